@@ -1,0 +1,39 @@
+# One interface target carrying the language standard, warnings and Qt defines.
+# Every library and program of the project links it.
+
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+set(POMI_QT_COMPONENTS Core Network)
+if(POMI_WITH_GUI)
+    list(APPEND POMI_QT_COMPONENTS Gui Widgets PrintSupport)
+endif()
+list(APPEND POMI_QT_COMPONENTS SerialPort)
+find_package(Qt6 6.4 REQUIRED COMPONENTS ${POMI_QT_COMPONENTS})
+find_package(OpenSSL REQUIRED)
+
+# firebird-dev ships neither a CMake nor a pkg-config file.
+find_path(FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)
+find_library(FIREBIRD_CLIENT_LIBRARY NAMES fbclient REQUIRED)
+add_library(Firebird::Client UNKNOWN IMPORTED)
+set_target_properties(Firebird::Client PROPERTIES
+    IMPORTED_LOCATION "${FIREBIRD_CLIENT_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${FIREBIRD_INCLUDE_DIR}")
+
+add_library(pomi_common INTERFACE)
+target_compile_features(pomi_common INTERFACE cxx_std_20)
+target_compile_options(pomi_common INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+    -Woverloaded-virtual -Wformat=2 -Werror=return-type)
+target_compile_definitions(pomi_common INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_USE_QSTRINGBUILDER
+    QT_STRICT_ITERATORS
+    QT_NO_FOREACH
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400)

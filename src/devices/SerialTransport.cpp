@@ -1,0 +1,55 @@
+#include "devices/SerialTransport.h"
+
+#include <QSerialPort>
+
+namespace {
+
+class SerialPortTransport final : public SerialTransport
+{
+public:
+    explicit SerialPortTransport(QObject *parent) : SerialTransport(parent)
+    {
+        connect(&m_port, &QSerialPort::readyRead, this, [this] { emit received(m_port.readAll()); });
+    }
+
+    bool open(const QString &portName, const SerialLine &line) override
+    {
+        m_port.close();
+        m_port.setPortName(portName);
+        m_port.setBaudRate(line.baudRate);
+        m_port.setDataBits(static_cast<QSerialPort::DataBits>(line.dataBits));
+        switch (line.parity) {
+        case SerialLine::Parity::None:
+            m_port.setParity(QSerialPort::NoParity);
+            break;
+        case SerialLine::Parity::Even:
+            m_port.setParity(QSerialPort::EvenParity);
+            break;
+        case SerialLine::Parity::Odd:
+            m_port.setParity(QSerialPort::OddParity);
+            break;
+        }
+        m_port.setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+        m_port.setFlowControl(QSerialPort::NoFlowControl);
+        if (!m_port.open(QIODevice::ReadWrite))
+            return false;
+        m_port.setRequestToSend(line.rts);
+        m_port.setDataTerminalReady(line.dtr);
+        return true;
+    }
+
+    void close() override { m_port.close(); }
+    bool isOpen() const override { return m_port.isOpen(); }
+    qint64 write(const QByteArray &bytes) override { return m_port.write(bytes); }
+    QString errorText() const override { return m_port.errorString(); }
+
+private:
+    QSerialPort m_port;
+};
+
+} // namespace
+
+std::unique_ptr<SerialTransport> makeSerialPortTransport(QObject *parent)
+{
+    return std::make_unique<SerialPortTransport>(parent);
+}

@@ -1,0 +1,85 @@
+#include "AdminCommands.h"
+
+#include "store/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+void registerAlias(const QString &aliasFile, const QString &alias, const QString &path)
+{
+    static const QRegularExpression aliasName(u"^[A-Za-z][A-Za-z0-9_]*$"_s);
+    if (!aliasName.match(alias).hasMatch())
+        throw fb::Error(u"별칭에 쓸 수 없는 이름입니다: "_s + alias);
+    if (!QDir::isAbsolutePath(path) || path.contains(u'\n') || path.contains(u'\r') || path.contains(u'#')
+        || path.contains(u'='))
+        throw fb::Error(u"별칭에 쓸 수 없는 경로입니다: "_s + path);
+
+    QFile in(aliasFile);
+    QByteArray content;
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly))
+            throw fb::Error(u"파일을 읽을 수 없습니다: "_s + aliasFile);
+        content = in.readAll();
+        in.close();
+    }
+    const QRegularExpression existing(u"^\\s*%1\\s*="_s.arg(alias),
+                                      QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    if (existing.match(QString::fromUtf8(content)).hasMatch())
+        return;
+    if (!content.isEmpty() && !content.endsWith('\n'))
+        content += '\n';
+    content += (alias + u" = "_s + path + u'\n').toUtf8();
+    QSaveFile out(aliasFile);
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
+        throw fb::Error(u"파일에 쓸 수 없습니다: "_s + aliasFile);
+}
+
+int adminCreate(const AdminTarget &target, int structureVersion, QTextStream &out)
+{
+    if (!target.aliasFile.isEmpty()) {
+        const QString alias = target.params.database.section(u':', -1);
+        registerAlias(target.aliasFile, alias, target.aliasPath);
+        out << u"별칭 등록: %1 = %2\n"_s.arg(alias, target.aliasPath);
+    }
+    fb::Attachment db = createDatabase(target.params, structureVersion);
+    out << u"데이터베이스를 만들었습니다: %1 (구조 버전 %2)\n"_s.arg(target.params.database)
+               .arg(readStructureVersion(db));
+    return 0;
+}
+
+int adminVersion(const AdminTarget &target, QTextStream &out)
+{
+    fb::Attachment db = fb::Attachment::open(target.params);
+    out << readStructureVersion(db) << u'\n';
+    return 0;
+}
+
+int adminUpgrade(const AdminTarget &target, QTextStream &out)
+{
+    fb::Attachment db = fb::Attachment::open(target.params);
+    const int before = readStructureVersion(db);
+    switch (upgradeStructure(db)) {
+    case UpgradeResult::NotNeeded:
+        out << u"업그레이드할 것이 없습니다 (구조 버전 %1).\n"_s.arg(before);
+        return 0;
+    case UpgradeResult::Upgraded:
+        out << u"구조 버전 %1 -> %2\n"_s.arg(before).arg(readStructureVersion(db));
+        return 0;
+    case UpgradeResult::Failed:
+        out << u"데이터 호완성 자동 업데이트 오류. 데이터 베이스 버전 [0].\n"_s;
+        return 1;
+    }
+    return 1;
+}
+
+int adminCheck(const AdminTarget &target, QTextStream &out)
+{
+    fb::Attachment db = fb::Attachment::open(target.params);
+    const SchemaReport report = checkSchema(db);
+    out << u"구조 버전 %1\n"_s.arg(readStructureVersion(db)) << report.describe() << u'\n';
+    return report.isComplete() ? 0 : 3;
+}

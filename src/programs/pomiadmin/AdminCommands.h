@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/FbClient.h"
+
+#include <QString>
+#include <QTextStream>
+
+// The commands of the admin tool, apart from argument parsing.
+struct AdminTarget
+{
+    fb::ConnectParams params;
+    // For "create" on a server: register the alias in this databases.conf first.
+    QString aliasFile;
+    QString aliasPath;
+};
+
+int adminCreate(const AdminTarget &target, int structureVersion, QTextStream &out);
+int adminVersion(const AdminTarget &target, QTextStream &out);
+int adminUpgrade(const AdminTarget &target, QTextStream &out);
+int adminCheck(const AdminTarget &target, QTextStream &out);
+
+// Adds "alias = path" to a databases.conf unless the alias is already there.
+// Throws fb::Error for an alias or path that could change the file's meaning.
+void registerAlias(const QString &aliasFile, const QString &alias, const QString &path);

@@ -1,0 +1,107 @@
+// pomiadmin: creates, checks and upgrades pomispt databases.
+
+#include "AdminCommands.h"
+
+#include "store/Schema.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"pomiadmin"_s);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Creates, checks and upgrades pomispt databases.\n\n"
+        "Commands:\n"
+        "  create    make a new database from the creation script\n"
+        "  version   print the structure version\n"
+        "  upgrade   bring a version-0 database to version 1\n"
+        "  check     list tables, columns and generators that are missing\n\n"
+        "The password is read from --password-file or the ISC_PASSWORD environment\n"
+        "variable, never from the command line."_s);
+    parser.addHelpOption();
+    parser.addPositionalArgument(u"command"_s, u"create | version | upgrade | check"_s);
+    const QCommandLineOption fileOpt(u"file"_s, u"Embedded database file."_s, u"path"_s);
+    const QCommandLineOption serverOpt(u"server"_s, u"Database on a server: host/port:alias."_s, u"database"_s);
+    const QCommandLineOption userOpt(u"user"_s, u"Database user (default SYSDBA)."_s, u"name"_s, u"SYSDBA"_s);
+    const QCommandLineOption passwordFileOpt(u"password-file"_s, u"File holding the password."_s, u"path"_s);
+    const QCommandLineOption versionOpt(u"structure-version"_s, u"Structure version to create (0 or 1)."_s,
+                                        u"n"_s, u"1"_s);
+    const QCommandLineOption aliasFileOpt(u"alias-file"_s,
+                                          u"With create --server: register the alias in this databases.conf."_s,
+                                          u"path"_s);
+    const QCommandLineOption aliasPathOpt(u"alias-path"_s, u"The database file the alias names."_s, u"path"_s);
+    parser.addOptions({fileOpt, serverOpt, userOpt, passwordFileOpt, versionOpt, aliasFileOpt, aliasPathOpt});
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1 || parser.isSet(fileOpt) == parser.isSet(serverOpt)) {
+        err << parser.helpText();
+        return 2;
+    }
+
+    AdminTarget target;
+    target.params.user = parser.value(userOpt);
+    if (parser.isSet(passwordFileOpt)) {
+        QFile f(parser.value(passwordFileOpt));
+        if (!f.open(QIODevice::ReadOnly)) {
+            err << u"암호 파일을 읽을 수 없습니다: "_s << f.fileName() << u'\n';
+            return 1;
+        }
+        target.params.password = QString::fromUtf8(f.readAll()).trimmed();
+    } else {
+        target.params.password = qEnvironmentVariable("ISC_PASSWORD");
+    }
+    if (parser.isSet(fileOpt)) {
+        target.params.database = parser.value(fileOpt);
+        target.params.embedded = true;
+    } else {
+        target.params.database = parser.value(serverOpt);
+    }
+    if (parser.isSet(aliasFileOpt)) {
+        if (!parser.isSet(serverOpt) || !parser.isSet(aliasPathOpt)) {
+            err << u"--alias-file needs --server and --alias-path\n"_s;
+            return 2;
+        }
+        target.aliasFile = parser.value(aliasFileOpt);
+        target.aliasPath = parser.value(aliasPathOpt);
+    }
+
+    int rc = 2;
+    try {
+        const QString command = args.first();
+        if (command == u"create") {
+            bool ok = false;
+            const int version = parser.value(versionOpt).toInt(&ok);
+            if (!ok || (version != 0 && version != 1)) {
+                err << u"--structure-version: 0 or 1\n"_s;
+                return 2;
+            }
+            rc = adminCreate(target, version, out);
+        } else if (command == u"version") {
+            rc = adminVersion(target, out);
+        } else if (command == u"upgrade") {
+            rc = adminUpgrade(target, out);
+        } else if (command == u"check") {
+            rc = adminCheck(target, out);
+        } else {
+            err << parser.helpText();
+        }
+    } catch (const fb::Error &e) {
+        out.flush();
+        err << e.text() << u'\n';
+        rc = 1;
+    }
+    out.flush();
+    fb::shutdownClient();
+    return rc;
+}

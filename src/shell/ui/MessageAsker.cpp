@@ -1,0 +1,43 @@
+#include "shell/ui/MessageAsker.h"
+
+#include <QMessageBox>
+
+namespace {
+
+// Messages are written with "\r\n" or "\r" as line breaks; Qt wants "\n".
+QString lines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace
+
+void MessageAsker::tell(Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox::Icon boxIcon = QMessageBox::Information;
+    switch (icon) {
+    case Icon::Information:
+        boxIcon = QMessageBox::Information;
+        break;
+    case Icon::Warning:
+        boxIcon = QMessageBox::Warning;
+        break;
+    case Icon::Error:
+        boxIcon = QMessageBox::Critical;
+        break;
+    case Icon::Question:
+        boxIcon = QMessageBox::Question;
+        break;
+    }
+    QMessageBox box(boxIcon, title, lines(text), QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+bool MessageAsker::askYesNo(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, lines(text), QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}

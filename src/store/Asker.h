@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Every message box and Yes/No question goes through an Asker. The screens
+// install one that shows real message boxes; tests install one that records
+// the title and text and answers from a script.
+class Asker
+{
+public:
+    enum class Icon { Information, Warning, Error, Question };
+
+    virtual ~Asker() = default;
+
+    // A message with an OK button.
+    virtual void tell(Icon icon, const QString &title, const QString &text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool askYesNo(const QString &title, const QString &text) = 0;
+
+    void information(const QString &title, const QString &text) { tell(Icon::Information, title, text); }
+    void warning(const QString &title, const QString &text) { tell(Icon::Warning, title, text); }
+    void error(const QString &title, const QString &text) { tell(Icon::Error, title, text); }
+};

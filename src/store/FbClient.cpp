@@ -1,0 +1,889 @@
+#include "store/FbClient.h"
+
+#include "store/SqlText.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QRegularExpression>
+
+#include <cstring>
+
+using namespace Firebird;
+using namespace Qt::StringLiterals;
+
+namespace fb {
+
+namespace {
+
+// The character set id of UTF8; not in the public headers.
+constexpr unsigned kUtf8CharSet = 4;
+constexpr unsigned kOctetsCharSet = 1;
+constexpr unsigned kDialect = 3;
+
+IMaster *master()
+{
+    static IMaster *m = fb_get_master_interface();
+    return m;
+}
+
+IUtil *util()
+{
+    return master()->getUtilInterface();
+}
+
+// A status object that frees itself.
+class Status
+{
+public:
+    Status() : m_raw(master()->getStatus()), m_wrap(m_raw) {}
+    ~Status() { m_raw->dispose(); }
+    CheckStatusWrapper *operator&() { return &m_wrap; }
+    bool failed() const { return (m_wrap.getState() & IStatus::STATE_ERRORS) != 0; }
+    IStatus *raw() { return &m_wrap; }
+
+private:
+    IStatus *m_raw;
+    CheckStatusWrapper m_wrap;
+};
+
+Error toError(IStatus *status, Error::Stage stage, const QString &context = {})
+{
+    char text[4096] = {};
+    util()->formatStatus(text, sizeof text - 1, status);
+    std::vector<long> codes;
+    QString sqlState;
+    const intptr_t *p = status->getErrors();
+    while (p && *p != isc_arg_end) {
+        const intptr_t type = *p++;
+        switch (type) {
+        case isc_arg_gds:
+            codes.push_back(long(*p++));
+            break;
+        case isc_arg_cstring:
+            p += 2;
+            break;
+        case isc_arg_sql_state:
+            sqlState = QString::fromLatin1(reinterpret_cast<const char *>(*p++));
+            break;
+        default:
+            ++p;
+            break;
+        }
+    }
+    QString message = QString::fromUtf8(text);
+    if (!context.isEmpty())
+        message = context + u": "_s + message;
+    return Error(message, std::move(codes), sqlState, stage);
+}
+
+class Xpb
+{
+public:
+    explicit Xpb(unsigned kind)
+    {
+        Status st;
+        m_b = util()->getXpbBuilder(&st, kind, nullptr, 0);
+        if (st.failed())
+            throw toError(st.raw(), Error::Stage::Connect);
+    }
+    ~Xpb() { m_b->dispose(); }
+    Xpb(const Xpb &) = delete;
+    Xpb &operator=(const Xpb &) = delete;
+
+    void tag(unsigned char t)
+    {
+        Status st;
+        m_b->insertTag(&st, t);
+        check(st);
+    }
+    void integer(unsigned char t, int v)
+    {
+        Status st;
+        m_b->insertInt(&st, t, v);
+        check(st);
+    }
+    void text(unsigned char t, const QString &v)
+    {
+        Status st;
+        m_b->insertString(&st, t, v.toUtf8().constData());
+        check(st);
+    }
+    const unsigned char *buffer()
+    {
+        Status st;
+        auto b = m_b->getBuffer(&st);
+        check(st);
+        return b;
+    }
+    unsigned length()
+    {
+        Status st;
+        auto l = m_b->getBufferLength(&st);
+        check(st);
+        return l;
+    }
+
+private:
+    static void check(Status &st)
+    {
+        if (st.failed())
+            throw toError(st.raw(), Error::Stage::Connect);
+    }
+    IXpbBuilder *m_b = nullptr;
+};
+
+} // namespace
+
+namespace detail {
+
+struct Connection
+{
+    IAttachment *att = nullptr;
+    QString database;
+    std::function<void(const Error &)> onLost;
+    bool lost = false;
+
+    ~Connection() { detach(); }
+
+    void detach()
+    {
+        if (!att)
+            return;
+        Status st;
+        att->detach(&st);
+        if (st.failed())
+            att->release();
+        att = nullptr;
+    }
+
+    // Throws the error of a failed call, telling the lost-connection handler
+    // first when the server is gone.
+    void check(Status &st, const QString &context = {})
+    {
+        if (!st.failed())
+            return;
+        Error e = toError(st.raw(), Error::Stage::Work, context);
+        if (e.isLostConnection() && !lost) {
+            lost = true;
+            if (onLost)
+                onLost(e);
+        }
+        throw e;
+    }
+
+    IAttachment *handle()
+    {
+        if (!att)
+            throw Error(u"데이터베이스에 연결되어 있지 않습니다."_s);
+        return att;
+    }
+};
+
+} // namespace detail
+
+// ---------------------------------------------------------------- Attachment
+
+Attachment::~Attachment() = default;
+Attachment::Attachment(Attachment &&) noexcept = default;
+Attachment &Attachment::operator=(Attachment &&) noexcept = default;
+
+namespace {
+
+void fillConnectParams(Xpb &dpb, const ConnectParams &p)
+{
+    dpb.text(isc_dpb_lc_ctype, u"UTF8"_s);
+    if (!p.role.isEmpty())
+        dpb.text(isc_dpb_sql_role_name, p.role);
+    if (!p.user.isEmpty())
+        dpb.text(isc_dpb_user_name, p.user);
+    if (!p.password.isEmpty())
+        dpb.text(isc_dpb_password, p.password);
+    if (p.embedded)
+        dpb.text(isc_dpb_config, u"Providers=Engine12"_s);
+}
+
+std::shared_ptr<detail::Connection> attach(const ConnectParams &p, const CreateParams *create)
+{
+    Xpb dpb(IXpbBuilder::DPB);
+    fillConnectParams(dpb, p);
+    if (create) {
+        dpb.integer(isc_dpb_sql_dialect, kDialect);
+        dpb.integer(isc_dpb_page_size, create->pageSize);
+        dpb.text(isc_dpb_set_db_charset, u"UTF8"_s);
+    }
+    IProvider *provider = master()->getDispatcher();
+    Status st;
+    const QByteArray path = p.database.toUtf8();
+    IAttachment *att = create
+                           ? provider->createDatabase(&st, path.constData(), dpb.length(), dpb.buffer())
+                           : provider->attachDatabase(&st, path.constData(), dpb.length(), dpb.buffer());
+    provider->release();
+    if (st.failed())
+        throw toError(st.raw(), Error::Stage::Connect, u'"' + p.database + u'"');
+    auto conn = std::make_shared<detail::Connection>();
+    conn->att = att;
+    conn->database = p.database;
+    return conn;
+}
+
+} // namespace
+
+Attachment Attachment::open(const ConnectParams &params)
+{
+    return Attachment(attach(params, nullptr));
+}
+
+Attachment Attachment::create(const ConnectParams &params, const CreateParams &create)
+{
+    return Attachment(attach(params, &create));
+}
+
+bool Attachment::isOpen() const
+{
+    return m_conn && m_conn->att;
+}
+
+void Attachment::close()
+{
+    if (m_conn)
+        m_conn->detach();
+    m_conn.reset();
+}
+
+const QString &Attachment::database() const
+{
+    static const QString none;
+    return m_conn ? m_conn->database : none;
+}
+
+void Attachment::setLostConnectionHandler(std::function<void(const Error &)> handler)
+{
+    if (m_conn)
+        m_conn->onLost = std::move(handler);
+}
+
+bool Attachment::connectionLost() const
+{
+    return m_conn && m_conn->lost;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(const Attachment &attachment, const TxOptions &o)
+    : m_conn(attachment.connection())
+{
+    if (!m_conn)
+        throw Error(u"데이터베이스에 연결되어 있지 않습니다."_s);
+    Xpb tpb(IXpbBuilder::TPB);
+    tpb.tag(o.readOnly ? isc_tpb_read : isc_tpb_write);
+    switch (o.isolation) {
+    case TxOptions::Isolation::ReadCommitted:
+        tpb.tag(isc_tpb_read_committed);
+        tpb.tag(isc_tpb_rec_version);
+        break;
+    case TxOptions::Isolation::Snapshot:
+        tpb.tag(isc_tpb_concurrency);
+        break;
+    case TxOptions::Isolation::SnapshotTableStability:
+        tpb.tag(isc_tpb_consistency);
+        break;
+    }
+    tpb.tag(o.wait ? isc_tpb_wait : isc_tpb_nowait);
+    if (o.wait && o.lockTimeoutSeconds > 0)
+        tpb.integer(isc_tpb_lock_timeout, o.lockTimeoutSeconds);
+    Status st;
+    m_tra = m_conn->handle()->startTransaction(&st, tpb.length(), tpb.buffer());
+    if (st.failed())
+        m_tra = nullptr;
+    m_conn->check(st);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_tra)
+        return;
+    Status st;
+    m_tra->rollback(&st);
+    if (st.failed())
+        m_tra->release();
+    m_tra = nullptr;
+}
+
+void Transaction::commit()
+{
+    if (!m_tra)
+        throw Error(u"트랜잭션이 시작되지 않았습니다."_s);
+    Status st;
+    m_tra->commit(&st);
+    if (!st.failed())
+        m_tra = nullptr;
+    m_conn->check(st);
+}
+
+void Transaction::commitRetaining()
+{
+    if (!m_tra)
+        throw Error(u"트랜잭션이 시작되지 않았습니다."_s);
+    Status st;
+    m_tra->commitRetaining(&st);
+    m_conn->check(st);
+}
+
+void Transaction::rollback()
+{
+    if (!m_tra)
+        return;
+    Status st;
+    m_tra->rollback(&st);
+    if (st.failed())
+        m_tra->release();
+    m_tra = nullptr;
+    m_conn->check(st);
+}
+
+void Transaction::execute(const QString &sql)
+{
+    if (!m_tra)
+        throw Error(u"트랜잭션이 시작되지 않았습니다."_s);
+    const QByteArray text = sql.toUtf8();
+    Status st;
+    m_conn->handle()->execute(&st, m_tra, unsigned(text.size()), text.constData(), kDialect,
+                              nullptr, nullptr, nullptr, nullptr);
+    m_conn->check(st);
+}
+
+// ---------------------------------------------------------------- Statement
+
+namespace {
+
+void releaseMeta(IMessageMetadata *&m)
+{
+    if (m)
+        m->release();
+    m = nullptr;
+}
+
+Value readValue(detail::Connection &conn, ITransaction *tra, IMessageMetadata *meta, unsigned i,
+                const unsigned char *buf)
+{
+    Status st;
+    const unsigned nullOffset = meta->getNullOffset(&st, i);
+    const unsigned offset = meta->getOffset(&st, i);
+    const unsigned type = meta->getType(&st, i) & ~1u;
+    const int scale = meta->getScale(&st, i);
+    const unsigned length = meta->getLength(&st, i);
+    const int subType = meta->getSubType(&st, i);
+    const unsigned charSet = meta->getCharSet(&st, i);
+    conn.check(st);
+    if (*reinterpret_cast<const short *>(buf + nullOffset))
+        return {};
+    const unsigned char *p = buf + offset;
+
+    auto scaled = [scale](qint64 v) -> Value {
+        if (scale == 0)
+            return v;
+        // Money keeps four decimals; other scales are brought to them.
+        qint64 raw = v;
+        for (int s = scale; s < -4; ++s) {
+            const qint64 rest = raw % 10;
+            raw /= 10;
+            if (rest >= 5)
+                ++raw;
+            else if (rest <= -5)
+                --raw;
+        }
+        for (int s = scale; s > -4; --s)
+            raw *= 10;
+        return Money::fromRaw(raw);
+    };
+
+    switch (type) {
+    case SQL_TEXT: {
+        const QByteArray bytes(reinterpret_cast<const char *>(p), length);
+        if (charSet == kOctetsCharSet)
+            return bytes;
+        QString s = QString::fromUtf8(bytes);
+        qsizetype end = s.size();
+        while (end > 0 && s[end - 1] == u' ')
+            --end;
+        s.truncate(end);
+        return s;
+    }
+    case SQL_VARYING: {
+        quint16 len;
+        std::memcpy(&len, p, sizeof len);
+        const QByteArray bytes(reinterpret_cast<const char *>(p + 2), len);
+        if (charSet == kOctetsCharSet)
+            return bytes;
+        return QString::fromUtf8(bytes);
+    }
+    case SQL_SHORT: {
+        qint16 v;
+        std::memcpy(&v, p, sizeof v);
+        return scaled(v);
+    }
+    case SQL_LONG: {
+        qint32 v;
+        std::memcpy(&v, p, sizeof v);
+        return scaled(v);
+    }
+    case SQL_INT64: {
+        qint64 v;
+        std::memcpy(&v, p, sizeof v);
+        return scaled(v);
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, sizeof v);
+        return double(v);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    case SQL_BOOLEAN:
+        return qint64(*p ? 1 : 0);
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
+        unsigned y, m, dd;
+        util()->decodeDate(d, &y, &m, &dd);
+        return QDate(int(y), int(m), int(dd));
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, p, sizeof t);
+        unsigned h, m, s, f;
+        util()->decodeTime(t, &h, &m, &s, &f);
+        return QTime(int(h), int(m), int(s), int(f / 10));
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        unsigned y, mo, d, h, mi, s, f;
+        util()->decodeDate(ts.timestamp_date, &y, &mo, &d);
+        util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &f);
+        return QDateTime(QDate(int(y), int(mo), int(d)), QTime(int(h), int(mi), int(s), int(f / 10)));
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        IBlob *blob = conn.handle()->openBlob(&st, tra, &id, 0, nullptr);
+        conn.check(st);
+        QByteArray data;
+        char chunk[32768];
+        for (;;) {
+            unsigned got = 0;
+            const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+            if (st.failed()) {
+                blob->release();
+                conn.check(st);
+            }
+            data.append(chunk, got);
+            if (r == IStatus::RESULT_NO_DATA)
+                break;
+        }
+        blob->close(&st);
+        if (st.failed())
+            blob->release();
+        if (subType == 1)
+            return QString::fromUtf8(data);
+        return data;
+    }
+    case SQL_NULL:
+        return {};
+    default:
+        throw Error(u"지원하지 않는 데이터 형식입니다 (%1)."_s.arg(type));
+    }
+}
+
+} // namespace
+
+struct Statement::Input
+{
+    IMessageMetadata *meta = nullptr;
+    std::vector<unsigned char> buffer;
+    ~Input() { releaseMeta(meta); }
+    void *data() { return buffer.empty() ? nullptr : buffer.data(); }
+};
+
+Statement::Statement(Transaction &tr, const QString &sql) : m_tr(tr)
+{
+    if (!tr.isActive())
+        throw Error(u"트랜잭션이 시작되지 않았습니다."_s);
+    const PositionalSql positional = toPositionalParameters(sql);
+    const QByteArray text = positional.sql.toUtf8();
+    auto &conn = *tr.connection();
+    Status st;
+    m_stmt = conn.handle()->prepare(&st, tr.handle(), unsigned(text.size()), text.constData(),
+                                    kDialect, IStatement::PREPARE_PREFETCH_METADATA);
+    if (st.failed())
+        m_stmt = nullptr;
+    conn.check(st, sql.simplified().left(200));
+    m_inMeta = m_stmt->getInputMetadata(&st);
+    conn.check(st);
+    m_outMeta = m_stmt->getOutputMetadata(&st);
+    conn.check(st);
+    const unsigned count = m_inMeta->getCount(&st);
+    m_params.resize(count);
+    m_paramNames.resize(count);
+    for (unsigned i = 0; i < count && i < unsigned(positional.names.size()); ++i)
+        m_paramNames[i] = positional.names[qsizetype(i)];
+}
+
+Statement::~Statement()
+{
+    releaseMeta(m_inMeta);
+    releaseMeta(m_outMeta);
+    if (m_stmt) {
+        Status st;
+        m_stmt->free(&st);
+        if (st.failed())
+            m_stmt->release();
+    }
+}
+
+Statement &Statement::set(const QString &name, const Value &value)
+{
+    const QString key = name.toUpper();
+    bool found = false;
+    for (size_t i = 0; i < m_paramNames.size(); ++i) {
+        if (m_paramNames[i] == key) {
+            m_params[i] = value;
+            found = true;
+        }
+    }
+    if (!found)
+        throw Error(u"문장에 없는 매개변수입니다: "_s + name);
+    return *this;
+}
+
+Statement &Statement::bind(int index, const Value &value)
+{
+    if (index < 0 || size_t(index) >= m_params.size())
+        throw Error(u"매개변수 번호가 범위를 벗어났습니다: %1"_s.arg(index));
+    m_params[size_t(index)] = value;
+    return *this;
+}
+
+std::unique_ptr<Statement::Input> Statement::buildInput()
+{
+    auto input = std::make_unique<Input>();
+    auto &conn = *m_tr.connection();
+    Status st;
+    const unsigned count = unsigned(m_params.size());
+    if (count == 0) {
+        m_inMeta->addRef();
+        input->meta = m_inMeta;
+        return input;
+    }
+
+    // Describe each parameter by the value it holds and let the server convert
+    // it to the column's type.
+    IMetadataBuilder *b = m_inMeta->getBuilder(&st);
+    conn.check(st);
+    std::vector<QByteArray> texts(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const Value &v = m_params[i];
+        const unsigned declared = m_inMeta->getType(&st, i) & ~1u;
+        unsigned type = declared;
+        unsigned length = m_inMeta->getLength(&st, i);
+        int scale = 0;
+        int subType = 0;
+        std::visit(
+            [&](const auto &x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, std::monostate>) {
+                    scale = m_inMeta->getScale(&st, i);
+                    subType = m_inMeta->getSubType(&st, i);
+                } else if constexpr (std::is_same_v<T, qint64>) {
+                    type = SQL_INT64;
+                    length = 8;
+                } else if constexpr (std::is_same_v<T, double>) {
+                    type = SQL_DOUBLE;
+                    length = 8;
+                } else if constexpr (std::is_same_v<T, Money>) {
+                    type = SQL_INT64;
+                    length = 8;
+                    scale = -4;
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    texts[i] = x.toUtf8();
+                    if (declared == SQL_BLOB) {
+                        type = SQL_BLOB;
+                        length = sizeof(ISC_QUAD);
+                        subType = m_inMeta->getSubType(&st, i);
+                    } else {
+                        type = SQL_VARYING;
+                        length = unsigned(std::max<qsizetype>(texts[i].size(), 1));
+                    }
+                } else if constexpr (std::is_same_v<T, QDate>) {
+                    type = SQL_TYPE_DATE;
+                    length = sizeof(ISC_DATE);
+                } else if constexpr (std::is_same_v<T, QTime>) {
+                    type = SQL_TYPE_TIME;
+                    length = sizeof(ISC_TIME);
+                } else if constexpr (std::is_same_v<T, QDateTime>) {
+                    type = SQL_TIMESTAMP;
+                    length = sizeof(ISC_TIMESTAMP);
+                } else if constexpr (std::is_same_v<T, QByteArray>) {
+                    texts[i] = x;
+                    type = SQL_BLOB;
+                    length = sizeof(ISC_QUAD);
+                    subType = declared == SQL_BLOB ? m_inMeta->getSubType(&st, i) : 0;
+                }
+            },
+            v.data());
+        b->setType(&st, i, type | 1u);
+        b->setLength(&st, i, length);
+        b->setScale(&st, i, scale);
+        b->setSubType(&st, i, subType);
+        if (type == SQL_VARYING || type == SQL_TEXT)
+            b->setCharSet(&st, i, kUtf8CharSet);
+        if (st.failed()) {
+            b->release();
+            conn.check(st);
+        }
+    }
+    input->meta = b->getMetadata(&st);
+    b->release();
+    conn.check(st);
+
+    input->buffer.assign(input->meta->getMessageLength(&st), 0);
+    conn.check(st);
+    unsigned char *buf = input->buffer.data();
+    for (unsigned i = 0; i < count; ++i) {
+        const Value &v = m_params[i];
+        auto *nullFlag = reinterpret_cast<short *>(buf + input->meta->getNullOffset(&st, i));
+        unsigned char *p = buf + input->meta->getOffset(&st, i);
+        conn.check(st);
+        *nullFlag = v.isNull() ? -1 : 0;
+        if (v.isNull())
+            continue;
+        std::visit(
+            [&](const auto &x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, qint64> || std::is_same_v<T, double>) {
+                    std::memcpy(p, &x, sizeof x);
+                } else if constexpr (std::is_same_v<T, Money>) {
+                    const qint64 raw = x.raw();
+                    std::memcpy(p, &raw, sizeof raw);
+                } else if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QByteArray>) {
+                    const QByteArray &bytes = texts[i];
+                    if (input->meta->getType(&st, i) / 2 * 2 == SQL_BLOB) {
+                        ISC_QUAD id{};
+                        IBlob *blob = conn.handle()->createBlob(&st, m_tr.handle(), &id, 0, nullptr);
+                        conn.check(st);
+                        for (qsizetype at = 0; at < bytes.size(); at += 32768) {
+                            const auto n = unsigned(std::min<qsizetype>(32768, bytes.size() - at));
+                            blob->putSegment(&st, n, bytes.constData() + at);
+                            if (st.failed()) {
+                                blob->release();
+                                conn.check(st);
+                            }
+                        }
+                        blob->close(&st);
+                        if (st.failed())
+                            blob->release();
+                        conn.check(st);
+                        std::memcpy(p, &id, sizeof id);
+                    } else {
+                        const quint16 len = quint16(bytes.size());
+                        std::memcpy(p, &len, sizeof len);
+                        std::memcpy(p + 2, bytes.constData(), size_t(bytes.size()));
+                    }
+                } else if constexpr (std::is_same_v<T, QDate>) {
+                    const ISC_DATE d = util()->encodeDate(unsigned(x.year()), unsigned(x.month()),
+                                                          unsigned(x.day()));
+                    std::memcpy(p, &d, sizeof d);
+                } else if constexpr (std::is_same_v<T, QTime>) {
+                    const ISC_TIME t = util()->encodeTime(unsigned(x.hour()), unsigned(x.minute()),
+                                                          unsigned(x.second()), unsigned(x.msec()) * 10);
+                    std::memcpy(p, &t, sizeof t);
+                } else if constexpr (std::is_same_v<T, QDateTime>) {
+                    ISC_TIMESTAMP ts;
+                    const QDate d = x.date();
+                    const QTime t = x.time();
+                    ts.timestamp_date = util()->encodeDate(unsigned(d.year()), unsigned(d.month()),
+                                                           unsigned(d.day()));
+                    ts.timestamp_time = util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()),
+                                                           unsigned(t.second()), unsigned(t.msec()) * 10);
+                    std::memcpy(p, &ts, sizeof ts);
+                }
+            },
+            v.data());
+    }
+    return input;
+}
+
+qint64 Statement::execute()
+{
+    auto input = buildInput();
+    auto &conn = *m_tr.connection();
+    Status st;
+    std::vector<unsigned char> out;
+    if (m_outMeta->getCount(&st) > 0)
+        out.assign(m_outMeta->getMessageLength(&st), 0);
+    m_stmt->execute(&st, m_tr.handle(), input->meta, input->data(), out.empty() ? nullptr : m_outMeta,
+                    out.empty() ? nullptr : out.data());
+    conn.check(st);
+    const qint64 affected = qint64(m_stmt->getAffectedRecords(&st));
+    conn.check(st);
+    return affected;
+}
+
+std::optional<std::vector<Value>> Statement::executeReturning()
+{
+    Status st;
+    const unsigned type = m_stmt->getType(&st);
+    if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+        ResultSet rs = query();
+        if (!rs.next())
+            return std::nullopt;
+        return rs.row();
+    }
+    auto input = buildInput();
+    auto &conn = *m_tr.connection();
+    std::vector<unsigned char> out(m_outMeta->getMessageLength(&st), 0);
+    m_stmt->execute(&st, m_tr.handle(), input->meta, input->data(), m_outMeta, out.data());
+    conn.check(st);
+    const unsigned count = m_outMeta->getCount(&st);
+    std::vector<Value> row;
+    for (unsigned i = 0; i < count; ++i)
+        row.push_back(readValue(conn, m_tr.handle(), m_outMeta, i, out.data()));
+    if (m_stmt->getAffectedRecords(&st) == 0)
+        return std::nullopt;
+    return row;
+}
+
+ResultSet Statement::query()
+{
+    auto input = buildInput();
+    auto &conn = *m_tr.connection();
+    Status st;
+    IResultSet *rs = m_stmt->openCursor(&st, m_tr.handle(), input->meta, input->data(), m_outMeta, 0);
+    conn.check(st);
+    return ResultSet(*this, rs);
+}
+
+QStringList Statement::columnNames() const
+{
+    QStringList names;
+    Status st;
+    const unsigned count = m_outMeta->getCount(&st);
+    for (unsigned i = 0; i < count; ++i) {
+        const char *alias = m_outMeta->getAlias(&st, i);
+        const char *field = m_outMeta->getField(&st, i);
+        names << QString::fromUtf8(alias && *alias ? alias : field).toUpper();
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------- ResultSet
+
+ResultSet::ResultSet(Statement &st, IResultSet *rs) : m_st(&st), m_rs(rs), m_names(st.columnNames())
+{
+    Status s;
+    m_buffer.assign(st.m_outMeta->getMessageLength(&s), 0);
+}
+
+ResultSet::ResultSet(ResultSet &&o) noexcept
+    : m_st(o.m_st), m_rs(o.m_rs), m_names(std::move(o.m_names)), m_buffer(std::move(o.m_buffer)),
+      m_row(std::move(o.m_row))
+{
+    o.m_rs = nullptr;
+}
+
+ResultSet::~ResultSet()
+{
+    close();
+}
+
+void ResultSet::close()
+{
+    if (!m_rs)
+        return;
+    Status st;
+    m_rs->close(&st);
+    if (st.failed())
+        m_rs->release();
+    m_rs = nullptr;
+}
+
+bool ResultSet::next()
+{
+    if (!m_rs)
+        return false;
+    auto &conn = *m_st->m_tr.connection();
+    Status st;
+    const int r = m_rs->fetchNext(&st, m_buffer.data());
+    conn.check(st);
+    if (r != IStatus::RESULT_OK) {
+        m_row.clear();
+        return false;
+    }
+    m_row.clear();
+    const unsigned count = unsigned(m_names.size());
+    for (unsigned i = 0; i < count; ++i)
+        m_row.push_back(readValue(conn, m_st->m_tr.handle(), m_st->m_outMeta, i, m_buffer.data()));
+    return true;
+}
+
+const Value &ResultSet::value(int column) const
+{
+    if (column < 0 || size_t(column) >= m_row.size())
+        throw Error(u"열 번호가 범위를 벗어났습니다: %1"_s.arg(column));
+    return m_row[size_t(column)];
+}
+
+int ResultSet::columnOf(const QString &columnName) const
+{
+    return int(m_names.indexOf(columnName.toUpper()));
+}
+
+const Value &ResultSet::value(const QString &columnName) const
+{
+    const int i = columnOf(columnName);
+    if (i < 0)
+        throw Error(u"결과에 없는 열입니다: "_s + columnName);
+    return value(i);
+}
+
+// ---------------------------------------------------------------- helpers
+
+qint64 generatorValue(Transaction &tr, const QString &generator, qint64 step)
+{
+    static const QRegularExpression name(u"^[A-Za-z][A-Za-z0-9_$]*$"_s);
+    if (!name.match(generator).hasMatch())
+        throw Error(u"잘못된 생성기 이름입니다: "_s + generator);
+    Statement st(tr, u"SELECT GEN_ID(%1, %2) FROM RDB$DATABASE"_s.arg(generator).arg(step));
+    ResultSet rs = st.query();
+    if (!rs.next())
+        throw Error(u"생성기 값을 읽을 수 없습니다: "_s + generator);
+    return rs.value(0).toInt64();
+}
+
+void runScript(Transaction &tr, const QString &script)
+{
+    for (const QString &statement : splitSqlScript(script))
+        tr.execute(statement);
+}
+
+void runScript(const Attachment &attachment, const QString &script, const TxOptions &options)
+{
+    Transaction tr(attachment, options);
+    runScript(tr, script);
+    tr.commit();
+}
+
+void shutdownClient()
+{
+    Status st;
+    IProvider *provider = master()->getDispatcher();
+    provider->shutdown(&st, 0, fb_shutrsn_app_stopped);
+    provider->release();
+}
+
+} // namespace fb

@@ -1,0 +1,206 @@
+#pragma once
+
+// Thin RAII classes over the Firebird client's object interface.
+//
+//   fb::Attachment db = fb::Attachment::open(params);
+//   fb::Transaction tr(db, fb::TxOptions::noWait());
+//   fb::Statement st(tr, u"SELECT SQTY FROM TB_SALESCODE WHERE SYMDCODE = :day WITH LOCK"_s);
+//   st.set(u"day"_s, day);
+//   fb::ResultSet rs = st.query();
+//   while (rs.next()) ... rs.value(u"SQTY"_s).toInt();
+//   tr.commit();                         // rolled back by the destructor otherwise
+//
+// Every failure is thrown as fb::Error.
+
+#include "store/FbError.h"
+#include "store/FbValue.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+} // namespace Firebird
+
+namespace fb {
+
+struct ConnectParams
+{
+    // An embedded file path, or "host/port:alias" for a server.
+    QString database;
+    QString user;
+    QString password;
+    QString role;
+    // Force the embedded engine, so that a plain path can never go over TCP to
+    // a server that happens to have the file open.
+    bool embedded = false;
+};
+
+struct CreateParams
+{
+    int pageSize = 16384;
+};
+
+namespace detail {
+struct Connection;
+}
+
+class Attachment
+{
+public:
+    Attachment() = default;
+    ~Attachment();
+    Attachment(Attachment &&) noexcept;
+    Attachment &operator=(Attachment &&) noexcept;
+
+    static Attachment open(const ConnectParams &params);
+    static Attachment create(const ConnectParams &params, const CreateParams &create = {});
+
+    bool isOpen() const;
+    void close();
+    const QString &database() const;
+
+    // Called once, the first time any statement on this attachment meets a
+    // lost connection; the error is thrown to the statement afterwards as usual.
+    void setLostConnectionHandler(std::function<void(const Error &)> handler);
+    bool connectionLost() const;
+
+    std::shared_ptr<detail::Connection> connection() const { return m_conn; }
+
+private:
+    explicit Attachment(std::shared_ptr<detail::Connection> conn) : m_conn(std::move(conn)) {}
+    std::shared_ptr<detail::Connection> m_conn;
+};
+
+struct TxOptions
+{
+    enum class Isolation { ReadCommitted, Snapshot, SnapshotTableStability };
+    Isolation isolation = Isolation::ReadCommitted;
+    bool wait = true;
+    int lockTimeoutSeconds = 0; // with wait: 0 waits for ever
+    bool readOnly = false;
+
+    static TxOptions noWait()
+    {
+        TxOptions o;
+        o.wait = false;
+        return o;
+    }
+    static TxOptions readOnlyCommitted()
+    {
+        TxOptions o;
+        o.readOnly = true;
+        return o;
+    }
+};
+
+// A transaction that rolls back unless commit() was called.
+class Transaction
+{
+public:
+    explicit Transaction(const Attachment &attachment, const TxOptions &options = {});
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    void commitRetaining();
+    void rollback();
+    bool isActive() const { return m_tra != nullptr; }
+
+    // Run one statement without parameters or result (DDL, a fixed UPDATE).
+    void execute(const QString &sql);
+
+    Firebird::ITransaction *handle() const { return m_tra; }
+    const std::shared_ptr<detail::Connection> &connection() const { return m_conn; }
+
+private:
+    std::shared_ptr<detail::Connection> m_conn;
+    Firebird::ITransaction *m_tra = nullptr;
+};
+
+class ResultSet;
+
+// A prepared statement. Parameters are written ":name" (or "?" for positional
+// ones); every value is bound, never pasted into the text.
+class Statement
+{
+public:
+    Statement(Transaction &tr, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Statement &set(const QString &name, const Value &value);
+    Statement &bind(int index, const Value &value);
+    int parameterCount() const { return int(m_params.size()); }
+
+    // For statements without a result set. Returns the rows affected.
+    qint64 execute();
+    // For SELECT (and EXECUTE BLOCK / procedures with rows).
+    ResultSet query();
+    // INSERT/UPDATE ... RETURNING and singleton selects: the one row, or none.
+    std::optional<std::vector<Value>> executeReturning();
+
+    QStringList columnNames() const;
+
+private:
+    friend class ResultSet;
+    struct Input;
+    std::unique_ptr<Input> buildInput();
+
+    Transaction &m_tr;
+    Firebird::IStatement *m_stmt = nullptr;
+    Firebird::IMessageMetadata *m_inMeta = nullptr;
+    Firebird::IMessageMetadata *m_outMeta = nullptr;
+    std::vector<Value> m_params;
+    std::vector<QString> m_paramNames;
+};
+
+class ResultSet
+{
+public:
+    ~ResultSet();
+    ResultSet(ResultSet &&) noexcept;
+    ResultSet &operator=(ResultSet &&) = delete;
+
+    bool next();
+    const Value &value(int column) const;
+    const Value &value(const QString &columnName) const;
+    int columnOf(const QString &columnName) const;
+    const QStringList &columnNames() const { return m_names; }
+    std::vector<Value> row() const { return m_row; }
+    void close();
+
+private:
+    friend class Statement;
+    ResultSet(Statement &st, Firebird::IResultSet *rs);
+
+    Statement *m_st;
+    Firebird::IResultSet *m_rs;
+    QStringList m_names;
+    std::vector<unsigned char> m_buffer;
+    std::vector<Value> m_row;
+};
+
+// The next value of a generator (step 0 reads it without changing it).
+qint64 generatorValue(Transaction &tr, const QString &generator, qint64 step = 1);
+
+// Runs the statements of a script, separated by ";", in one transaction:
+// either all of them are committed or none.
+void runScript(const Attachment &attachment, const QString &script, const TxOptions &options = {});
+// The same inside a transaction the caller owns (and commits).
+void runScript(Transaction &tr, const QString &script);
+
+// Releases the client library and the embedded engine at program end.
+void shutdownClient();
+
+} // namespace fb

@@ -1,0 +1,200 @@
+#include "store/Schema.h"
+
+#include "store/SqlText.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+static void initSchemaResource()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+QString creationScript()
+{
+    initSchemaResource();
+    QFile f(u":/schema/pomispt.sql"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        throw fb::Error(u"데이터베이스 생성 스크립트를 읽을 수 없습니다."_s);
+    return QString::fromUtf8(f.readAll());
+}
+
+namespace {
+
+// Splits the body of a CREATE TABLE at the commas that stand outside brackets.
+QStringList topLevelItems(const QString &body)
+{
+    QStringList items;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body[i];
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (c == u',' && depth == 0) {
+            items << body.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    items << body.mid(start).trimmed();
+    return items;
+}
+
+QString stripLineComments(const QString &statement)
+{
+    static const QRegularExpression comment(u"--[^\n]*"_s);
+    return QString(statement).remove(comment);
+}
+
+} // namespace
+
+SchemaShape shapeOfScript(const QString &script)
+{
+    static const QRegularExpression createTable(u"^\\s*CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)\\s*$"_s,
+                                                QRegularExpression::CaseInsensitiveOption
+                                                    | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression createGenerator(u"^\\s*CREATE\\s+(SEQUENCE|GENERATOR)\\s+(\\w+)"_s,
+                                                    QRegularExpression::CaseInsensitiveOption);
+    static const QStringList notColumns{u"CONSTRAINT"_s, u"PRIMARY"_s, u"UNIQUE"_s, u"FOREIGN"_s, u"CHECK"_s};
+    SchemaShape shape;
+    for (const QString &raw : splitSqlScript(script)) {
+        const QString statement = stripLineComments(raw);
+        if (auto m = createTable.match(statement); m.hasMatch()) {
+            QStringList columns;
+            for (const QString &item : topLevelItems(m.captured(2))) {
+                const QString first = item.section(QRegularExpression(u"\\s+"_s), 0, 0).toUpper();
+                if (!first.isEmpty() && !notColumns.contains(first))
+                    columns << first;
+            }
+            shape.tables.insert(m.captured(1).toUpper(), columns);
+        } else if (auto g = createGenerator.match(statement); g.hasMatch()) {
+            shape.generators << g.captured(2).toUpper();
+        }
+    }
+    return shape;
+}
+
+SchemaShape shapeOfDatabase(const fb::Attachment &db)
+{
+    SchemaShape shape;
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    {
+        fb::Statement st(tr, u"SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) "
+                             "FROM RDB$RELATION_FIELDS RF "
+                             "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                             "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+                             "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION"_s);
+        auto rs = st.query();
+        while (rs.next())
+            shape.tables[rs.value(0).toText()] << rs.value(1).toText();
+    }
+    {
+        fb::Statement st(tr, u"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s);
+        auto rs = st.query();
+        while (rs.next())
+            shape.generators << rs.value(0).toText();
+    }
+    return shape;
+}
+
+SchemaReport checkSchema(const fb::Attachment &db)
+{
+    const SchemaShape expected = shapeOfScript(creationScript());
+    const SchemaShape actual = shapeOfDatabase(db);
+    SchemaReport report;
+    for (auto it = expected.tables.cbegin(); it != expected.tables.cend(); ++it) {
+        if (!actual.tables.contains(it.key())) {
+            report.missingTables << it.key();
+            continue;
+        }
+        const QStringList &have = actual.tables[it.key()];
+        for (const QString &column : it.value()) {
+            if (!have.contains(column))
+                report.missingColumns << it.key() + u'.' + column;
+        }
+    }
+    for (const QString &g : expected.generators) {
+        if (!actual.generators.contains(g))
+            report.missingGenerators << g;
+    }
+    return report;
+}
+
+QString SchemaReport::describe() const
+{
+    if (isComplete())
+        return u"모든 테이블, 열, 생성기가 있습니다."_s;
+    QStringList lines;
+    if (!missingTables.isEmpty())
+        lines << u"없는 테이블: "_s + missingTables.join(u", "_s);
+    if (!missingColumns.isEmpty())
+        lines << u"없는 열: "_s + missingColumns.join(u", "_s);
+    if (!missingGenerators.isEmpty())
+        lines << u"없는 생성기: "_s + missingGenerators.join(u", "_s);
+    return lines.join(u'\n');
+}
+
+fb::Attachment createDatabase(const fb::ConnectParams &params, int structureVersion)
+{
+    if (structureVersion != 0 && structureVersion != 1)
+        throw fb::Error(u"지원하지 않는 구조 버전입니다: %1"_s.arg(structureVersion));
+    fb::Attachment db = fb::Attachment::create(params);
+    fb::runScript(db, creationScript());
+    if (structureVersion == 0) {
+        fb::Transaction tr(db);
+        tr.execute(u"ALTER TABLE TB_CUSTOMER DROP DORMANCY, DROP LOGIN, DROP DORMTIME"_s);
+        tr.execute(u"ALTER SEQUENCE GEN_DATA_VERSION RESTART WITH 0"_s);
+        tr.commit();
+    }
+    return db;
+}
+
+int readStructureVersion(const fb::Attachment &db)
+{
+    try {
+        fb::Transaction tr(db);
+        fb::Statement st(tr, u"SELECT GEN_ID(GEN_DATA_VERSION, 0) as DATA_VERSION  FROM RDB$DATABASE "_s);
+        auto rs = st.query();
+        const int version = rs.next() ? rs.value(0).toInt() : -1;
+        rs.close();
+        tr.commit();
+        return version;
+    } catch (const fb::Error &e) {
+        if (e.isLostConnection())
+            throw;
+        return -1;
+    }
+}
+
+UpgradeResult upgradeStructure(const fb::Attachment &db)
+{
+    if (readStructureVersion(db) != 0)
+        return UpgradeResult::NotNeeded;
+    try {
+        fb::Transaction tr(db);
+        // D_FLAG is the database's 0/1 flag domain; the native BOOLEAN type
+        // would refuse the literals 0 and 1 that every statement uses.
+        tr.execute(u"ALTER TABLE TB_CUSTOMER ADD DORMANCY D_FLAG DEFAULT 0, ADD LOGIN VARCHAR(20) "
+                   "CHARACTER SET UTF8 COLLATE UTF8, ADD DORMTIME TIMESTAMP "_s);
+        tr.execute(u"ALTER SEQUENCE GEN_DATA_VERSION RESTART WITH 1"_s);
+        tr.commit();
+    } catch (const fb::Error &e) {
+        if (e.isLostConnection())
+            throw;
+        return UpgradeResult::Failed;
+    }
+    try {
+        fb::Transaction tr(db);
+        tr.execute(u"UPDATE TB_CUSTOMER SET DORMANCY = 0"_s);
+        tr.commit();
+    } catch (const fb::Error &e) {
+        if (e.isLostConnection())
+            throw;
+    }
+    return UpgradeResult::Upgraded;
+}

@@ -1,0 +1,302 @@
+#include "store/uDm.h"
+
+#include "store/DocumentCodes.h"
+#include "store/IniFile.h"
+#include "store/Schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kErrorTitle = u"오류 메세지"_s;
+
+// A bundled engine in the program's "lib/" folder (with its own firebird.conf)
+// takes the place of the system's Firebird installation.
+void AddLibPath(const QString &libFolder)
+{
+    if (QFileInfo::exists(QDir(libFolder).filePath(u"firebird.conf"_s)) && qEnvironmentVariableIsEmpty("FIREBIRD"))
+        qputenv("FIREBIRD", QFile::encodeName(libFolder));
+}
+
+} // namespace
+
+TDm::TDm(const AppPaths &paths, Asker &asker, const Clock &clock, Hooks hooks)
+    : m_paths(paths), m_asker(asker), m_clock(clock), m_hooks(std::move(hooks)),
+      m_install(paths.installSettingsFile())
+{
+}
+
+TDm::~TDm()
+{
+    m_db.close();
+}
+
+bool TDm::DataModuleCreate()
+{
+    // The date and time formats are the program-wide constants of DateText.h.
+    m_appType = ReadAppType();
+    if (m_appType == AppType::Undecided)
+        m_appType = AskAppType();
+
+    m_logIn = TLogInInfo();
+    m_dbInfo = TDbInfo();
+    if (m_appType == AppType::Shared) {
+        const auto readInfo = [this] {
+            try {
+                m_dbInfo.GetDatabaseInfo(m_paths.confFile(), m_install.cipherKeyPhrase());
+            } catch (const MissingSetting &e) {
+                // Without the key phrase the password cannot be read; the
+                // connection attempt then fails and says so.
+                m_dbInfo.GetDatabaseInfo(m_paths.confFile(), QString());
+                m_asker.warning(u"DB 접속 오류"_s, e.text());
+            }
+        };
+        readInfo();
+        if (m_dbInfo.Ip().isEmpty() && m_hooks.showServerSettings) {
+            m_hooks.showServerSettings(*this);
+            sleep(1000);
+            readInfo();
+        }
+    }
+    return ConnectDatabase();
+}
+
+AppType TDm::ReadAppType() const
+{
+    if (!QFileInfo::exists(m_paths.confFile()))
+        return AppType::Undecided;
+    const int type = IniFile::fromFile(m_paths.confFile()).readInteger(u"APP"_s, u"TYPE"_s, -1);
+    switch (type) {
+    case 0:
+        return AppType::Shared;
+    case 1:
+        return AppType::Standalone;
+    default:
+        return AppType::Undecided;
+    }
+}
+
+AppType TDm::AskAppType()
+{
+    const bool alone = m_asker.askYesNo(u"확인"_s, u"프로그램을 단독(1대)으로 사용하시겠습니까? "_s);
+    IniFile conf = IniFile::fromFile(m_paths.confFile());
+    conf.writeInteger(u"APP"_s, u"TYPE"_s, alone ? 1 : 0);
+    conf.save(m_paths.confFile());
+    return alone ? AppType::Standalone : AppType::Shared;
+}
+
+QString TDm::databaseString() const
+{
+    if (m_appType == AppType::Standalone)
+        return m_paths.standaloneDatabase();
+    return m_dbInfo.databaseString();
+}
+
+bool TDm::ConnectDatabase()
+{
+    m_db.close();
+    fb::ConnectParams params;
+    params.database = databaseString();
+    QString failure;
+    try {
+        if (m_appType == AppType::Standalone) {
+            AddLibPath(m_paths.libFolder());
+            params.embedded = true;
+            params.user = m_install.embeddedUser();
+            params.password = m_install.embeddedPassword();
+        } else {
+            params.user = m_dbInfo.UserId();
+            params.password = m_dbInfo.UserPassword();
+        }
+        m_db = fb::Attachment::open(params);
+    } catch (const fb::Error &) {
+        failure = u"\"%1\" 에 연결 할 수가 없습니다."_s.arg(params.database);
+    } catch (const MissingSetting &e) {
+        failure = u"\"%1\" 에 연결 할 수가 없습니다.\r\n\r\n"_s.arg(params.database) + e.text();
+    }
+    if (!failure.isEmpty()) {
+        m_asker.warning(u"DB 접속 오류"_s, failure);
+        m_db.close();
+        if (m_appType == AppType::Shared && m_hooks.showServerSettings)
+            m_hooks.showServerSettings(*this);
+        m_asker.information(u"프로그램 종료"_s, u"프로그램을 종료합니다.\r\n\r\n다시 실행하세요."_s);
+        endProgram();
+        return false;
+    }
+    m_db.setLostConnectionHandler([this](const fb::Error &e) { DatabaseLostConnect(e); });
+    try {
+        DatabaseAfterConnect();
+    } catch (const fb::Error &e) {
+        if (!e.isLostConnection())
+            throw;
+        return false;
+    }
+    return true;
+}
+
+void TDm::DatabaseAfterConnect()
+{
+    if (ReadDataVersion() == 0)
+        UpgradeDataVersion();
+}
+
+int TDm::ReadDataVersion()
+{
+    return readStructureVersion(m_db);
+}
+
+bool TDm::UpgradeDataVersion()
+{
+    const UpgradeResult result = upgradeStructure(m_db);
+    if (result == UpgradeResult::Failed) {
+        m_asker.information(u"알림"_s, u"데이터 호완성 자동 업데이트 오류.\r데이터 베이스 버전 [0]."_s);
+        return false;
+    }
+    return true;
+}
+
+void TDm::DatabaseLostConnect(const fb::Error &)
+{
+    if (m_terminated)
+        return;
+    m_asker.information(u"알림"_s, u"서버와의 연결이 종료되었습니다.\r프로그램을 종료합니다."_s);
+    endProgram();
+}
+
+void TDm::ShowError(const fb::Error &error, const QString &title)
+{
+    if (error.isLostConnection())
+        return;
+    m_asker.error(title, error.text());
+}
+
+void TDm::endProgram()
+{
+    m_terminated = true;
+    if (m_hooks.terminate)
+        m_hooks.terminate();
+}
+
+void TDm::sleep(int ms)
+{
+    if (m_hooks.sleep)
+        m_hooks.sleep(ms);
+    else
+        QThread::msleep(ulong(ms));
+}
+
+QString TDm::createCode(const QDate &day, const QString &table, const QString &dayColumn,
+                        const QString &qtyColumn)
+{
+    // The day's counter row is locked without waiting: a desk that meets it
+    // locked gets no code at once and the operator saves again.
+    try {
+        fb::Transaction tr(m_db, fb::TxOptions::noWait());
+        qint64 serial = 0;
+        fb::Statement find(tr, u"SELECT %1 FROM %2 WHERE %3 = :day WITH LOCK"_s.arg(qtyColumn, table, dayColumn));
+        find.set(u"day"_s, day);
+        auto rs = find.query();
+        if (rs.next()) {
+            serial = rs.value(0).toInt64() + 1;
+            rs.close();
+            fb::Statement update(tr, u"UPDATE %1 SET %2 = %2 + 1 WHERE %3 = :day"_s.arg(table, qtyColumn, dayColumn));
+            update.set(u"day"_s, day);
+            update.execute();
+        } else {
+            rs.close();
+            serial = 1;
+            fb::Statement insert(tr, u"INSERT INTO %1 (%2, %3) VALUES (:day, 1)"_s.arg(table, dayColumn, qtyColumn));
+            insert.set(u"day"_s, day);
+            insert.execute();
+        }
+        tr.commit();
+        return FormatDocumentCode(day, serial);
+    } catch (const fb::Error &e) {
+        if (!e.isLostConnection())
+            sleep(10);
+        return {};
+    }
+}
+
+QString TDm::CreateSalesCode(const QDate &day)
+{
+    return createCode(day, u"TB_SALESCODE"_s, u"SYMDCODE"_s, u"SQTY"_s);
+}
+
+QString TDm::CreateBuyCode(const QDate &day)
+{
+    return createCode(day, u"TB_BUYCODE"_s, u"BYMDCODE"_s, u"BQTY"_s);
+}
+
+qint64 TDm::NewCardNo()
+{
+    try {
+        fb::Transaction tr(m_db);
+        fb::Statement st(tr, u"SELECT GEN_ID(GEN_CARDNO_IDNO, 1) as SEQ  FROM RDB$DATABASE "_s);
+        auto rs = st.query();
+        const qint64 serial = rs.next() ? rs.value(0).toInt64() : 0;
+        rs.close();
+        tr.commit();
+        if (serial > 0)
+            return serial;
+    } catch (const fb::Error &e) {
+        if (e.isLostConnection())
+            return 0;
+    }
+    m_asker.error(u"카드 번호 생성 오류"_s, u"카드 일련 번호를 만들 수 없습니다."_s);
+    return 0;
+}
+
+bool TDm::GetCustPointAndMisupay(int custId, Money &bonusPoint, Money &misupay)
+{
+    try {
+        fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT  MISUPAY,  BONUSPOINT FROM  TB_CUSTOMER WHERE  CUSTOMERIDNO = :p0"_s);
+        st.set(u"p0"_s, custId);
+        auto rs = st.query();
+        if (rs.next()) {
+            const Money misu = rs.value(0).toMoney();
+            const Money bonus = rs.value(1).toMoney();
+            if (!rs.next()) {
+                misupay = misu;
+                bonusPoint = bonus;
+            }
+        }
+        rs.close();
+        tr.commit();
+        return true;
+    } catch (const fb::Error &e) {
+        ShowError(e, kErrorTitle);
+        return false;
+    }
+}
+
+void TDm::GetUserInfo()
+{
+    try {
+        fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT SANO, SANGHO, CEONAME, TEL, JUSO1, JUSO2, NOTICE FROM TB_USERINFO"_s);
+        auto rs = st.query();
+        std::vector<std::vector<fb::Value>> rows;
+        while (rs.next() && rows.size() < 2)
+            rows.push_back(rs.row());
+        rs.close();
+        tr.commit();
+        if (rows.size() != 1)
+            return;
+        const auto &r = rows.front();
+        m_userInfo.FSaNo = r[0].toText();
+        m_userInfo.FSangho = r[1].toText();
+        m_userInfo.FceoName = r[2].toText();
+        m_userInfo.FTel = r[3].toText();
+        m_userInfo.FJuso1 = r[4].toText();
+        m_userInfo.FJuso2 = r[5].toText();
+        m_userInfo.FNotice = r[6].toText();
+    } catch (const fb::Error &) {
+        // The record keeps what it had.
+    }
+}

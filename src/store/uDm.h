@@ -1,0 +1,97 @@
+#pragma once
+
+// The data module: the one database connection of the desk program, the
+// settings it starts from, and the small services every screen shares
+// (document codes, card serials, balances, business information).
+
+#include "store/AppPaths.h"
+#include "store/Asker.h"
+#include "store/Clock.h"
+#include "store/FbClient.h"
+#include "store/InstallSettings.h"
+#include "store/Money.h"
+#include "store/uGlobalConst.h"
+
+#include <QDate>
+
+#include <functional>
+
+class TDm
+{
+public:
+    // What the data module needs from the program around it. The screens set
+    // the server settings screen; tests replace waiting and ending.
+    struct Hooks
+    {
+        // Shows the server settings screen modally (TDbInfo.SetDatabaseInfo).
+        std::function<void(TDm &)> showServerSettings;
+        // Ends the program after the closing message was shown.
+        std::function<void()> terminate;
+        // Waits the given milliseconds.
+        std::function<void(int)> sleep;
+    };
+
+    TDm(const AppPaths &paths, Asker &asker, const Clock &clock, Hooks hooks = {});
+    ~TDm();
+    TDm(const TDm &) = delete;
+    TDm &operator=(const TDm &) = delete;
+
+    // Start-up: mode, settings, connection, structure upgrade. False when the
+    // program must end (the messages have been shown).
+    bool DataModuleCreate();
+
+    AppType ReadAppType() const;
+    AppType AskAppType();
+    AppType appType() const { return m_appType; }
+
+    // Opens the connection for the current mode; on failure reports, ends the
+    // program and returns false.
+    bool ConnectDatabase();
+    void DatabaseAfterConnect();
+    int ReadDataVersion();
+    bool UpgradeDataVersion();
+    // The server went away: tell the operator once and end the program.
+    void DatabaseLostConnect(const fb::Error &error);
+
+    // Shows a database error in a message box, unless it is a lost connection
+    // (already told by DatabaseLostConnect).
+    void ShowError(const fb::Error &error, const QString &title);
+
+    // The next sales or buy code of the document date, or empty text when none
+    // could be made (another desk holds the day's counter at this moment).
+    QString CreateSalesCode(const QDate &day);
+    QString CreateBuyCode(const QDate &day);
+    // The next card serial; 0 after telling the operator it failed.
+    qint64 NewCardNo();
+    bool GetCustPointAndMisupay(int custId, Money &bonusPoint, Money &misupay);
+    void GetUserInfo();
+
+    fb::Attachment &Database() { return m_db; }
+    QString databaseString() const;
+    const AppPaths &paths() const { return m_paths; }
+    const InstallSettings &install() const { return m_install; }
+    TDbInfo &DbInfo() { return m_dbInfo; }
+    TLogInInfo &LogInInfo() { return m_logIn; }
+    TUserInfo &UserInfo() { return m_userInfo; }
+    Asker &asker() { return m_asker; }
+    const Clock &clock() const { return m_clock; }
+    bool terminated() const { return m_terminated; }
+
+private:
+    QString createCode(const QDate &day, const QString &table, const QString &dayColumn,
+                       const QString &qtyColumn);
+    void endProgram();
+    void sleep(int ms);
+
+    AppPaths m_paths;
+    Asker &m_asker;
+    const Clock &m_clock;
+    Hooks m_hooks;
+    InstallSettings m_install;
+    AppType m_appType = AppType::Undecided;
+    TDbInfo m_dbInfo;
+    TLogInInfo m_logIn;
+    TUserInfo m_userInfo;
+    fb::Attachment m_db;
+    bool m_terminated = false;
+};
