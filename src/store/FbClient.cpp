@@ -71,6 +71,11 @@ Error toError(IStatus *status, Error::Stage stage, const QString &context = {})
             break;
         }
     }
+    if (sqlState.isEmpty() && !codes.empty()) {
+        char state[6] = {};
+        fb_sqlstate(state, status->getErrors());
+        sqlState = QString::fromLatin1(state);
+    }
     QString message = QString::fromUtf8(text);
     if (!context.isEmpty())
         message = context + u": "_s + message;

@@ -14,12 +14,23 @@ namespace {
 
 const QString kErrorTitle = u"오류 메세지"_s;
 
-// A bundled engine in the program's "lib/" folder (with its own firebird.conf)
-// takes the place of the system's Firebird installation.
-void AddLibPath(const QString &libFolder)
+// Prepares the embedded engine. A bundled engine in the program's "lib/"
+// folder (with its own firebird.conf) takes the place of the system's Firebird
+// installation. The engine keeps its lock files in /tmp/firebird, which only
+// root and the group firebird may write; any other desk user gets a lock
+// folder beside the database.
+void AddLibPath(const QString &libFolder, const QString &databaseFile)
 {
     if (QFileInfo::exists(QDir(libFolder).filePath(u"firebird.conf"_s)) && qEnvironmentVariableIsEmpty("FIREBIRD"))
         qputenv("FIREBIRD", QFile::encodeName(libFolder));
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        const QFileInfo systemLocks(u"/tmp/firebird"_s);
+        if (systemLocks.exists() ? !systemLocks.isWritable() : !QFileInfo(u"/tmp"_s).isWritable()) {
+            const QString own = QFileInfo(databaseFile).absolutePath() + u"/fblock"_s;
+            QDir().mkpath(own);
+            qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
+        }
+    }
 }
 
 } // namespace
@@ -104,7 +115,7 @@ bool TDm::ConnectDatabase()
     QString failure;
     try {
         if (m_appType == AppType::Standalone) {
-            AddLibPath(m_paths.libFolder());
+            AddLibPath(m_paths.libFolder(), m_paths.standaloneDatabase());
             params.embedded = true;
             params.user = m_install.embeddedUser();
             params.password = m_install.embeddedPassword();

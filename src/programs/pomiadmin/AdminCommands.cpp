@@ -1,9 +1,14 @@
 #include "AdminCommands.h"
 
+#include "store/IniFile.h"
+#include "store/InstallSettings.h"
 #include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QUuid>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -82,4 +87,47 @@ int adminCheck(const AdminTarget &target, QTextStream &out)
     const SchemaReport report = checkSchema(db);
     out << u"구조 버전 %1\n"_s.arg(readStructureVersion(db)) << report.describe() << u'\n';
     return report.isComplete() ? 0 : 3;
+}
+
+namespace {
+
+QString randomText(int length, const QString &alphabet)
+{
+    QString s;
+    for (int i = 0; i < length; ++i)
+        s += alphabet[qsizetype(QRandomGenerator::system()->bounded(int(alphabet.size())))];
+    return s;
+}
+
+} // namespace
+
+QString writeInstallSettings(const QString &programFolder, QTextStream &out)
+{
+    const QString path = QDir(programFolder).absoluteFilePath(InstallSettings::fileName());
+    if (QFileInfo::exists(path)) {
+        out << u"설치 설정 파일이 이미 있습니다: "_s << path << u'\n';
+        return path;
+    }
+    const QString hex = u"0123456789ABCDEF"_s;
+    const QString alnum = u"ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789"_s;
+    IniFile ini;
+    ini.writeString(u"Database"_s, u"EmbeddedUser"_s, u"SYSDBA"_s);
+    ini.writeString(u"Database"_s, u"EmbeddedPassword"_s, randomText(16, alnum));
+    ini.writeString(u"Database"_s, u"DefaultServerPassword"_s, randomText(16, alnum));
+    ini.writeString(u"Cipher"_s, u"KeyPhrase"_s, randomText(32, hex));
+    ini.writeString(u"Operator"_s, u"InitialPassword"_s, randomText(10, alnum));
+    ini.writeString(u"Install"_s, u"Id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    for (const QString &key : {u"Home"_s, u"Email"_s, u"Name"_s, u"Tel"_s, u"Notice"_s})
+        ini.writeString(u"Seller"_s, key, QString());
+    for (const QString &key : {u"UpdateUrl"_s, u"DownloadUrl"_s, u"NewsUrl"_s, u"BlogUrl"_s, u"BackupFtpHost"_s,
+                               u"BackupFtpPort"_s, u"BackupFtpUser"_s, u"BackupFtpPassword"_s})
+        ini.writeString(u"Maker"_s, key, QString());
+    ini.writeString(u"Address"_s, u"ServiceUrl"_s, QString());
+    ini.writeString(u"Address"_s, u"ServiceKey"_s, QString());
+    QDir().mkpath(programFolder);
+    if (!ini.save(path))
+        throw fb::Error(u"파일에 쓸 수 없습니다: "_s + path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out << u"설치 설정 파일을 만들었습니다: "_s << path << u'\n';
+    return path;
 }

@@ -22,3 +22,7 @@ int adminCheck(const AdminTarget &target, QTextStream &out);
 // Adds "alias = path" to a databases.conf unless the alias is already there.
 // Throws fb::Error for an alias or path that could change the file's meaning.
 void registerAlias(const QString &aliasFile, const QString &alias, const QString &path);
+
+// Writes install.conf into the program folder unless it exists: a fresh key
+// phrase and fresh passwords, readable by the owner only. Returns the path.
+QString writeInstallSettings(const QString &programFolder, QTextStream &out);

@@ -2,10 +2,13 @@
 
 #include "AdminCommands.h"
 
+#include "store/InstallSettings.h"
 #include "store/Schema.h"
+#include "store/SettingsCipher.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -25,7 +28,10 @@ int main(int argc, char *argv[])
         "  create    make a new database from the creation script\n"
         "  version   print the structure version\n"
         "  upgrade   bring a version-0 database to version 1\n"
-        "  check     list tables, columns and generators that are missing\n\n"
+        "  check     list tables, columns and generators that are missing\n"
+        "  init-install  write install.conf into --folder unless it exists\n"
+        "  encrypt   print the stored form of a password read from standard input,\n"
+        "            with the key phrase of --folder's install.conf\n\n"
         "The password is read from --password-file or the ISC_PASSWORD environment\n"
         "variable, never from the command line."_s);
     parser.addHelpOption();
@@ -40,10 +46,33 @@ int main(int argc, char *argv[])
                                           u"With create --server: register the alias in this databases.conf."_s,
                                           u"path"_s);
     const QCommandLineOption aliasPathOpt(u"alias-path"_s, u"The database file the alias names."_s, u"path"_s);
-    parser.addOptions({fileOpt, serverOpt, userOpt, passwordFileOpt, versionOpt, aliasFileOpt, aliasPathOpt});
+    const QCommandLineOption folderOpt(u"folder"_s, u"Program folder (init-install, encrypt)."_s, u"path"_s);
+    parser.addOptions({folderOpt, fileOpt, serverOpt, userOpt, passwordFileOpt, versionOpt, aliasFileOpt, aliasPathOpt});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
+    if (args.size() == 1 && (args[0] == u"init-install" || args[0] == u"encrypt")) {
+        if (!parser.isSet(folderOpt)) {
+            err << u"--folder is required\n"_s;
+            return 2;
+        }
+        try {
+            if (args[0] == u"init-install") {
+                writeInstallSettings(parser.value(folderOpt), out);
+            } else {
+                const InstallSettings install(QDir(parser.value(folderOpt)).absoluteFilePath(InstallSettings::fileName()));
+                QTextStream in(stdin);
+                out << EncryptSetting(in.readLine(), install.cipherKeyPhrase()) << u'\n';
+            }
+        } catch (const MissingSetting &e) {
+            err << e.text() << u'\n';
+            return 1;
+        } catch (const fb::Error &e) {
+            err << e.text() << u'\n';
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() != 1 || parser.isSet(fileOpt) == parser.isSet(serverOpt)) {
         err << parser.helpText();
         return 2;

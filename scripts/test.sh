@@ -1,0 +1,40 @@
+#!/bin/sh
+# Installs what is needed, builds, and runs the whole test suite, including the
+# shared-mode tests against a private Firebird server on 127.0.0.1 that this
+# script starts and stops again.
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build"
+port=${POMI_TEST_PORT:-30530}
+server_dir=${POMI_TEST_SERVER_DIR:-/tmp/pomispt-test-server}
+
+"$here/scripts/as-root.sh" "$here/scripts/install-deps.sh"
+
+# The layers without the GUI must build on their own: no rule, service or
+# device may need a widget.
+"$here/scripts/build.sh" "$here/build-nogui" -DPOMI_WITH_GUI=OFF -DPOMI_BUILD_TESTS=OFF
+"$here/scripts/build.sh" "$build"
+
+stop_server() {
+    "$here/scripts/as-root.sh" "$here/scripts/fb-test-server.sh" stop "$server_dir" || true
+}
+trap stop_server EXIT INT TERM
+"$here/scripts/as-root.sh" "$here/scripts/fb-test-server.sh" start "$server_dir" "$port"
+# The password file belongs to root; the tests get a copy of their own.
+pwfile="$build/test-server.password"
+"$here/scripts/as-root.sh" cat "$server_dir/sysdba.password" > "$pwfile"
+chmod 600 "$pwfile"
+
+export POMI_TEST_SERVER="127.0.0.1/$port"
+export POMI_TEST_SERVER_ALIAS=pomispt
+export POMI_TEST_SERVER_USER=SYSDBA
+export POMI_TEST_SERVER_PASSWORD_FILE="$pwfile"
+# Embedded databases of the tests keep their lock files here, so that the
+# suite runs the same for root and for an ordinary user.
+export FIREBIRD_LOCK="$build/fblock"
+mkdir -p "$FIREBIRD_LOCK"
+export QT_QPA_PLATFORM=offscreen
+
+status=0
+ctest --test-dir "$build" --output-on-failure || status=$?
+exit $status

@@ -1,0 +1,171 @@
+// The Firebird client classes against a real embedded database.
+
+#include "store/FbClient.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FbClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = fb::Attachment::open(makeEmbeddedDatabase(dir));
+    }
+    QTemporaryDir dir;
+    fb::Attachment db;
+};
+
+} // namespace
+
+TEST_F(FbClient, ValuesOfEveryKindRoundTrip)
+{
+    const QString name = u"O'Brien \"김철수\"; DROP TABLE TB_CUSTOMER"_s;
+    const QDateTime when(QDate(2026, 12, 16), QTime(9, 30, 15, 250));
+    QByteArray photo(100000, '\0');
+    for (int i = 0; i < photo.size(); ++i)
+        photo[i] = char(i * 7);
+    {
+        fb::Transaction tr(db);
+        fb::Statement ins(tr, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, TOTAMOUNT, MISUPAY, BIRTHDAY, "
+                              "DORMTIME, NAI, MEMO1, HP) VALUES (:id, :name, :tot, :misu, :birth, :dorm, :nai, :memo, :hp)"_s);
+        ins.set(u"id"_s, 1).set(u"name"_s, name).set(u"tot"_s, Money::fromRaw(12345678)); // 1,234.5678
+        ins.set(u"misu"_s, Money::fromUnits(-3)).set(u"birth"_s, QDate(1990, 2, 28)).set(u"dorm"_s, when);
+        ins.set(u"nai"_s, fb::Value()).set(u"memo"_s, QString(3000, u'가')).set(u"hp"_s, u"010-1234-5678"_s);
+        EXPECT_EQ(ins.execute(), 1);
+        fb::Statement img(tr, u"INSERT INTO TB_IMAGES (IMAGEID, IMGCUSTID, IMAGE) VALUES (1, 1, :img)"_s);
+        img.set(u"img"_s, photo).execute();
+        fb::Statement pg(tr, u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSTARTTIME) VALUES (1, :t)"_s);
+        pg.set(u"t"_s, QTime(6, 0)).execute();
+        tr.commit();
+    }
+    fb::Transaction tr(db);
+    fb::Statement sel(tr, u"SELECT CUSTNAME, TOTAMOUNT, MISUPAY, BIRTHDAY, DORMTIME, NAI, MEMO1, DORMANCY, BSL, "
+                          "(SELECT IMAGE FROM TB_IMAGES WHERE IMGCUSTID = C.CUSTOMERIDNO) AS PIC, "
+                          "(SELECT PGSTARTTIME FROM TB_PROGSALES) AS T "
+                          "FROM TB_CUSTOMER C WHERE CUSTNAME = :name"_s);
+    sel.set(u"name"_s, name);
+    auto rs = sel.query();
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.value(u"CUSTNAME"_s).toText(), name);
+    EXPECT_EQ(rs.value(u"TOTAMOUNT"_s).toMoney().raw(), 12345678);
+    EXPECT_EQ(rs.value(u"MISUPAY"_s).toMoney(), Money::fromUnits(-3));
+    EXPECT_EQ(rs.value(u"BIRTHDAY"_s).toDate(), QDate(1990, 2, 28));
+    EXPECT_EQ(rs.value(u"DORMTIME"_s).toDateTime(), when);
+    EXPECT_TRUE(rs.value(u"NAI"_s).isNull());
+    EXPECT_EQ(rs.value(u"MEMO1"_s).toText(), QString(3000, u'가'));
+    EXPECT_EQ(rs.value(u"DORMANCY"_s).toInt(), 0);
+    EXPECT_TRUE(rs.value(u"BSL"_s).isNull());
+    EXPECT_EQ(rs.value(u"PIC"_s).toBytes(), photo);
+    EXPECT_EQ(rs.value(u"T"_s).toTime(), QTime(6, 0));
+    EXPECT_FALSE(rs.next());
+}
+
+TEST_F(FbClient, ErrorsCarryTheStatusAndAreClassified)
+{
+    fb::Transaction tr(db);
+    tr.execute(u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME) VALUES (1, 'a')"_s);
+    try {
+        tr.execute(u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME) VALUES (1, 'b')"_s);
+        FAIL() << "duplicate key accepted";
+    } catch (const fb::Error &e) {
+        EXPECT_TRUE(e.isUniqueViolation());
+        EXPECT_FALSE(e.isLostConnection());
+        EXPECT_FALSE(e.isLockConflict());
+        EXPECT_EQ(e.sqlState(), u"23000"_s);
+        EXPECT_TRUE(e.text().contains(u"PK_USERLIST"_s)) << e.text().toStdString();
+    }
+    try {
+        fb::Statement st(tr, u"SELECT NO_SUCH_COLUMN FROM TB_USERLIST"_s);
+        FAIL() << "bad statement prepared";
+    } catch (const fb::Error &e) {
+        EXPECT_FALSE(e.codes().empty());
+        EXPECT_TRUE(e.text().contains(u"NO_SUCH_COLUMN"_s));
+    }
+    EXPECT_THROW(fb::Statement(tr, u"SELECT 1 FROM RDB$DATABASE WHERE 1 = :a"_s).set(u"b"_s, 1), fb::Error);
+}
+
+TEST_F(FbClient, OpeningAMissingFileNamesIt)
+{
+    const QString missing = dir.filePath(u"none/nothing.fdb"_s);
+    try {
+        fb::Attachment::open(embeddedParams(missing));
+        FAIL();
+    } catch (const fb::Error &e) {
+        EXPECT_TRUE(e.text().contains(u'"' + missing + u'"'));
+        EXPECT_EQ(e.stage(), fb::Error::Stage::Connect);
+        EXPECT_FALSE(e.isLostConnection());
+    }
+}
+
+TEST_F(FbClient, UncommittedTransactionRollsBack)
+{
+    {
+        fb::Transaction tr(db);
+        tr.execute(u"INSERT INTO TB_CALLLIST (CALLIDNO, TEL) VALUES (1, '0212345678')"_s);
+    }
+    fb::Transaction tr(db);
+    fb::Statement st(tr, u"SELECT COUNT(*) FROM TB_CALLLIST"_s);
+    auto rs = st.query();
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.value(0).toInt(), 0);
+}
+
+TEST_F(FbClient, ScriptIsAllOrNothing)
+{
+    const QString script = u"INSERT INTO TB_ZIPCODE (NUM, JUSO1) VALUES (1, '서울; 종로구');\n"
+                           "INSERT INTO TB_ZIPCODE (NUM, JUSO1) VALUES (2, 'it''s');\n"
+                           "INSERT INTO TB_ZIPCODE (NUM, JUSO1) VALUES (1, 'duplicate key');\n"_s;
+    EXPECT_THROW(fb::runScript(db, script), fb::Error);
+    auto count = [&] {
+        fb::Transaction tr(db);
+        fb::Statement st(tr, u"SELECT COUNT(*) FROM TB_ZIPCODE"_s);
+        auto rs = st.query();
+        rs.next();
+        return rs.value(0).toInt();
+    };
+    EXPECT_EQ(count(), 0);
+
+    QString good = script;
+    good.replace(u"VALUES (1, 'duplicate key')"_s, u"VALUES (3, 'third')"_s);
+    fb::runScript(db, good);
+    EXPECT_EQ(count(), 3);
+    fb::Transaction tr(db);
+    fb::Statement st(tr, u"SELECT JUSO1 FROM TB_ZIPCODE WHERE NUM = 1"_s);
+    auto rs = st.query();
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.value(0).toText(), u"서울; 종로구"_s);
+}
+
+TEST_F(FbClient, GeneratorsStepAndRefuseOddNames)
+{
+    fb::Transaction tr(db);
+    EXPECT_EQ(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s), 1);
+    EXPECT_EQ(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s), 2);
+    EXPECT_EQ(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s, 0), 2);
+    EXPECT_EQ(fb::generatorValue(tr, u"GEN_DATA_VERSION"_s, 0), 1);
+    EXPECT_THROW(fb::generatorValue(tr, u"GEN_X, 1) FROM RDB$DATABASE; --"_s), fb::Error);
+}
+
+TEST_F(FbClient, NoWaitTransactionMeetsALockedRowAtOnce)
+{
+    fb::Attachment other = fb::Attachment::open(embeddedParams(db.database()));
+    fb::runScript(db, u"INSERT INTO TB_SALESCODE (SYMDCODE, SQTY) VALUES ('2026-12-16', 1)"_s);
+    fb::Transaction holder(db);
+    holder.execute(u"UPDATE TB_SALESCODE SET SQTY = SQTY + 1"_s);
+
+    fb::Transaction tr(other, fb::TxOptions::noWait());
+    try {
+        fb::Statement st(tr, u"SELECT SQTY FROM TB_SALESCODE WITH LOCK"_s);
+        auto rs = st.query();
+        rs.next();
+        FAIL() << "row lock granted twice";
+    } catch (const fb::Error &e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.text().toStdString();
+        EXPECT_FALSE(e.isLostConnection());
+    }
+}

@@ -1,0 +1,154 @@
+// The creation script, the schema check and the structure upgrade run at connect.
+
+#include "store/Schema.h"
+#include "store/uDm.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+TEST(Schema, ScriptMakesEveryTableAndGenerator)
+{
+    const SchemaShape shape = shapeOfScript(creationScript());
+    EXPECT_EQ(shape.tables.size(), 26);
+    EXPECT_EQ(shape.generators.size(), 25);
+    EXPECT_EQ(shape.tables.value(u"TB_CUSTOMER"_s).size(), 42);
+    EXPECT_TRUE(shape.tables.value(u"TB_PROGSALES"_s).contains(u"PGPAUESEEND"_s));
+    EXPECT_TRUE(shape.generators.contains(u"GEN_TB_GEAJUNGD_IDNO"_s));
+
+    QTemporaryDir dir;
+    fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir));
+    EXPECT_TRUE(checkSchema(db).isComplete()) << checkSchema(db).describe().toStdString();
+    EXPECT_EQ(readStructureVersion(db), 1);
+}
+
+TEST(Schema, CheckListsWhatIsMissing)
+{
+    QTemporaryDir dir;
+    fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir));
+    fb::runScript(db, u"DROP TABLE TB_SCHEDULE; ALTER TABLE TB_SALES DROP SBIGO; DROP SEQUENCE GEN_CARDNO_IDNO"_s);
+    const SchemaReport report = checkSchema(db);
+    EXPECT_EQ(report.missingTables, QStringList{u"TB_SCHEDULE"_s});
+    EXPECT_EQ(report.missingColumns, QStringList{u"TB_SALES.SBIGO"_s});
+    EXPECT_EQ(report.missingGenerators, QStringList{u"GEN_CARDNO_IDNO"_s});
+    EXPECT_TRUE(report.describe().contains(u"TB_SALES.SBIGO"_s));
+}
+
+TEST(Schema, FlagsTakeZeroAndOneOnly)
+{
+    QTemporaryDir dir;
+    fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir));
+    fb::runScript(db, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, DORMANCY) VALUES (1, 1);"
+                      "UPDATE TB_CUSTOMER SET DORMANCY = 0 WHERE DORMANCY = 1"_s);
+    EXPECT_THROW(fb::runScript(db, u"UPDATE TB_CUSTOMER SET DORMANCY = 2"_s), fb::Error);
+}
+
+namespace {
+
+// A standalone desk whose database is at structure version 0 with members.
+class Upgrade : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        desk.writeInstall(DeskFolder::defaultInstall());
+        desk.writeConf(u"[APP]\nTYPE=1\n"_s);
+    }
+
+    void makeDatabase(int version)
+    {
+        QDir().mkpath(QFileInfo(desk.database()).path());
+        fb::Attachment db = createDatabase(embeddedParams(desk.database()), version);
+        fb::runScript(db, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME) VALUES (1, '가');"
+                          "INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME) VALUES (2, '나')"_s);
+    }
+
+    bool connect()
+    {
+        TDm dm(AppPaths(desk.bin()), asker, clock);
+        return dm.DataModuleCreate();
+    }
+
+    fb::Value scalar(const QString &sql)
+    {
+        fb::Attachment db = fb::Attachment::open(embeddedParams(desk.database()));
+        fb::Transaction tr(db);
+        fb::Statement st(tr, sql);
+        auto rs = st.query();
+        return rs.next() ? rs.value(0) : fb::Value();
+    }
+
+    DeskFolder desk;
+    RecordingAsker asker;
+    FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(9, 0))};
+};
+
+} // namespace
+
+TEST_F(Upgrade, VersionZeroGainsTheDormancyColumnsAndEveryMemberIsActive)
+{
+    makeDatabase(0);
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(asker.messages.empty());
+    EXPECT_EQ(scalar(u"SELECT GEN_ID(GEN_DATA_VERSION, 0) FROM RDB$DATABASE"_s).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM TB_CUSTOMER WHERE DORMANCY = 0"_s).toInt(), 2);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM TB_CUSTOMER WHERE LOGIN IS NULL AND DORMTIME IS NULL"_s).toInt(), 2);
+    fb::Attachment db = fb::Attachment::open(embeddedParams(desk.database()));
+    EXPECT_TRUE(checkSchema(db).isComplete());
+}
+
+TEST_F(Upgrade, VersionOneIsLeftAlone)
+{
+    makeDatabase(1);
+    fb::runScript(fb::Attachment::open(embeddedParams(desk.database())),
+                  u"UPDATE TB_CUSTOMER SET DORMANCY = 1 WHERE CUSTOMERIDNO = 2"_s);
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(asker.messages.empty());
+    EXPECT_EQ(scalar(u"SELECT DORMANCY FROM TB_CUSTOMER WHERE CUSTOMERIDNO = 2"_s).toInt(), 1);
+}
+
+TEST_F(Upgrade, FailingAlterKeepsVersionZeroAndSkipsTheUpdate)
+{
+    // The columns exist but the version still reads 0: the ALTER fails.
+    makeDatabase(1);
+    fb::runScript(fb::Attachment::open(embeddedParams(desk.database())),
+                  u"UPDATE TB_CUSTOMER SET DORMANCY = 1 WHERE CUSTOMERIDNO = 2;"
+                  "ALTER SEQUENCE GEN_DATA_VERSION RESTART WITH 0"_s);
+    ASSERT_TRUE(connect()); // the program goes on
+    ASSERT_EQ(asker.messages.size(), 1u);
+    EXPECT_EQ(asker.messages[0].icon, Asker::Icon::Information);
+    EXPECT_EQ(asker.messages[0].text, u"데이터 호완성 자동 업데이트 오류.\r데이터 베이스 버전 [0]."_s);
+    EXPECT_EQ(scalar(u"SELECT GEN_ID(GEN_DATA_VERSION, 0) FROM RDB$DATABASE"_s).toInt(), 0);
+    EXPECT_EQ(scalar(u"SELECT DORMANCY FROM TB_CUSTOMER WHERE CUSTOMERIDNO = 2"_s).toInt(), 1);
+}
+
+TEST_F(Upgrade, AdminToolCreatesChecksAndUpgrades)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"admin.fdb"_s);
+    auto run = [](const QStringList &args, QString *out = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral(POMIADMIN), args);
+        p.waitForFinished(60000);
+        if (out)
+            *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString out;
+    EXPECT_EQ(run({u"create"_s, u"--file"_s, file, u"--structure-version"_s, u"0"_s}), 0);
+    EXPECT_EQ(run({u"version"_s, u"--file"_s, file}, &out), 0);
+    EXPECT_EQ(out.trimmed(), u"0"_s);
+    EXPECT_EQ(run({u"check"_s, u"--file"_s, file}, &out), 3);
+    EXPECT_TRUE(out.contains(u"TB_CUSTOMER.DORMANCY"_s)) << out.toStdString();
+    EXPECT_EQ(run({u"upgrade"_s, u"--file"_s, file}), 0);
+    EXPECT_EQ(run({u"check"_s, u"--file"_s, file}, &out), 0);
+    EXPECT_EQ(run({u"create"_s, u"--file"_s, file}), 1); // never over an existing database
+    EXPECT_EQ(run({u"check"_s, u"--file"_s, dir.filePath(u"none.fdb"_s)}, &out), 1);
+    EXPECT_TRUE(out.contains(dir.filePath(u"none.fdb"_s)));
+}

@@ -1,0 +1,105 @@
+#include "support/TestSupport.h"
+
+#include "store/Schema.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+void RecordingAsker::tell(Icon icon, const QString &title, const QString &text)
+{
+    messages.push_back({icon, title, text});
+}
+
+bool RecordingAsker::askYesNo(const QString &title, const QString &text)
+{
+    messages.push_back({Icon::Question, title, text});
+    if (m_answers.empty())
+        return true;
+    const bool yes = m_answers.front();
+    m_answers.pop_front();
+    return yes;
+}
+
+fb::ConnectParams embeddedParams(const QString &file)
+{
+    fb::ConnectParams p;
+    p.database = file;
+    p.user = u"SYSDBA"_s;
+    p.password = u"embedded"_s;
+    p.embedded = true;
+    return p;
+}
+
+fb::ConnectParams makeEmbeddedDatabase(const QTemporaryDir &dir, const QString &name, int structureVersion)
+{
+    const fb::ConnectParams p = embeddedParams(dir.filePath(name));
+    createDatabase(p, structureVersion);
+    return p;
+}
+
+QString DeskFolder::bin() const
+{
+    return root.filePath(u"bin"_s);
+}
+
+QString DeskFolder::database() const
+{
+    return root.filePath(u"data/data_pomispt.fdb"_s);
+}
+
+static void writeFile(const QString &path, const QString &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write test file");
+    f.write(content.toUtf8());
+}
+
+void DeskFolder::writeConf(const QString &content) const
+{
+    writeFile(bin() + u"/pomispt.conf"_s, content);
+}
+
+void DeskFolder::writeInstall(const QString &content) const
+{
+    writeFile(bin() + u"/install.conf"_s, content);
+}
+
+QString DeskFolder::defaultInstall()
+{
+    return u"[Database]\nEmbeddedUser=SYSDBA\nEmbeddedPassword=embedded\nDefaultServerPassword=server\n"
+           "[Cipher]\nKeyPhrase=0123456789ABCDEF0123456789ABCDEF\n"
+           "[Operator]\nInitialPassword=first\n"_s;
+}
+
+std::optional<fb::ConnectParams> serverParams()
+{
+    const QString server = qEnvironmentVariable("POMI_TEST_SERVER");
+    if (server.isEmpty())
+        return std::nullopt;
+    fb::ConnectParams p;
+    p.database = server + u':' + qEnvironmentVariable("POMI_TEST_SERVER_ALIAS", u"pomispt"_s);
+    p.user = qEnvironmentVariable("POMI_TEST_SERVER_USER", u"SYSDBA"_s);
+    QFile f(qEnvironmentVariable("POMI_TEST_SERVER_PASSWORD_FILE"));
+    if (f.open(QIODevice::ReadOnly))
+        p.password = QString::fromUtf8(f.readAll()).trimmed();
+    return p;
+}
+
+fb::Attachment openServerDatabase()
+{
+    const auto p = serverParams();
+    if (!p)
+        throw std::runtime_error("no test server");
+    try {
+        return fb::Attachment::open(*p);
+    } catch (const fb::Error &) {
+        // Not there yet: the first test that needs it makes it.
+        return createDatabase(*p, 1);
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// Fixtures shared by the tests: a recording asker, fresh embedded databases,
+// a desk program folder, and the database server that the test command runs.
+
+#include "store/Asker.h"
+#include "store/FbClient.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+// Records every message and answers questions from a script (default Yes).
+class RecordingAsker final : public Asker
+{
+public:
+    struct Message
+    {
+        Icon icon;
+        QString title;
+        QString text;
+    };
+
+    void tell(Icon icon, const QString &title, const QString &text) override;
+    bool askYesNo(const QString &title, const QString &text) override;
+
+    void answer(bool yes) { m_answers.push_back(yes); }
+    std::vector<Message> messages;
+
+private:
+    std::deque<bool> m_answers;
+};
+
+// The parameters of an embedded database file.
+fb::ConnectParams embeddedParams(const QString &file);
+
+// A new embedded database at the given structure version in the folder.
+fb::ConnectParams makeEmbeddedDatabase(const QTemporaryDir &dir, const QString &name = QStringLiteral("test.fdb"),
+                                       int structureVersion = 1);
+
+// A desk program folder "<root>/bin" with install.conf (and optionally
+// pomispt.conf), and "<root>/data" for the standalone database.
+struct DeskFolder
+{
+    QTemporaryDir root;
+    QString bin() const;
+    QString database() const;
+    void writeConf(const QString &content) const;
+    void writeInstall(const QString &content) const;
+    static QString defaultInstall();
+};
+
+// The server of the test command: "127.0.0.1/port:pomispt" with SYSDBA and the
+// generated password. Empty when the tests run without a server.
+std::optional<fb::ConnectParams> serverParams();
+// Opens the server's test database, creating it the first time.
+fb::Attachment openServerDatabase();
+
+#define SKIP_WITHOUT_SERVER()                                                                   \
+    do {                                                                                        \
+        if (!serverParams())                                                                    \
+            GTEST_SKIP() << "no test server (run through scripts/test.sh)";                    \
+    } while (0)
