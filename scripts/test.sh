@@ -29,6 +29,7 @@ export POMI_TEST_SERVER="127.0.0.1/$port"
 export POMI_TEST_SERVER_ALIAS=pomispt
 export POMI_TEST_SERVER_USER=SYSDBA
 export POMI_TEST_SERVER_PASSWORD_FILE="$pwfile"
+export POMI_TEST_SERVER_DIR="$server_dir"
 # Embedded databases of the tests keep their lock files here, so that the
 # suite runs the same for root and for an ordinary user.
 export FIREBIRD_LOCK="$build/fblock"

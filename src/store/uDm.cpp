@@ -1,6 +1,8 @@
 #include "store/uDm.h"
 
+#include "store/AppSettings.h"
 #include "store/DocumentCodes.h"
+#include "store/EmbeddedEngine.h"
 #include "store/IniFile.h"
 #include "store/Schema.h"
 
@@ -13,25 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kErrorTitle = u"오류 메세지"_s;
-
-// Prepares the embedded engine. A bundled engine in the program's "lib/"
-// folder (with its own firebird.conf) takes the place of the system's Firebird
-// installation. The engine keeps its lock files in /tmp/firebird, which only
-// root and the group firebird may write; any other desk user gets a lock
-// folder beside the database.
-void AddLibPath(const QString &libFolder, const QString &databaseFile)
-{
-    if (QFileInfo::exists(QDir(libFolder).filePath(u"firebird.conf"_s)) && qEnvironmentVariableIsEmpty("FIREBIRD"))
-        qputenv("FIREBIRD", QFile::encodeName(libFolder));
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        const QFileInfo systemLocks(u"/tmp/firebird"_s);
-        if (systemLocks.exists() ? !systemLocks.isWritable() : !QFileInfo(u"/tmp"_s).isWritable()) {
-            const QString own = QFileInfo(databaseFile).absolutePath() + u"/fblock"_s;
-            QDir().mkpath(own);
-            qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
-        }
-    }
-}
 
 } // namespace
 
@@ -78,17 +61,7 @@ bool TDm::DataModuleCreate()
 
 AppType TDm::ReadAppType() const
 {
-    if (!QFileInfo::exists(m_paths.confFile()))
-        return AppType::Undecided;
-    const int type = IniFile::fromFile(m_paths.confFile()).readInteger(u"APP"_s, u"TYPE"_s, -1);
-    switch (type) {
-    case 0:
-        return AppType::Shared;
-    case 1:
-        return AppType::Standalone;
-    default:
-        return AppType::Undecided;
-    }
+    return ConfSettings::read(m_paths.confFile()).appType;
 }
 
 AppType TDm::AskAppType()
@@ -115,7 +88,7 @@ bool TDm::ConnectDatabase()
     QString failure;
     try {
         if (m_appType == AppType::Standalone) {
-            AddLibPath(m_paths.libFolder(), m_paths.standaloneDatabase());
+            prepareEmbeddedEngine(m_paths.libFolder(), m_paths.standaloneDatabase());
             params.embedded = true;
             params.user = m_install.embeddedUser();
             params.password = m_install.embeddedPassword();

@@ -21,10 +21,7 @@ class Codes : public ::testing::Test
 protected:
     void SetUp() override
     {
-        desk.writeInstall(DeskFolder::defaultInstall());
-        desk.writeConf(u"[APP]\nTYPE=1\n"_s);
-        QDir().mkpath(QFileInfo(desk.database()).path());
-        createDatabase(embeddedParams(desk.database()));
+        desk.makeStandalone();
         TDm::Hooks hooks;
         hooks.sleep = [this](int ms) { slept += ms; };
         dm = std::make_unique<TDm>(AppPaths(desk.bin()), asker, clock, hooks);

@@ -7,6 +7,7 @@
 #include "store/uDm.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -237,4 +238,32 @@ TEST_F(Desk, CardSerialsFollowTheGenerator)
     EXPECT_EQ(asker.messages[0].title, u"카드 번호 생성 오류"_s);
     EXPECT_EQ(asker.messages[0].text, u"카드 일련 번호를 만들 수 없습니다."_s);
     EXPECT_EQ(asker.messages[0].icon, Asker::Icon::Error);
+}
+
+TEST_F(Desk, ServerThatGoesAwayMidWorkIsALostConnection)
+{
+    SKIP_WITHOUT_SERVER();
+    const auto server = *serverParams();
+    openServerDatabase(); // made on first use
+    desk.writeConf(u"[APP]\nTYPE=0\n[DBMS]\nIP=%1\nPORT=%2\nID=%3\nPW=%4\n"_s.arg(
+        server.database.section(u'/', 0, 0), server.database.section(u'/', 1).section(u':', 0, 0), server.user,
+        EncryptSetting(server.password, kKeyPhrase)));
+    start();
+    ASSERT_TRUE(started) << texts().toStdString();
+    Money bonus, misu;
+    ASSERT_TRUE(dm->GetCustPointAndMisupay(1, bonus, misu));
+
+    // The server drops this desk's connection, as at a shutdown.
+    fb::Attachment admin = openServerDatabase();
+    fb::Transaction tr(admin);
+    fb::Statement del(tr, u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                          "AND MON$REMOTE_PID = :pid"_s);
+    del.set(u"pid"_s, qint64(QCoreApplication::applicationPid()));
+    EXPECT_GE(del.execute(), 1);
+    tr.commit();
+
+    EXPECT_FALSE(dm->GetCustPointAndMisupay(1, bonus, misu));
+    EXPECT_EQ(terminated, 1);
+    ASSERT_EQ(asker.messages.size(), 1u) << texts().toStdString();
+    EXPECT_EQ(asker.messages[0].text, u"서버와의 연결이 종료되었습니다.\r프로그램을 종료합니다."_s);
 }

@@ -4,7 +4,9 @@
 #include "store/uDm.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -54,18 +56,12 @@ namespace {
 class Upgrade : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        desk.writeInstall(DeskFolder::defaultInstall());
-        desk.writeConf(u"[APP]\nTYPE=1\n"_s);
-    }
-
     void makeDatabase(int version)
     {
-        QDir().mkpath(QFileInfo(desk.database()).path());
-        fb::Attachment db = createDatabase(embeddedParams(desk.database()), version);
-        fb::runScript(db, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME) VALUES (1, '가');"
-                          "INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME) VALUES (2, '나')"_s);
+        desk.makeStandalone(version);
+        fb::runScript(fb::Attachment::open(embeddedParams(desk.database())),
+                      u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME) VALUES (1, '가');"
+                      "INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME) VALUES (2, '나')"_s);
     }
 
     bool connect()
@@ -151,4 +147,51 @@ TEST_F(Upgrade, AdminToolCreatesChecksAndUpgrades)
     EXPECT_EQ(run({u"create"_s, u"--file"_s, file}), 1); // never over an existing database
     EXPECT_EQ(run({u"check"_s, u"--file"_s, dir.filePath(u"none.fdb"_s)}, &out), 1);
     EXPECT_TRUE(out.contains(dir.filePath(u"none.fdb"_s)));
+}
+
+TEST(SchemaOnServer, AdminToolRegistersAnAliasAndCreatesThroughIt)
+{
+    SKIP_WITHOUT_SERVER();
+    const QString serverDir = qEnvironmentVariable("POMI_TEST_SERVER_DIR");
+    const QString aliases = serverDir + u"/databases.conf"_s;
+    if (serverDir.isEmpty() || !QFileInfo(aliases).isWritable())
+        GTEST_SKIP() << "the server's databases.conf is not writable here";
+    const auto server = *serverParams();
+    const QString host = server.database.section(u':', 0, 0);
+    const QString alias = u"admintest%1"_s.arg(QCoreApplication::applicationPid());
+    const QString path = serverDir + u"/data/"_s + alias + u".fdb"_s;
+
+    QTemporaryDir dir;
+    const QString pwfile = dir.filePath(u"pw"_s);
+    QFile f(pwfile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(server.password.toUtf8());
+    f.close();
+    auto run = [&](const QStringList &args, QString *out = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral(POMIADMIN), args + QStringList{u"--password-file"_s, pwfile});
+        p.waitForFinished(60000);
+        if (out)
+            *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString out;
+    const QString target = host + u':' + alias;
+    EXPECT_EQ(run({u"create"_s, u"--server"_s, target, u"--alias-file"_s, aliases, u"--alias-path"_s, path}, &out), 0)
+        << out.toStdString();
+    EXPECT_EQ(run({u"check"_s, u"--server"_s, target}, &out), 0) << out.toStdString();
+    EXPECT_EQ(run({u"version"_s, u"--server"_s, target}, &out), 0);
+    EXPECT_EQ(out.trimmed(), u"1"_s);
+
+    QFile conf(aliases);
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(conf.readAll());
+    EXPECT_EQ(text.count(alias + u" = "_s + path), 1);
+
+    // An alias line cannot be smuggled in through the path.
+    EXPECT_EQ(run({u"create"_s, u"--server"_s, host + u":other"_s, u"--alias-file"_s, aliases, u"--alias-path"_s,
+                   path + u"\nevil = /etc/passwd"_s}, &out), 1);
+    QFile again(aliases);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(again.readAll().contains("evil"));
 }

@@ -77,6 +77,14 @@ QString DeskFolder::defaultInstall()
            "[Operator]\nInitialPassword=first\n"_s;
 }
 
+void DeskFolder::makeStandalone(int structureVersion) const
+{
+    writeInstall(defaultInstall());
+    writeConf(u"[APP]\nTYPE=1\n"_s);
+    QDir().mkpath(QFileInfo(database()).path());
+    createDatabase(embeddedParams(database()), structureVersion);
+}
+
 std::optional<fb::ConnectParams> serverParams()
 {
     const QString server = qEnvironmentVariable("POMI_TEST_SERVER");

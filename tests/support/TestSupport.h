@@ -51,6 +51,8 @@ struct DeskFolder
     void writeConf(const QString &content) const;
     void writeInstall(const QString &content) const;
     static QString defaultInstall();
+    // install.conf, pomispt.conf in standalone mode and a new database.
+    void makeStandalone(int structureVersion = 1) const;
 };
 
 // The server of the test command: "127.0.0.1/port:pomispt" with SYSDBA and the

@@ -2,6 +2,7 @@
 
 #include "AdminCommands.h"
 
+#include "store/EmbeddedEngine.h"
 #include "store/InstallSettings.h"
 #include "store/Schema.h"
 #include "store/SettingsCipher.h"
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(fileOpt)) {
         target.params.database = parser.value(fileOpt);
         target.params.embedded = true;
+        prepareEmbeddedEngine(QCoreApplication::applicationDirPath() + u"/lib"_s, target.params.database);
     } else {
         target.params.database = parser.value(serverOpt);
     }
