@@ -40,7 +40,7 @@ if [ ! -e /usr/sbin/policy-rc.d ]; then
     chmod +x /usr/sbin/policy-rc.d
     policy_added=1
 fi
-trap '[ "$policy_added" = 1 ] && rm -f /usr/sbin/policy-rc.d' EXIT
+trap 'if [ "$policy_added" = 1 ]; then rm -f /usr/sbin/policy-rc.d; fi' EXIT
 # shellcheck disable=SC2086
 apt-get install -y --no-install-recommends $missing
 echo "install-deps.sh: installed$missing"
