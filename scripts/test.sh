@@ -38,4 +38,6 @@ export QT_QPA_PLATFORM=offscreen
 
 status=0
 ctest --test-dir "$build" --output-on-failure || status=$?
+# The real program under a virtual display: log in, main window, exit.
+"$here/scripts/smoke-run.sh" "$build" || status=1
 exit $status

@@ -16,6 +16,9 @@ public:
     virtual void tell(Icon icon, const QString &title, const QString &text) = 0;
     // A Yes/No question; true for Yes.
     virtual bool askYesNo(const QString &title, const QString &text) = 0;
+    // An input box with one line of text; false when cancelled. text holds the
+    // proposed value on entry and the typed one on return.
+    virtual bool askText(const QString &title, const QString &prompt, QString &text) = 0;
 
     void information(const QString &title, const QString &text) { tell(Icon::Information, title, text); }
     void warning(const QString &title, const QString &text) { tell(Icon::Warning, title, text); }

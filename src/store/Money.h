@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QtGlobal>
 
@@ -66,3 +67,5 @@ private:
 
     qint64 m_raw = 0;
 };
+
+Q_DECLARE_METATYPE(Money)

@@ -57,3 +57,29 @@ bool CopyToBackupFolder(const QString &folder, const QString &fileName)
         return false;
     return QFile::copy(source, target);
 }
+
+#include <QDirIterator>
+
+#include <signal.h>
+#include <unistd.h>
+
+int EndProcessesNamed(const QString &programName)
+{
+    int ended = 0;
+    const QDir proc(u"/proc"_s);
+    const auto ownUid = ::getuid();
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || pid == qint64(::getpid()))
+            continue;
+        const QFileInfo exe(proc.filePath(entry + u"/exe"_s));
+        if (exe.ownerId() != ownUid)
+            continue;
+        if (QFileInfo(exe.symLinkTarget()).fileName() != programName)
+            continue;
+        if (::kill(pid_t(pid), SIGTERM) == 0)
+            ++ended;
+    }
+    return ended;
+}

@@ -16,3 +16,7 @@ int RunCommand(const QString &command, const QString &folder, QStringList &outpu
 // Copies the file into the sub-folder "backup/" of the folder (made when
 // missing), replacing an earlier copy. False when the copy failed.
 bool CopyToBackupFolder(const QString &folder, const QString &fileName);
+
+// Ends (SIGTERM) every running process of this user whose program file is
+// named so. Returns how many were told to end.
+int EndProcessesNamed(const QString &programName);

@@ -24,6 +24,19 @@ bool RecordingAsker::askYesNo(const QString &title, const QString &text)
     return yes;
 }
 
+bool RecordingAsker::askText(const QString &title, const QString &prompt, QString &text)
+{
+    messages.push_back({Icon::Question, title, prompt});
+    if (m_texts.empty())
+        return false;
+    const std::optional<QString> answer = m_texts.front();
+    m_texts.pop_front();
+    if (!answer)
+        return false;
+    text = *answer;
+    return true;
+}
+
 fb::ConnectParams embeddedParams(const QString &file)
 {
     fb::ConnectParams p;

@@ -26,12 +26,16 @@ public:
 
     void tell(Icon icon, const QString &title, const QString &text) override;
     bool askYesNo(const QString &title, const QString &text) override;
+    bool askText(const QString &title, const QString &prompt, QString &text) override;
 
     void answer(bool yes) { m_answers.push_back(yes); }
+    // The next input box returns this text; std::nullopt cancels it.
+    void answerText(std::optional<QString> text) { m_texts.push_back(std::move(text)); }
     std::vector<Message> messages;
 
 private:
     std::deque<bool> m_answers;
+    std::deque<std::optional<QString>> m_texts;
 };
 
 // The parameters of an embedded database file.

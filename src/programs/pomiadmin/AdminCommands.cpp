@@ -120,7 +120,7 @@ QString writeInstallSettings(const QString &programFolder, QTextStream &out)
     for (const QString &key : {u"Home"_s, u"Email"_s, u"Name"_s, u"Tel"_s, u"Notice"_s})
         ini.writeString(u"Seller"_s, key, QString());
     for (const QString &key : {u"UpdateUrl"_s, u"DownloadUrl"_s, u"NewsUrl"_s, u"BlogUrl"_s, u"BackupFtpHost"_s,
-                               u"BackupFtpPort"_s, u"BackupFtpUser"_s, u"BackupFtpPassword"_s})
+                               u"BackupFtpPort"_s, u"BackupFtpUser"_s, u"BackupFtpPassword"_s, u"UpdatePublicKey"_s})
         ini.writeString(u"Maker"_s, key, QString());
     ini.writeString(u"Address"_s, u"ServiceUrl"_s, QString());
     ini.writeString(u"Address"_s, u"ServiceKey"_s, QString());

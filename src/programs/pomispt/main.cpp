@@ -1,11 +1,16 @@
 // pomispt: the desk program.
 
 #include "shell/ui/MessageAsker.h"
-#include "store/Schema.h"
+#include "shell/ui/ShellScreens.h"
+#include "shell/ui/SingleInstance.h"
+#include "shell/ui/uMain.h"
+#include "shell/ui/uSplash.h"
+#include "store/ui/uServerInfo.h"
 #include "store/uDm.h"
 
 #include <QApplication>
-#include <QTextStream>
+#include <QScreen>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -13,22 +18,64 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"pomispt"_s);
+    QApplication::setApplicationDisplayName(u"포미 고객관리 스포츠"_s);
 
     MessageAsker asker;
     SystemClock clock;
+
+    // One instance per user: a second start brings the first to the front.
+    // Checked before the database is opened, which the first instance holds.
+    SingleInstance instance(SingleInstance::defaultKey());
+    if (!instance.acquire()) {
+        asker.warning(u"알림"_s, u"이미 실행중입니다.\r\n프로그램을 종료합니다."_s);
+        return 0;
+    }
+
     int exitCode = 0;
     {
+        auto splash = showSplash(QCoreApplication::applicationDirPath());
+        bool ending = false;
         TDm::Hooks hooks;
-        hooks.terminate = [&exitCode] { exitCode = 1; };
+        hooks.terminate = [&ending] {
+            ending = true;
+            // While the program runs (a lost connection), leave the message loop.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+        };
+        hooks.showServerSettings = [](TDm &dm) {
+            TFrmServerInfo settings(dm);
+            settings.exec();
+        };
         TDm dm(AppPaths(QCoreApplication::applicationDirPath()), asker, clock, hooks);
-        QTextStream out(stdout);
-        if (dm.DataModuleCreate()) {
-            out << u"모드: "_s << (dm.appType() == AppType::Standalone ? u"단독"_s : u"공유"_s) << u'\n'
-                << u"데이터베이스: "_s << dm.databaseString() << u'\n'
-                << u"구조 버전: "_s << dm.ReadDataVersion() << u'\n'
-                << checkSchema(dm.Database()).describe() << u'\n'
-                << GetVersionText() << u'\n';
+        const bool connected = dm.DataModuleCreate();
+        if (ending) {
+            fb::shutdownClient();
+            return 1;
         }
+
+        TFrmMain main(dm);
+        asker.setParent(&main);
+        wireShellScreens(main.navigator(), dm);
+        QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] {
+            main.showMaximized();
+            main.raise();
+            main.activateWindow();
+        });
+        splash->finish(&main);
+        splash.reset();
+        if (!main.startUp(connected)) {
+            fb::shutdownClient();
+            return 0;
+        }
+        // Without a window manager (a kiosk X session) maximising does nothing:
+        // take the screen's size first.
+        if (const QScreen *screen = main.screen())
+            main.setGeometry(screen->availableGeometry());
+        main.showMaximized();
+        if (qEnvironmentVariableIsSet("POMI_SMOKE_SECONDS")) {
+            // A start-up check: stay up for the given seconds, then close as the operator would.
+            QTimer::singleShot(qEnvironmentVariableIntValue("POMI_SMOKE_SECONDS") * 1000, &main, &QWidget::close);
+        }
+        exitCode = QApplication::exec();
     }
     fb::shutdownClient();
     return exitCode;

@@ -1,5 +1,6 @@
 #include "shell/ui/MessageAsker.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -40,4 +41,13 @@ bool MessageAsker::askYesNo(const QString &title, const QString &text)
     QMessageBox box(QMessageBox::Question, title, lines(text), QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool MessageAsker::askText(const QString &title, const QString &prompt, QString &text)
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(m_parent, title, lines(prompt), QLineEdit::Normal, text, &ok);
+    if (ok)
+        text = typed;
+    return ok;
 }

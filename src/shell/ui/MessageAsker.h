@@ -13,6 +13,7 @@ public:
 
     void tell(Icon icon, const QString &title, const QString &text) override;
     bool askYesNo(const QString &title, const QString &text) override;
+    bool askText(const QString &title, const QString &prompt, QString &text) override;
 
 private:
     QWidget *m_parent;

@@ -1,0 +1,86 @@
+#pragma once
+
+// The one grid control of every list in the program: a table with sorting by
+// column, an optional filter row, optional footer sums, column layouts kept in
+// pomispt.ini, hidden columns and export to text, CSV and HTML.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QTableView;
+
+struct GridColumn
+{
+    enum class Kind { Text, Integer, Money, Real, Date, Time, DateTime };
+
+    QString field;   // the name the screen uses for the column ("USERNAME")
+    QString caption; // header text ("성명")
+    Kind kind = Kind::Text;
+    int width = 100;
+    bool visible = true;
+    bool footerSum = false; // the footer shows the sum of the column
+};
+
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class ExportFormat { Text, Csv, Html };
+
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const;
+
+    // One value per column, in the order of the columns. Money values are
+    // QVariant::fromValue(Money); dates QDate, times QTime, date-times QDateTime.
+    void setRows(const QList<QVariantList> &rows);
+    // Rows as shown (after sorting and filtering).
+    int rowCount() const;
+    QVariant value(int row, const QString &field) const;
+    QVariantList rowValues(int row) const;
+    // The text a cell shows ("1,234" for money, "yyyy-MM-dd" for dates).
+    QString displayText(int row, const QString &field) const;
+
+    int currentRow() const; // -1 when there is none
+    void setCurrentRow(int row);
+
+    void setFilterRowVisible(bool visible);
+    // Shows the rows whose text in the column contains the text (case-insensitive); empty clears.
+    void setFilterText(const QString &field, const QString &text);
+    // Until this is called the footer shows whenever a column has footerSum.
+    void setFooterVisible(bool visible);
+    QString footerText(const QString &field) const;
+
+    void setColumnVisible(const QString &field, bool visible);
+    bool isColumnVisible(const QString &field) const;
+
+    // Restores the column order, widths and visibility from the section of the
+    // ini file now and stores them there by saveLayout() and on destruction.
+    // One key per column: <FIELD>=<visual index>,<width>,<visible 1/0>; other
+    // keys and sections of the file stay as they are. Columns set later by
+    // setColumns() take the stored layout as well.
+    void setLayoutSection(const QString &iniFile, const QString &section);
+    void saveLayout() const;
+
+    bool exportTo(const QString &fileName, ExportFormat format) const;
+
+    QTableView *view() const;
+
+signals:
+    void rowActivated(int row); // double click or Enter
+    // The row number of the current row (view order) changed: another row was
+    // made current, or sorting, filtering or new rows moved it; -1 for none.
+    void currentRowChanged(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Private;
+    Private *d;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// The statements behind the login dialog and the operators screen
+// (TB_USERLIST). Every call runs in a transaction of its own and commits at
+// once; database failures are thrown as fb::Error, a missing installation
+// setting as MissingSetting. Passwords go in and are checked here; they never
+// come back out.
+
+#include "shell/PasswordHash.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class InstallSettings;
+class TDm;
+
+namespace fb {
+class Attachment;
+}
+
+// The first operator, created on an empty table; it cannot be deleted and its
+// name and level cannot be changed.
+inline const QString kMasterOperator = QStringLiteral("마스터");
+
+struct OperatorRow
+{
+    int id = 0;    // USERIDNO
+    QString name;  // USERNAME
+    int level = 2; // USERGRADE
+};
+
+struct LoginResult
+{
+    enum class Outcome { NoSuchOperator, WrongPassword, Ok };
+
+    Outcome outcome = Outcome::NoSuchOperator;
+    QString name;  // as stored, on Ok
+    int level = 3; // USERGRADE, on Ok
+};
+
+class Operators
+{
+public:
+    Operators(const fb::Attachment &db, const InstallSettings &install, int hashIterations = kPasswordHashIterations);
+    explicit Operators(TDm &dm, int hashIterations = kPasswordHashIterations);
+
+    // The names for the login dialog. On an empty table the first operator
+    // "마스터" is created at level 1 with the installation's initial password.
+    QStringList loadOperatorNames();
+
+    // Exact (case-sensitive) look-up by name; no row or several rows find
+    // nobody. A password stored with the old cipher is replaced by a hash when
+    // it matches.
+    LoginResult login(const QString &name, const QString &password);
+
+    QList<OperatorRow> list();
+    // A new operator; nothing is stored and nullopt returned without a password.
+    std::optional<int> add(const QString &name, int level, const QString &password);
+    // An empty new password keeps the stored one.
+    void update(int id, const QString &name, int level, const QString &newPassword);
+    void remove(int id);
+
+private:
+    const fb::Attachment &m_db;
+    const InstallSettings &m_install;
+    int m_iterations;
+};

@@ -1,0 +1,46 @@
+#include "shell/ui/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(parent), m_key(key) {}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::defaultKey()
+{
+    return u"pomispt-%1"_s.arg(::getuid());
+}
+
+bool SingleInstance::acquire()
+{
+    m_lock = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(m_key + u".lock"_s));
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        QLocalSocket socket;
+        socket.connectToServer(m_key);
+        if (socket.waitForConnected(1000)) {
+            socket.write("activate\n");
+            socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+        }
+        m_lock.reset();
+        return false;
+    }
+    QLocalServer::removeServer(m_key);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *s = m_server->nextPendingConnection()) {
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            emit activationRequested();
+        }
+    });
+    m_server->listen(m_key);
+    return true;
+}

@@ -1,0 +1,190 @@
+#include "shell/ui/uLogIn.h"
+
+#include "shell/ui/uMyMenu.h"
+
+#include "shell/Operators.h"
+#include "store/uDm.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kErrorTitle = u"오류 메세지"_s;
+
+} // namespace
+
+TFrmLogIn::TFrmLogIn(TDm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    setWindowTitle(u"로그인"_s); // not drawn (no frame), but names the window to the system
+
+    cmbUser = new QComboBox(this);
+    cmbUser->setObjectName(u"cmbUser"_s);
+    cmbUser->setEditable(true);
+    cmbUser->setInsertPolicy(QComboBox::NoInsert);
+    cmbUser->lineEdit()->setPlaceholderText(u"관리자선택"_s);
+    edtPassword = new QLineEdit(this);
+    edtPassword->setObjectName(u"edtPassword"_s);
+    edtPassword->setEchoMode(QLineEdit::Password);
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(u"lblStatus"_s);
+    btnLogIn = new QPushButton(u"로그인"_s, this);
+    btnLogIn->setObjectName(u"btnLogIn"_s);
+    btnExit = new QPushButton(u"종료"_s, this);
+    btnExit->setObjectName(u"btnExit"_s);
+    btnExit->setAutoDefault(false);
+    connect(btnLogIn, &QPushButton::clicked, this, &TFrmLogIn::btnLogInClick);
+    connect(btnExit, &QPushButton::clicked, this, &TFrmLogIn::btnExitClick);
+
+    // Without a window frame the panel draws its own edge.
+    auto *panel = new QFrame(this);
+    panel->setObjectName(u"pnlLogIn"_s);
+    panel->setFrameShape(QFrame::Box);
+    auto *fields = new QGridLayout;
+    fields->addWidget(new QLabel(u"관리자"_s, panel), 0, 0);
+    fields->addWidget(cmbUser, 0, 1);
+    fields->addWidget(new QLabel(u"비밀번호"_s, panel), 1, 0);
+    fields->addWidget(edtPassword, 1, 1);
+    fields->addWidget(lblStatus, 2, 0, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnLogIn);
+    buttons->addWidget(btnExit);
+    auto *inner = new QVBoxLayout(panel);
+    inner->setContentsMargins(24, 24, 24, 16);
+    inner->addLayout(fields);
+    inner->addLayout(buttons);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel);
+    setMinimumWidth(340);
+
+    cmbUser->installEventFilter(this);
+    edtPassword->installEventFilter(this);
+
+    loadNames();
+}
+
+void TFrmLogIn::loadNames()
+{
+    QStringList names;
+    try {
+        names = Operators(m_dm).loadOperatorNames();
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, kErrorTitle);
+    } catch (const MissingSetting &e) {
+        m_dm.asker().error(kErrorTitle, e.text());
+    }
+    cmbUser->addItems(names);
+    if (!names.isEmpty()) {
+        cmbUser->setCurrentIndex(0);
+        edtPassword->setFocus();
+    } else {
+        cmbUser->setFocus();
+    }
+}
+
+QString TFrmLogIn::statusText() const
+{
+    return lblStatus->text();
+}
+
+void TFrmLogIn::btnLogInClick()
+{
+    LoginResult result;
+    try {
+        result = Operators(m_dm).login(cmbUser->currentText(), edtPassword->text());
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, kErrorTitle);
+        return;
+    } catch (const MissingSetting &e) {
+        m_dm.asker().error(kErrorTitle, e.text());
+        return;
+    }
+
+    switch (result.outcome) {
+    case LoginResult::Outcome::Ok: {
+        TLogInInfo &info = m_dm.LogInInfo();
+        info.FLogIn = true;
+        info.FUserName = result.name;
+        info.FLevel = result.level;
+        accept();
+        break;
+    }
+    case LoginResult::Outcome::WrongPassword:
+        lblStatus->setText(u"비밀번호가 틀립니다."_s);
+        edtPassword->clear();
+        edtPassword->setFocus();
+        break;
+    case LoginResult::Outcome::NoSuchOperator:
+        lblStatus->setText(u"등록되지 않은 관리자"_s);
+        break;
+    }
+}
+
+void TFrmLogIn::btnExitClick()
+{
+    m_exitRequested = true;
+    setProperty(TMyMenu::kExitProgramProperty, true);
+    reject();
+}
+
+void TFrmLogIn::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    centre();
+    if (m_updateCheck)
+        QTimer::singleShot(0, this, [this] { m_updateCheck(); });
+}
+
+void TFrmLogIn::centre()
+{
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+// Enter in the operator box goes on to the password; in the password box it
+// logs in, and the arrow keys step to the previous or next control.
+bool TFrmLogIn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == cmbUser && enter) {
+        edtPassword->setFocus();
+        return true;
+    }
+    if (watched == edtPassword) {
+        if (enter) {
+            btnLogInClick();
+            return true;
+        }
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            (key == Qt::Key_Up ? static_cast<QWidget *>(cmbUser) : btnLogIn)->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

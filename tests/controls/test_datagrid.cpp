@@ -1,0 +1,471 @@
+#include "controls/ui/DataGrid.h"
+
+#include "store/IniFile.h"
+#include "store/Money.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kind = GridColumn::Kind;
+
+GridColumn column(const QString &field, const QString &caption, Kind kind = Kind::Text, bool footerSum = false)
+{
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.kind = kind;
+    c.footerSum = footerSum;
+    return c;
+}
+
+QVariant money(qint64 units)
+{
+    return QVariant::fromValue(Money::fromUnits(units));
+}
+
+QStringList columnTexts(const DataGrid &grid, const QString &field)
+{
+    QStringList texts;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        texts.append(grid.displayText(row, field));
+    return texts;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void clickHeader(DataGrid &grid, int logical)
+{
+    QHeaderView *header = grid.view()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Left edge and width of a widget in the grid's coordinates.
+QPair<int, int> span(const DataGrid &grid, const QWidget *widget)
+{
+    return {widget->mapTo(&grid, QPoint()).x(), widget->width()};
+}
+
+QPair<int, int> sectionSpan(const DataGrid &grid, int logical)
+{
+    const QHeaderView *header = grid.view()->horizontalHeader();
+    const int x = header->viewport()->mapTo(&grid, QPoint(header->sectionViewportPosition(logical), 0)).x();
+    return {x, header->sectionSize(logical)};
+}
+
+} // namespace
+
+class TestDataGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void displayText_data();
+    void displayText();
+    void sortsByClickedHeader();
+    void filterAndFooterSum();
+    void filterRowFollowsColumns();
+    void layoutRoundTrip();
+    void headerMenuHidesColumns();
+    void exportFormats();
+    void activationAndCurrentRow();
+};
+
+void TestDataGrid::displayText_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("right");
+
+    QTest::newRow("money") << int(Kind::Money) << money(1234567) << u"1,234,567"_s << true;
+    QTest::newRow("money negative") << int(Kind::Money) << money(-1500) << u"-1,500"_s << true;
+    QTest::newRow("money rounds half away")
+        << int(Kind::Money) << QVariant::fromValue(Money::fromRaw(25000)) << u"3"_s << true;
+    QTest::newRow("money empty") << int(Kind::Money) << QVariant() << QString() << true;
+    QTest::newRow("integer") << int(Kind::Integer) << QVariant(qlonglong(12345)) << u"12345"_s << true;
+    QTest::newRow("real") << int(Kind::Real) << QVariant(2.5) << u"2.5"_s << true;
+    QTest::newRow("date") << int(Kind::Date) << QVariant(QDate(2024, 3, 5)) << u"2024-03-05"_s << false;
+    QTest::newRow("date of date-time")
+        << int(Kind::Date) << QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))) << u"2024-03-05"_s << false;
+    QTest::newRow("date-time")
+        << int(Kind::DateTime) << QVariant(QDateTime(QDate(2024, 12, 31), QTime(23, 5, 9))) << u"2024-12-31 23:05:09"_s
+        << false;
+    QTest::newRow("time") << int(Kind::Time) << QVariant(QTime(9, 5, 0)) << u"09:05:00"_s << false;
+    QTest::newRow("text") << int(Kind::Text) << QVariant(u"홍길동"_s) << u"홍길동"_s << false;
+}
+
+void TestDataGrid::displayText()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QFETCH(bool, right);
+
+    DataGrid grid;
+    grid.setColumns({column(u"F"_s, u"항목"_s, Kind(kind))});
+    grid.setRows({{value}});
+
+    QCOMPARE(grid.displayText(0, u"F"_s), text);
+    const QAbstractItemModel *model = grid.view()->model();
+    QCOMPARE(model->data(model->index(0, 0)).toString(), text);
+    const auto alignment = model->data(model->index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    QCOMPARE(bool(alignment & Qt::AlignRight), right);
+}
+
+void TestDataGrid::sortsByClickedHeader()
+{
+    DataGrid grid;
+    grid.setColumns({column(u"NAME"_s, u"성명"_s), column(u"AMOUNT"_s, u"금액"_s, Kind::Money)});
+    // As text, "-300" < "1,000,000" < "10,000" < "2,500": a text sort gets this wrong.
+    grid.setRows({{u"홍길동"_s, money(10000)},
+                  {u"김철수"_s, money(2500)},
+                  {u"박영희"_s, money(1000000)},
+                  {u"가나다"_s, money(-300)}});
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    QCOMPARE(columnTexts(grid, u"NAME"_s), QStringList({u"홍길동"_s, u"김철수"_s, u"박영희"_s, u"가나다"_s}));
+
+    clickHeader(grid, 1);
+    QCOMPARE(columnTexts(grid, u"AMOUNT"_s), QStringList({u"-300"_s, u"2,500"_s, u"10,000"_s, u"1,000,000"_s}));
+    QCOMPARE(grid.value(0, u"NAME"_s).toString(), u"가나다"_s);
+    QCOMPARE(grid.rowValues(3).at(0).toString(), u"박영희"_s);
+
+    clickHeader(grid, 1);
+    QCOMPARE(columnTexts(grid, u"AMOUNT"_s), QStringList({u"1,000,000"_s, u"10,000"_s, u"2,500"_s, u"-300"_s}));
+
+    clickHeader(grid, 0);
+    QCOMPARE(columnTexts(grid, u"NAME"_s), QStringList({u"가나다"_s, u"김철수"_s, u"박영희"_s, u"홍길동"_s}));
+
+    // New rows keep the chosen order.
+    grid.setRows({{u"하늘"_s, money(1)}, {u"나무"_s, money(2)}});
+    QCOMPARE(columnTexts(grid, u"NAME"_s), QStringList({u"나무"_s, u"하늘"_s}));
+}
+
+void TestDataGrid::filterAndFooterSum()
+{
+    DataGrid grid;
+    grid.setColumns({column(u"NAME"_s, u"성명"_s), column(u"AMOUNT"_s, u"금액"_s, Kind::Money, true),
+                     column(u"COUNT"_s, u"횟수"_s, Kind::Integer, true)});
+    grid.setRows({{u"Kim 민수"_s, money(15000), 2},
+                  {u"박철수"_s, money(1000000), 5},
+                  {u"KIM 영희"_s, money(2500), 1},
+                  {u"이영자"_s, QVariant(), 7}});
+    grid.setFilterRowVisible(true);
+
+    QCOMPARE(grid.footerText(u"AMOUNT"_s), u"1,017,500"_s);
+    QCOMPARE(grid.footerText(u"COUNT"_s), u"15"_s);
+    QCOMPARE(grid.footerText(u"NAME"_s), QString());
+
+    // Typing into the filter row filters as setFilterText does.
+    auto *edit = grid.findChild<QLineEdit *>(u"filter:NAME"_s);
+    QVERIFY(edit);
+    QTest::keyClicks(edit, u"kim"_s);
+    QCOMPARE(columnTexts(grid, u"NAME"_s), QStringList({u"Kim 민수"_s, u"KIM 영희"_s}));
+    QCOMPARE(grid.footerText(u"AMOUNT"_s), u"17,500"_s);
+    QCOMPARE(grid.footerText(u"COUNT"_s), u"3"_s);
+
+    // A second column narrows further, on the shown text ("2,500").
+    grid.setFilterText(u"AMOUNT"_s, u"2,5"_s);
+    QCOMPARE(columnTexts(grid, u"NAME"_s), QStringList({u"KIM 영희"_s}));
+    QCOMPARE(grid.footerText(u"AMOUNT"_s), u"2,500"_s);
+
+    grid.setFilterText(u"AMOUNT"_s, QString());
+    grid.setFilterText(u"NAME"_s, u"영"_s);
+    QCOMPARE(edit->text(), u"영"_s);
+    QCOMPARE(columnTexts(grid, u"NAME"_s), QStringList({u"KIM 영희"_s, u"이영자"_s}));
+    QCOMPARE(grid.footerText(u"AMOUNT"_s), u"2,500"_s);
+    QCOMPARE(grid.footerText(u"COUNT"_s), u"8"_s);
+
+    // The filter stays for new rows, and so does the sum over what is shown.
+    grid.setRows({{u"영수"_s, money(100), 1}, {u"철수"_s, money(200), 1}});
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.footerText(u"AMOUNT"_s), u"100"_s);
+}
+
+void TestDataGrid::filterRowFollowsColumns()
+{
+    DataGrid grid;
+    grid.setColumns({column(u"A"_s, u"가"_s), column(u"B"_s, u"나"_s, Kind::Money, true), column(u"C"_s, u"다"_s)});
+    grid.setRows({{u"x"_s, money(1), u"y"_s}});
+    grid.setFilterRowVisible(true);
+    grid.setFooterVisible(true);
+    grid.resize(600, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    QHeaderView *header = grid.view()->horizontalHeader();
+    const auto checkAligned = [&] {
+        for (const QString &field : {u"A"_s, u"B"_s, u"C"_s}) {
+            const int logical = field.at(0).unicode() - u'A';
+            const auto *edit = grid.findChild<QLineEdit *>(u"filter:"_s + field);
+            const auto *label = grid.findChild<QLabel *>(u"footer:"_s + field);
+            QVERIFY(edit && label);
+            QVERIFY(edit->isVisible());
+            QCOMPARE(span(grid, edit), sectionSpan(grid, logical));
+            QCOMPARE(span(grid, label), sectionSpan(grid, logical));
+        }
+    };
+    header->resizeSection(0, 150);
+    header->moveSection(2, 0); // C A B
+    checkAligned();
+    if (QTest::currentTestFailed())
+        return;
+
+    // Wider than the view: scrolled sideways, the cells move with the columns.
+    header->resizeSection(1, 900);
+    QTRY_VERIFY(grid.view()->horizontalScrollBar()->maximum() >= 120);
+    grid.view()->horizontalScrollBar()->setValue(120);
+    QCOMPARE(header->offset(), 120);
+    checkAligned();
+    if (QTest::currentTestFailed())
+        return;
+
+    grid.setFilterText(u"C"_s, u"zzz"_s);
+    QCOMPARE(grid.rowCount(), 0);
+    grid.setColumnVisible(u"C"_s, false);
+    QVERIFY(!grid.findChild<QLineEdit *>(u"filter:C"_s)->isVisible());
+    QCOMPARE(grid.rowCount(), 1); // a hidden column filters nothing
+    QCOMPARE(span(grid, grid.findChild<QLineEdit *>(u"filter:A"_s)), sectionSpan(grid, 0));
+}
+
+void TestDataGrid::layoutRoundTrip()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ini = dir.filePath(u"pomispt.ini"_s);
+    {
+        IniFile file;
+        file.writeString(u"Other"_s, u"Key"_s, u"값"_s);
+        file.writeString(u"UserList"_s, u"NOTE"_s, u"kept"_s);
+        QVERIFY(file.save(ini));
+    }
+    const QList<GridColumn> columns = {column(u"USERID"_s, u"아이디"_s), column(u"USERNAME"_s, u"성명"_s),
+                                       column(u"PHONE"_s, u"전화"_s), column(u"AMOUNT"_s, u"금액"_s, Kind::Money)};
+
+    {
+        DataGrid grid;
+        grid.setColumns(columns);
+        grid.setLayoutSection(ini, u"UserList"_s);
+        QHeaderView *header = grid.view()->horizontalHeader();
+        header->moveSection(header->visualIndex(3), 0); // AMOUNT USERID USERNAME PHONE
+        header->resizeSection(1, 222);
+        header->resizeSection(2, 77);
+        grid.setColumnVisible(u"PHONE"_s, false);
+        QCOMPARE(grid.columns().at(1).width, 222);
+    } // saved on destruction
+
+    const IniFile saved = IniFile::fromFile(ini);
+    QCOMPARE(saved.readString(u"Other"_s, u"Key"_s), u"값"_s);
+    QCOMPARE(saved.readString(u"UserList"_s, u"NOTE"_s), u"kept"_s);
+
+    DataGrid grid;
+    grid.setColumns(columns);
+    grid.setLayoutSection(ini, u"UserList"_s);
+    const QHeaderView *header = grid.view()->horizontalHeader();
+    QCOMPARE(header->logicalIndex(0), 3);
+    QCOMPARE(header->logicalIndex(1), 0);
+    QCOMPARE(header->logicalIndex(2), 1);
+    QCOMPARE(header->sectionSize(1), 222);
+    QVERIFY(!grid.isColumnVisible(u"PHONE"_s));
+    QVERIFY(header->isSectionHidden(2));
+    QVERIFY(grid.isColumnVisible(u"USERNAME"_s));
+
+    // New rows leave the layout as it is.
+    grid.setRows({{u"a"_s, u"홍길동"_s, u"010"_s, money(1)}});
+    QCOMPARE(header->logicalIndex(0), 3);
+    QCOMPARE(header->sectionSize(1), 222);
+    QVERIFY(header->isSectionHidden(2));
+
+    // Shown again, the hidden column comes back at the width it had.
+    grid.setColumnVisible(u"PHONE"_s, true);
+    QCOMPARE(header->sectionSize(2), 77);
+
+    // Without a layout section, new columns start as given.
+    DataGrid plain;
+    plain.setColumns(columns);
+    plain.view()->horizontalHeader()->moveSection(3, 0);
+    plain.setColumnVisible(u"PHONE"_s, false);
+    plain.setColumns(columns);
+    for (int logical = 0; logical < columns.size(); ++logical)
+        QCOMPARE(plain.view()->horizontalHeader()->visualIndex(logical), logical);
+    QVERIFY(plain.isColumnVisible(u"PHONE"_s));
+    QVERIFY(!plain.view()->horizontalHeader()->isSectionHidden(2));
+
+    // A layout section named before the columns applies when they come.
+    DataGrid later;
+    later.setLayoutSection(ini, u"UserList"_s);
+    later.setColumns(columns);
+    QCOMPARE(later.view()->horizontalHeader()->logicalIndex(0), 3);
+    QVERIFY(!later.isColumnVisible(u"PHONE"_s));
+}
+
+void TestDataGrid::headerMenuHidesColumns()
+{
+    DataGrid grid;
+    grid.setColumns({column(u"A"_s, u"가"_s), column(u"B"_s, u"나"_s)});
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView *header = grid.view()->horizontalHeader();
+
+    const auto openMenu = [&]() -> QMenu * {
+        emit header->customContextMenuRequested(QPoint(5, 5));
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    const auto actionFor = [](QMenu *menu, const QString &text) -> QAction * {
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    };
+
+    QMenu *menu = openMenu();
+    QVERIFY(menu);
+    QAction *b = actionFor(menu, u"나"_s);
+    QVERIFY(b && b->isChecked());
+    b->trigger();
+    QVERIFY(!grid.isColumnVisible(u"B"_s));
+    QVERIFY(header->isSectionHidden(1));
+    menu->close();
+
+    menu = openMenu();
+    QVERIFY(menu);
+    QVERIFY(!actionFor(menu, u"나"_s)->isChecked());
+    QVERIFY(!actionFor(menu, u"가"_s)->isEnabled()); // the last column shown cannot go
+    actionFor(menu, u"나"_s)->trigger();
+    QVERIFY(grid.isColumnVisible(u"B"_s));
+    menu->close();
+}
+
+void TestDataGrid::exportFormats()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    DataGrid grid;
+    grid.setColumns({column(u"NAME"_s, u"성명"_s), column(u"MEMO"_s, u"메모"_s), column(u"SECRET"_s, u"비밀"_s),
+                     column(u"AMOUNT"_s, u"금액"_s, Kind::Money)});
+    grid.setRows({{u"홍길동"_s, u"say \"hi\""_s, u"x"_s, money(1234)},
+                  {u"김철수"_s, u"a,b"_s, u"x"_s, money(5)},
+                  {u"<b>&"_s, u"line1\nline2"_s, u"x"_s, QVariant()}});
+    grid.setColumnVisible(u"SECRET"_s, false);
+    QHeaderView *header = grid.view()->horizontalHeader();
+    header->moveSection(header->visualIndex(3), 0); // AMOUNT NAME MEMO
+    grid.view()->sortByColumn(0, Qt::AscendingOrder); // by name: <b>&, 김철수, 홍길동
+
+    const QString csv = dir.filePath(u"out.csv"_s);
+    QVERIFY(grid.exportTo(csv, DataGrid::ExportFormat::Csv));
+    QCOMPARE(readAll(csv), "\xEF\xBB\xBF"_ba
+                               + u"금액,성명,메모\r\n"
+                                 ",<b>&,\"line1\nline2\"\r\n"
+                                 "5,김철수,\"a,b\"\r\n"
+                                 "\"1,234\",홍길동,\"say \"\"hi\"\"\"\r\n"_s.toUtf8());
+
+    const QString text = dir.filePath(u"out.txt"_s);
+    QVERIFY(grid.exportTo(text, DataGrid::ExportFormat::Text));
+    QCOMPARE(readAll(text), u"금액\t성명\t메모\r\n"
+                            "\t<b>&\tline1 line2\r\n"
+                            "5\t김철수\ta,b\r\n"
+                            "1,234\t홍길동\tsay \"hi\"\r\n"_s.toUtf8());
+
+    const QString html = dir.filePath(u"out.html"_s);
+    QVERIFY(grid.exportTo(html, DataGrid::ExportFormat::Html));
+    const QString page = QString::fromUtf8(readAll(html));
+    QVERIFY(page.contains(u"<th>금액</th><th>성명</th><th>메모</th>"_s));
+    QVERIFY(page.contains(u"&lt;b&gt;&amp;"_s));
+    QVERIFY(!page.contains(u"<b>"_s));
+    QVERIFY(page.contains(u"say &quot;hi&quot;"_s));
+    QVERIFY(page.indexOf(u"김철수"_s) < page.indexOf(u"홍길동"_s));
+    QVERIFY(!page.contains(u"비밀"_s));
+
+    QVERIFY(!grid.exportTo(dir.filePath(u"missing/out.csv"_s), DataGrid::ExportFormat::Csv));
+}
+
+void TestDataGrid::activationAndCurrentRow()
+{
+    DataGrid grid;
+    grid.setColumns({column(u"NAME"_s, u"성명"_s), column(u"AMOUNT"_s, u"금액"_s, Kind::Money)});
+    grid.setRows({{u"홍길동"_s, money(3)}, {u"김철수"_s, money(1)}, {u"박영희"_s, money(2)}});
+    QTableView *view = grid.view();
+    QSignalSpy activated(&grid, &DataGrid::rowActivated);
+    QSignalSpy current(&grid, &DataGrid::currentRowChanged);
+
+    QCOMPARE(grid.currentRow(), -1);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(activated.count(), 0); // nothing to activate
+
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    current.clear();
+    grid.setCurrentRow(1);
+    QCOMPARE(grid.currentRow(), 1);
+    QCOMPARE(current.count(), 1);
+    QCOMPARE(current.takeFirst().at(0).toInt(), 1);
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+    QVERIFY(view->selectionModel()->isRowSelected(1, {}));
+
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(activated.count(), 2);
+    QCOMPARE(activated.at(0).at(0).toInt(), 1);
+    QCOMPARE(activated.at(1).at(0).toInt(), 1);
+    activated.clear();
+
+    // Sorting by amount moves 김철수 (1) to the top: the row number follows.
+    view->sortByColumn(1, Qt::AscendingOrder);
+    QCOMPARE(grid.currentRow(), 0);
+    QCOMPARE(grid.displayText(grid.currentRow(), u"NAME"_s), u"김철수"_s);
+    QCOMPARE(current.count(), 1);
+    QCOMPARE(current.takeFirst().at(0).toInt(), 0);
+
+    // Double click reports the row in view order.
+    const QRect cell = view->visualRect(view->model()->index(2, 0));
+    // QTest's double click sends no first press; a real one starts with a click.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(activated.at(0).at(0).toInt(), 2);
+    QCOMPARE(grid.displayText(2, u"NAME"_s), u"홍길동"_s);
+    QCOMPARE(grid.currentRow(), 2);
+
+    // Made current the way focusing the view does it, the row is marked too.
+    view->selectionModel()->setCurrentIndex(view->model()->index(1, 1), QItemSelectionModel::NoUpdate);
+    QVERIFY(view->selectionModel()->isRowSelected(1, {}));
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+
+    current.clear();
+    grid.setRows({{u"이영자"_s, money(9)}});
+    QCOMPARE(grid.currentRow(), -1);
+    QCOMPARE(current.count(), 1);
+    QCOMPARE(current.at(0).at(0).toInt(), -1);
+
+    QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!(view->model()->flags(view->model()->index(0, 0)) & Qt::ItemIsEditable));
+}
+
+QTEST_MAIN(TestDataGrid)
+#include "test_datagrid.moc"

@@ -1,0 +1,117 @@
+// The business information row: created once on an empty table, written and
+// read back, and left alone when a save fails.
+
+#include "shell/BusinessInfo.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class BusinessInfoTest : public ::testing::Test
+{
+protected:
+    // NUM of every row, seen by a transaction of its own (so only committed rows).
+    std::vector<int> storedKeys()
+    {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT NUM FROM TB_USERINFO ORDER BY NUM"_s);
+        fb::ResultSet rs = st.query();
+        std::vector<int> keys;
+        while (rs.next())
+            keys.push_back(rs.value(0).toInt());
+        return keys;
+    }
+
+    QTemporaryDir dir;
+    fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir));
+};
+
+BusinessInfo sample()
+{
+    BusinessInfo info;
+    info.sangho = u"포미 휘트니스 O'Neil 점"_s;
+    info.sano = u"123-45-67891"_s;
+    info.ceoName = u"홍길동"_s;
+    info.uptae = u"서비스"_s;
+    info.jongmok = u"체력단련장"_s;
+    info.zipCode = u"04524"_s;
+    info.juso1 = u"서울특별시 중구 세종대로 110"_s;
+    info.juso2 = u"지하 1층 \"B\"동"_s;
+    info.tel = u"02-123-4567"_s;
+    info.ddd = u"02"_s;
+    info.notice = u"감사합니다.\r\n환불은 7일 이내; 영수증 지참"_s;
+    return info;
+}
+
+void expectSame(const BusinessInfo &a, const BusinessInfo &b)
+{
+    EXPECT_EQ(a.num, b.num);
+    EXPECT_EQ(a.sangho, b.sangho);
+    EXPECT_EQ(a.sano, b.sano);
+    EXPECT_EQ(a.ceoName, b.ceoName);
+    EXPECT_EQ(a.uptae, b.uptae);
+    EXPECT_EQ(a.jongmok, b.jongmok);
+    EXPECT_EQ(a.zipCode, b.zipCode);
+    EXPECT_EQ(a.juso1, b.juso1);
+    EXPECT_EQ(a.juso2, b.juso2);
+    EXPECT_EQ(a.tel, b.tel);
+    EXPECT_EQ(a.ddd, b.ddd);
+    EXPECT_EQ(a.notice, b.notice);
+}
+
+} // namespace
+
+TEST_F(BusinessInfoTest, EmptyTableGetsRowOneCommittedOnce)
+{
+    const BusinessInfo first = openBusinessInfo(db);
+    EXPECT_EQ(first.num, 1);
+    EXPECT_TRUE(first.sangho.isEmpty());
+    EXPECT_EQ(storedKeys(), std::vector<int>{1});
+
+    openBusinessInfo(db);
+    EXPECT_EQ(storedKeys(), std::vector<int>{1});
+}
+
+TEST_F(BusinessInfoTest, SavedTextsReadBackUnchanged)
+{
+    BusinessInfo info = sample();
+    info.num = openBusinessInfo(db).num;
+    saveBusinessInfo(db, info);
+    expectSame(openBusinessInfo(db), info);
+
+    // Cleared fields stay cleared.
+    BusinessInfo cleared;
+    saveBusinessInfo(db, cleared);
+    expectSame(openBusinessInfo(db), cleared);
+    EXPECT_EQ(storedKeys(), std::vector<int>{1});
+}
+
+TEST_F(BusinessInfoTest, AnExistingRowIsKeptUnderItsOwnKey)
+{
+    fb::runScript(db, u"INSERT INTO TB_USERINFO (NUM, SANGHO) VALUES (7, 'old name')"_s);
+    BusinessInfo info = openBusinessInfo(db);
+    EXPECT_EQ(info.num, 7);
+    EXPECT_EQ(info.sangho, u"old name"_s);
+
+    info.sangho = u"새 상호"_s;
+    saveBusinessInfo(db, info);
+    EXPECT_EQ(storedKeys(), std::vector<int>{7});
+    EXPECT_EQ(openBusinessInfo(db).sangho, u"새 상호"_s);
+}
+
+TEST_F(BusinessInfoTest, AFailedSaveWritesNothing)
+{
+    BusinessInfo info = sample();
+    saveBusinessInfo(db, info);
+
+    BusinessInfo tooLong = info;
+    tooLong.tel = u"010-1234-5678"_s;
+    tooLong.sangho = QString(61, u'가'); // the column holds 60 characters
+    EXPECT_THROW(saveBusinessInfo(db, tooLong), fb::Error);
+    expectSame(openBusinessInfo(db), info);
+}
