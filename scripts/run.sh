@@ -12,10 +12,6 @@ data="$build/run/data"
 "$here/scripts/build.sh" "$build"
 
 "$bin/pomiadmin" init-install --folder "$bin"
-if [ ! -f "$bin/pomispt.conf" ]; then
-    printf '[APP]\r\nTYPE=1\r\n' > "$bin/pomispt.conf"
-    echo "pomispt.conf: standalone mode"
-fi
 
 mkdir -p "$data"
 db="$data/data_pomispt.fdb"
@@ -31,8 +27,13 @@ else
     "$bin/pomiadmin" check --file "$db"
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display: starting with QT_QPA_PLATFORM=offscreen"
-    export QT_QPA_PLATFORM=offscreen
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    # Nobody could answer the program's questions here: show the start-up
+    # under a virtual display instead and keep a screenshot of it.
+    echo "No display: running the start-up under a virtual display (scripts/smoke-run.sh)"
+    exec "$here/scripts/smoke-run.sh" "$build"
 fi
+# The first start asks whether this PC works alone (Yes: the database above)
+# or with a server, then the login as "마스터" (initial password: [Operator]
+# InitialPassword in install.conf).
 exec "$bin/pomispt"

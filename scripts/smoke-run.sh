@@ -1,6 +1,7 @@
 #!/bin/sh
 # Start-up smoke run of the real desk program under a virtual display: a fresh
-# program folder and embedded database, the login as "마스터" with the
+# program folder and embedded database, the first-start mode question answered
+# "standalone", the login as "마스터" with the
 # installation's initial password, the main window, a screenshot, and a clean
 # exit. The screenshot is kept as build/smoke/main-window.png.
 #   scripts/smoke-run.sh [build-dir]
@@ -14,7 +15,6 @@ rm -rf "$smoke"
 mkdir -p "$smoke/bin" "$smoke/data"
 cp "$build/run/bin/pomispt" "$build/run/bin/pomiadmin" "$smoke/bin/"
 "$smoke/bin/pomiadmin" init-install --folder "$smoke/bin" >/dev/null
-printf '[APP]\r\nTYPE=1\r\n' > "$smoke/bin/pomispt.conf"
 if [ "$(id -u)" -ne 0 ]; then
     export FIREBIRD_LOCK="$smoke/data/fblock"
     mkdir -p "$FIREBIRD_LOCK"
@@ -41,6 +41,13 @@ done
 POMI_SMOKE_SECONDS=6 "$smoke/bin/pomispt" >"$smoke/pomispt.log" 2>&1 &
 app=$!
 
+# First start: the mode question; Enter answers Yes (this PC works alone).
+if ! timeout 30 xdotool search --sync --onlyvisible --name "확인" >/dev/null 2>&1; then
+    echo "smoke: no mode question" >&2; exit 1
+fi
+sleep 0.5
+xdotool key Return
+
 # The login dialog: "마스터" is the only operator and comes selected.
 if ! timeout 30 xdotool search --sync --onlyvisible --name "로그인" >/dev/null 2>&1; then
     echo "smoke: no login dialog" >&2; exit 1
@@ -54,6 +61,8 @@ if ! timeout 30 xdotool search --sync --onlyvisible --name "포미 고객관리 
 fi
 sleep 2
 import -window root "$smoke/main-window.png"
+
+grep -q '^TYPE=1' "$smoke/bin/pomispt.conf" || { echo "smoke: standalone mode not stored" >&2; exit 1; }
 
 status=0
 wait "$app" || status=$?

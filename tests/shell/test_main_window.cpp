@@ -7,10 +7,12 @@
 #include "shell/ui/SingleInstance.h"
 #include "shell/ui/uMain.h"
 #include "shell/ui/uMyMenu.h"
+#include "shell/ui/uNews.h"
 #include "store/IniFile.h"
 #include "store/SettingsCipher.h"
 #include "store/ui/uServerInfo.h"
 #include "store/uDm.h"
+#include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -21,6 +23,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTextBrowser>
+#include <QtEndian>
 #include <QToolButton>
 #include <QtTest>
 
@@ -95,10 +99,11 @@ private:
     std::unique_ptr<TFrmMain> main;
     Wiring wiring;
 
-    void startDesk(const QString &extraConf = {})
+    void startDesk(const QString &extraConf = {}, const QString &extraInstall = {})
     {
         desk = std::make_unique<DeskFolder>();
         desk->makeStandalone();
+        desk->writeInstall(DeskFolder::defaultInstall() + extraInstall);
         desk->writeConf(u"[APP]\nTYPE=1\n"_s + extraConf);
         asker = std::make_unique<RecordingAsker>();
         clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
@@ -375,6 +380,54 @@ private slots:
         QVERIFY(fresh.menuAction(MenuAction::Operators)->isEnabled());
         QVERIFY(fresh.menuAction(MenuAction::BusinessInfo)->isEnabled());
         QVERIFY(!fresh.menuAction(MenuAction::MemberGroups)->isEnabled());
+    }
+
+    void newsWindow()
+    {
+        TestHttpServer http;
+        http.files["/news"] = {200, "<html><body><h1>\xec\x83\x88 \xec\x86\x8c\xec\x8b\x9d</h1></body></html>", {}};
+        startDesk({}, u"[Maker]\nNewsUrl=%1\n"_s.arg(http.url(u"/news"_s)));
+        postMainMessage(main.get(), MainMessageEvent::OpenNews);
+        TFrmNews *news = nullptr;
+        QTRY_VERIFY((news = main->findChild<TFrmNews *>()) && news->isVisible());
+        QVERIFY(news->page()->toPlainText().contains(u"새 소식"_s));
+
+        // No address, or a page that is not there: no window.
+        startDesk({}, u"[Maker]\nNewsUrl=%1\n"_s.arg(http.url(u"/missing"_s)));
+        postMainMessage(main.get(), MainMessageEvent::OpenNews);
+        QTRY_COMPARE(http.requests, 2);
+        QTest::qWait(50);
+        QVERIFY(!main->findChild<TFrmNews *>());
+    }
+
+    void backgroundPicture()
+    {
+        startDesk();
+        QTemporaryDir dir;
+        const QString jpeg = dir.filePath(u"bg.jpg"_s);
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(jpeg, "JPG"));
+        main->hooks().chooseBackground = [&] { return jpeg; };
+        main->menuAction(MenuAction::ChangeBackground)->trigger();
+        QFile bmp(desk->bin() + u"/image/mainbg.bmp"_s);
+        QVERIFY(bmp.open(QIODevice::ReadOnly));
+        const QByteArray head = bmp.read(30);
+        QCOMPARE(head.left(2), QByteArray("BM"));
+        QCOMPARE(qFromLittleEndian<qint32>(head.constData() + 18), 300);
+        QCOMPARE(qFromLittleEndian<qint32>(head.constData() + 22), 200);
+        QCOMPARE(qFromLittleEndian<quint16>(head.constData() + 28), quint16(24));
+
+        // A file that is no picture: a message, and the old background stays.
+        const QString broken = dir.filePath(u"broken.jpg"_s);
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        f.close();
+        main->hooks().chooseBackground = [&] { return broken; };
+        main->menuAction(MenuAction::ChangeBackground)->trigger();
+        QCOMPARE(asker->messages.back().icon, Asker::Icon::Error);
+        QCOMPARE(QImage(desk->bin() + u"/image/mainbg.bmp"_s).size(), QSize(300, 200));
     }
 
     void singleInstance()

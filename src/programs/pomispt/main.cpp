@@ -1,5 +1,6 @@
 // pomispt: the desk program.
 
+#include "shell/ui/MainMessage.h"
 #include "shell/ui/MessageAsker.h"
 #include "shell/ui/ShellScreens.h"
 #include "shell/ui/SingleInstance.h"
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
         if (const QScreen *screen = main.screen())
             main.setGeometry(screen->availableGeometry());
         main.showMaximized();
+        postMainMessage(&main, MainMessageEvent::OpenNews);
         if (qEnvironmentVariableIsSet("POMI_SMOKE_SECONDS")) {
             // A start-up check: stay up for the given seconds, then close as the operator would.
             QTimer::singleShot(qEnvironmentVariableIntValue("POMI_SMOKE_SECONDS") * 1000, &main, &QWidget::close);

@@ -5,6 +5,7 @@
 #include "shell/CallList.h"
 #include "shell/ui/MainMessage.h"
 #include "shell/ui/uMyMenu.h"
+#include "shell/ui/uNews.h"
 #include "store/AppSettings.h"
 #include "store/SystemTools.h"
 #include "store/uDm.h"
@@ -546,7 +547,8 @@ bool TFrmMain::event(QEvent *e)
             focusSearch();
             break;
         case MainMessageEvent::OpenNews:
-            break; // the news window belongs to the maker's server, when one is set
+            TFrmNews::showNews(m_dm, this);
+            break;
         case MainMessageEvent::ViewMember:
             m_nav->ViewCustomer(m->param());
             break;
