@@ -38,6 +38,8 @@ export QT_QPA_PLATFORM=offscreen
 
 status=0
 ctest --test-dir "$build" --output-on-failure || status=$?
+# The device frame assemblers under libFuzzer for a short while.
+POMI_FUZZ_SECONDS=${POMI_FUZZ_SECONDS:-15} "$here/scripts/fuzz.sh" "$build/fuzz" || status=1
 # The real program under a virtual display: log in, main window, exit.
 "$here/scripts/smoke-run.sh" "$build" || status=1
 exit $status

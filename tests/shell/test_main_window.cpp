@@ -12,6 +12,7 @@
 #include "store/SettingsCipher.h"
 #include "store/ui/uServerInfo.h"
 #include "store/uDm.h"
+#include "support/FakeSerialTransport.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -340,6 +341,7 @@ private slots:
         QVERIFY(main->callListPanel()->isHidden()); // caller ID "NONE"
 
         startDesk(u"[CID]\nMODEL=SEEID\nCOMPORT=/dev/ttyS1\n"_s);
+        main->hooks().transports = [] { return std::make_unique<FakeSerialTransport>(); };
         QStringList notices;
         main->hooks().showCallNotice = [&](const QString &title, const QString &text) { notices << title << text; };
         QVERIFY(main->startUp(true));

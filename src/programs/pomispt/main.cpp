@@ -1,5 +1,6 @@
 // pomispt: the desk program.
 
+#include "devices/ui/DeviceScreens.h"
 #include "shell/ui/MainMessage.h"
 #include "shell/ui/MessageAsker.h"
 #include "shell/ui/ShellScreens.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
         TFrmMain main(dm);
         asker.setParent(&main);
         wireShellScreens(main.navigator(), dm);
+        wireDeviceScreens(main.navigator(), dm);
         QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] {
             main.showMaximized();
             main.raise();

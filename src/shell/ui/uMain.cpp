@@ -1,6 +1,9 @@
 #include "shell/ui/uMain.h"
 
+#include "controls/ui/CallNotice.h"
 #include "controls/ui/DataGrid.h"
+#include "devices/uCid.h"
+#include "devices/uReader.h"
 #include "members/MemberLookup.h"
 #include "shell/CallList.h"
 #include "shell/ui/MainMessage.h"
@@ -103,13 +106,17 @@ TFrmMain::TFrmMain(TDm &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     m_mdi->setBackground(QBrush(defaultBackground()));
     setCentralWidget(m_mdi);
 
-    m_hooks.findCustomerByCard = [this](const QString &card) { return findMemberByCard(m_dm.Database(), card); };
-    m_hooks.findCustomerByTel = [](const QString &) { return 0; };
+    m_hooks.findCustomerByCard = [this](const QString &card) {
+        return m_reader ? m_reader->FindCustomerbyCard(card) : findMemberByCard(m_dm.Database(), card);
+    };
+    m_hooks.findCustomerByTel = [this](const QString &tel) { return m_cid ? m_cid->FindCustomerbyTel(tel) : 0; };
     m_hooks.chooseBackground = [this] {
         return QFileDialog::getOpenFileName(this, u"이미지 지정"_s, QString(),
                                             u"JPEG Image File (*.jpg *.jpeg)"_s);
     };
-    m_hooks.showCallNotice = [this](const QString &title, const QString &text) { m_dm.asker().information(title, text); };
+    m_hooks.showCallNotice = [this](const QString &title, const QString &text) {
+        CallNotice::popUp(title, text, m_dm.paths().file(u"sound/call.wav"_s));
+    };
 
     buildSidePanel();
     const QString bg = m_dm.paths().file(u"image/mainbg.bmp"_s);
@@ -125,6 +132,8 @@ TFrmMain::TFrmMain(TDm &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
 
 TFrmMain::~TFrmMain()
 {
+    delete m_reader; // closes the ports before the window goes
+    delete m_cid;
     // The SMS sender lives only as long as the desk program.
     EndProcessesNamed(u"PomiSend"_s);
 }
@@ -254,15 +263,28 @@ bool TFrmMain::startUp(bool connected)
     if (!Login())
         return false;
     m_dm.GetUserInfo();
+    createDevices();
+    return true;
+}
 
-    const ConfSettings conf = ConfSettings::read(m_dm.paths().confFile());
-    m_panes[3]->setText(u"장비:"_s + conf.readerModel + u':' + conf.readerPort + u' ' + u"CID:"_s + conf.cidModel
-                        + u':' + conf.cidPort);
-    m_callListOn = conf.cidModel != u"NONE";
+void TFrmMain::createDevices()
+{
+    const QString conf = m_dm.paths().confFile();
+    const DeviceLog log = [this](const QString &line) {
+        if (m_logDock->isVisible())
+            appendDeviceLog(line);
+    };
+    m_reader = new TReaderInfo(m_dm, conf, log, m_hooks.transports, this);
+    connect(m_reader, &TReaderInfo::OnReadDataEvent, this, &TFrmMain::ReaderReadData);
+    m_cid = new TCidInfo(m_dm, conf, log, m_hooks.transports, this);
+    connect(m_cid, &TCidInfo::OnCidDataEvent, this, &TFrmMain::CidCallData);
+    m_panes[3]->setText(u"장비:"_s + m_reader->FModel() + u':' + m_reader->FComport() + u' ' + u"CID:"_s
+                        + m_cid->Model() + u':' + m_cid->Comport());
+    // Calls are listed only while a caller-ID unit works.
+    m_callListOn = m_cid->State();
     m_callPanel->setVisible(m_callListOn);
     if (m_callListOn)
         refreshCallList();
-    return true;
 }
 
 bool TFrmMain::Login()

@@ -4,6 +4,7 @@
 // side menu locked or unlocked by the operator's level, the status bar, the
 // card/telephone search box, the list of recent calls and the device log.
 
+#include "devices/DeviceTypes.h"
 #include "shell/MenuRules.h"
 
 #include <QDateTime>
@@ -22,8 +23,10 @@ class QMdiArea;
 class QPlainTextEdit;
 class QToolBox;
 class QToolButton;
+class TCidInfo;
 class TDm;
 class TMyMenu;
+class TReaderInfo;
 
 class TFrmMain : public QMainWindow
 {
@@ -40,6 +43,8 @@ public:
         std::function<QString()> chooseBackground;
         // Shows the call notice of an unknown number.
         std::function<void(const QString &title, const QString &text)> showCallNotice;
+        // The serial lines of the card reader and the caller-ID unit (real ports unless set).
+        TransportFactory transports;
     };
 
     explicit TFrmMain(TDm &dm, QWidget *parent = nullptr);
@@ -76,6 +81,8 @@ public:
     QDockWidget *logPanel() const { return m_logDock; }
     QLabel *statusPane(int index) const;
     bool menusUnlocked() const { return m_unlocked; }
+    TReaderInfo *reader() const { return m_reader; }
+    TCidInfo *cid() const { return m_cid; }
 
 protected:
     bool event(QEvent *e) override;
@@ -93,6 +100,7 @@ private:
     void focusSearch();
     void bringToFront();
     void askNewMember(const QString &cardNo);
+    void createDevices();
 
     TDm &m_dm;
     Hooks m_hooks;
@@ -107,6 +115,8 @@ private:
     QList<QLabel *> m_panes;
     std::vector<std::pair<QAction *, MainMenuEntry>> m_actions;
     std::vector<std::pair<QToolButton *, SideMenuEntry>> m_sideButtons;
+    TReaderInfo *m_reader = nullptr;
+    TCidInfo *m_cid = nullptr;
     bool m_unlocked = false;
     bool m_callListOn = false;
 };

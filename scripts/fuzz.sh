@@ -1,0 +1,72 @@
+#!/bin/sh
+# Fuzzes the frame assemblers of the card reader and the caller-ID units with
+# libFuzzer (clang, address and undefined-behaviour sanitizers).
+#   scripts/fuzz.sh [build-dir]        (default build/fuzz)
+#   POMI_FUZZ_SECONDS=60 scripts/fuzz.sh
+# Needs the Debian packages clang and libclang-rt-14-dev (and Qt 6 Core).
+# Each target keeps its corpus in <build-dir>/corpus-<target>, so later runs
+# start where earlier ones ended; a failing input is written to
+# <build-dir>/<target>-crash-... and the script fails.
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$here/build/fuzz"}
+seconds=${POMI_FUZZ_SECONDS:-20}
+cxx=${CXX_FUZZ:-clang++}
+
+if ! command -v "$cxx" >/dev/null 2>&1; then
+    echo "fuzz.sh: $cxx not found (install clang and libclang-rt-14-dev)" >&2
+    exit 1
+fi
+
+# Qt 6 Core: from pkg-config when it is there, else Debian's fixed paths.
+if pkg-config --exists Qt6Core 2>/dev/null; then
+    qt_cflags=$(pkg-config --cflags Qt6Core)
+    qt_libs=$(pkg-config --libs Qt6Core)
+else
+    arch=$("$cxx" -print-multiarch 2>/dev/null || true)
+    arch=${arch:-x86_64-linux-gnu}
+    qt_cflags="-I/usr/include/$arch/qt6 -I/usr/include/$arch/qt6/QtCore -DQT_CORE_LIB"
+    qt_libs="-L/usr/lib/$arch -lQt6Core"
+fi
+
+# The same strictness as the main build.
+defines="-DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_NO_CAST_FROM_BYTEARRAY -DQT_USE_QSTRINGBUILDER
+    -DQT_STRICT_ITERATORS -DQT_NO_FOREACH -DQT_DISABLE_DEPRECATED_BEFORE=0x060400"
+flags="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+    -Wall -Wextra -Werror"
+
+# A smaller quarantine than ASan's 256 MB keeps the runs within -rss_limit_mb
+# while still catching a use after free.
+ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32:detect_leaks=1}
+UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+export ASAN_OPTIONS UBSAN_OPTIONS
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
+    export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+fi
+
+mkdir -p "$build"
+status=0
+for target in card_frames seeid cti; do
+    dict=$(echo "$target" | sed 's/_frames$//')
+    bin="$build/fuzz_$target"
+    echo "== fuzz_$target: building"
+    # shellcheck disable=SC2086 # the flag lists are meant to split
+    "$cxx" $flags $defines $qt_cflags -I"$here/src" -I"$here/tests/fuzz" \
+        "$here/tests/fuzz/fuzz_$target.cpp" "$here/src/devices/DeviceFrames.cpp" \
+        $qt_libs -o "$bin"
+
+    corpus="$build/corpus-$target"
+    mkdir -p "$corpus"
+    echo "== fuzz_$target: running ${seconds}s"
+    if ! "$bin" "$corpus" -dict="$here/tests/fuzz/$dict.dict" -max_total_time="$seconds" \
+            -rss_limit_mb=512 -max_len=512 -timeout=10 -print_final_stats=1 \
+            -artifact_prefix="$build/$target-" >"$build/fuzz_$target.log" 2>&1; then
+        echo "== fuzz_$target: FAILED (see $build/fuzz_$target.log)" >&2
+        tail -n 30 "$build/fuzz_$target.log" >&2
+        status=1
+    else
+        grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz_$target.log" || true
+        echo "== fuzz_$target: ok"
+    fi
+done
+exit $status

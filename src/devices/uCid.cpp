@@ -1,0 +1,75 @@
+#include "devices/uCid.h"
+
+#include "devices/uCtixxx.h"
+#include "devices/uSeeId.h"
+#include "store/IniFile.h"
+#include "store/uDm.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+TCidInfo::TCidInfo(TDm &dm, const QString &confFileName, DeviceLog log, TransportFactory transports,
+                   QObject *parent)
+    : QObject(parent), m_dm(dm)
+{
+    if (QFileInfo::exists(confFileName)) {
+        const IniFile conf = IniFile::fromFile(confFileName);
+        m_model = conf.readString(u"CID"_s, u"MODEL"_s, u"NONE"_s);
+        m_comport = conf.readString(u"CID"_s, u"COMPORT"_s, u"NONE"_s);
+    }
+    const bool seeid = m_model == u"SEEID";
+    if (!seeid && m_model != u"CTIXXX")
+        return;
+    if (!transports)
+        transports = [] { return makeSerialPortTransport(); };
+    if (seeid)
+        m_unit = new TSeeid(transports(), m_comport, std::move(log), m_dm.clock(), this);
+    else
+        m_unit = new TCTIxxx(transports(), m_comport, std::move(log), m_dm.clock(), this);
+    connect(m_unit, &TCidUnit::OnDataEvent, this, &TCidInfo::callCame);
+    if (m_comport != u"NONE") {
+        if (!m_unit->open(seeid ? 9600 : 19200))
+            m_dm.asker().error(seeid ? u"SeeID 포트 열기 오류 "_s : u"CID 포트 열기 오류 "_s, m_unit->errorText());
+    }
+    m_portReady = m_unit->FPortReady();
+    m_state = m_portReady;
+}
+
+TCidInfo::~TCidInfo() = default;
+
+int TCidInfo::FindCustomerbyTel(const QString &tel)
+{
+    try {
+        fb::Transaction tr(m_dm.Database());
+        auto lookUp = [&](const QString &column) -> std::optional<std::pair<int, bool>> {
+            fb::Statement st(tr, u"SELECT CUSTOMERIDNO, DORMANCY FROM TB_CUSTOMER WHERE %1=:%1 "_s.arg(column));
+            st.set(column, tel);
+            auto rs = st.query();
+            if (!rs.next())
+                return std::nullopt;
+            return std::make_pair(rs.value(0).toInt(), rs.value(1).toBool());
+        };
+        std::optional<std::pair<int, bool>> found;
+        if (tel.startsWith(u"01"))
+            found = lookUp(u"HP"_s);
+        else if (!(found = lookUp(u"HOMETEL"_s)))
+            found = lookUp(u"OFFICETEL"_s);
+        tr.commit();
+        if (!found)
+            return 0;
+        if (found->second)
+            m_dm.asker().warning(u"전화번호 고객 찾기 알림"_s, u"휴면회원 전화번호 입니다."_s);
+        return found->first;
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, u"전화번호 고객 찾기 에러"_s);
+        return 0;
+    }
+}
+
+void TCidInfo::callCame(const QDateTime &time, const QString &tel)
+{
+    if (!m_state)
+        return;
+    emit OnCidDataEvent(time, tel, FindCustomerbyTel(tel));
+}

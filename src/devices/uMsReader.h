@@ -1,0 +1,36 @@
+#pragma once
+
+#include "devices/DeviceFrames.h"
+#include "devices/DeviceTypes.h"
+
+#include <QObject>
+
+// A card reader on a serial port: assembles the frames the reader sends.
+class TMsReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    TMsReader(std::unique_ptr<SerialTransport> port, const QString &portName, const QString &model,
+              DeviceLog log, QObject *parent = nullptr);
+    ~TMsReader() override;
+
+    // Opens the port at 9600 baud; false with the reason in errorText().
+    bool open();
+    QString errorText() const;
+    const QString &FCardNo() const { return m_cardNo; }
+
+signals:
+    // A complete frame; the member is not known here (always 0).
+    void OnReadDataEvent(const QString &cardNo, int memberId);
+
+private:
+    void received(const QByteArray &chunk);
+
+    std::unique_ptr<SerialTransport> m_port;
+    QString m_portName;
+    QString m_model;
+    DeviceLog m_log;
+    CardFrameAssembler m_frames;
+    QString m_cardNo;
+};

@@ -1,0 +1,68 @@
+#include "devices/uReader.h"
+
+#include "devices/uMsReader.h"
+#include "store/IniFile.h"
+#include "store/uDm.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+TReaderInfo::TReaderInfo(TDm &dm, const QString &confFileName, DeviceLog log, TransportFactory transports,
+                         QObject *parent)
+    : QObject(parent), m_dm(dm)
+{
+    if (QFileInfo::exists(confFileName)) {
+        const IniFile conf = IniFile::fromFile(confFileName);
+        m_model = conf.readString(u"READER"_s, u"MODEL"_s, u"NONE"_s);
+        m_comport = conf.readString(u"READER"_s, u"COMPORT"_s, u"NONE"_s);
+        m_left = conf.readInteger(u"READER"_s, u"LEFT"_s, 1);
+        m_length = conf.readInteger(u"READER"_s, u"LENGTH"_s, 7);
+    }
+    if (m_comport == u"NONE" || m_model == u"TP3800" || m_model == u"KB205S")
+        return;
+    if (!transports)
+        transports = [] { return makeSerialPortTransport(); };
+    m_reader = new TMsReader(transports(), m_comport, m_model, std::move(log), this);
+    connect(m_reader, &TMsReader::OnReadDataEvent, this, [this](const QString &frame, int) { frameRead(frame); });
+    m_portOpen = m_reader->open();
+    if (!m_portOpen)
+        m_dm.asker().error(u"리더기 포트 열기 오류 "_s, m_reader->errorText());
+}
+
+TReaderInfo::~TReaderInfo() = default;
+
+int TReaderInfo::FindCustomerbyCard(const QString &cardNo)
+{
+    // Members without a card keep an empty card number: an empty read is nobody's card.
+    if (cardNo.isEmpty())
+        return 0;
+    try {
+        fb::Transaction tr(m_dm.Database());
+        fb::Statement st(tr, u"SELECT CUSTOMERIDNO, DORMANCY FROM TB_CUSTOMER WHERE CARDNO=:CARDNO "_s);
+        st.set(u"CARDNO"_s, cardNo);
+        auto rs = st.query();
+        int id = 0;
+        bool dormant = false;
+        if (rs.next()) {
+            id = rs.value(0).toInt();
+            dormant = rs.value(1).toBool();
+        }
+        rs.close();
+        tr.commit();
+        if (dormant)
+            m_dm.asker().warning(u"카드번호 고객 찾기 알림"_s, u"휴면 고객 카드번호입니다. "_s);
+        return id;
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, u"카드번호 고객 찾기 에러"_s);
+        return 0;
+    }
+}
+
+void TReaderInfo::frameRead(const QString &frame)
+{
+    if (!m_state)
+        return;
+    const QString cardNo = cutCardNumber(frame, m_left, m_length);
+    emit OnReadDataEvent(cardNo, FindCustomerbyCard(cardNo));
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class TDm;
+class TMyMenu;
+
+// Wires the device settings screen into the navigator.
+void wireDeviceScreens(TMyMenu &nav, TDm &dm);

@@ -1,0 +1,2 @@
+pomi_add_qtest(test_reader_cid_set test_reader_cid_set.cpp)
+pomi_add_qtest(test_devices_e2e test_devices_e2e.cpp)

@@ -1,0 +1,147 @@
+// The real serial path end to end: socat makes pseudo-terminal pairs, the
+// reader and the caller-ID unit open one end through Qt's serial port, the
+// test writes what a device would send into the other end, and the main
+// window has to turn it into the right member, call-list row or notice.
+
+#include "controls/ui/DataGrid.h"
+#include "devices/uCid.h"
+#include "devices/uReader.h"
+#include "shell/ui/uMain.h"
+#include "shell/ui/uMyMenu.h"
+#include "store/uDm.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A pair of connected pseudo-terminals: the device's end and ours.
+class PtyPair
+{
+public:
+    PtyPair(const QString &device, const QString &peer)
+    {
+        m_socat.start(u"socat"_s, {u"-d"_s, u"-d"_s, u"pty,raw,echo=0,link="_s + device,
+                                    u"pty,raw,echo=0,link="_s + peer});
+        for (int i = 0; i < 100 && !(QFileInfo::exists(device) && QFileInfo::exists(peer)); ++i)
+            QTest::qWait(20);
+        m_peer.setFileName(peer);
+        m_peer.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    ~PtyPair()
+    {
+        m_peer.close();
+        m_socat.terminate();
+        m_socat.waitForFinished(3000);
+    }
+    bool ready() const { return m_peer.isOpen(); }
+    void send(const QByteArray &bytes) { m_peer.write(bytes); }
+
+private:
+    QProcess m_socat;
+    QFile m_peer;
+};
+
+class Stand : public QWidget
+{
+public:
+    using QWidget::QWidget;
+};
+
+} // namespace
+
+class TestDevicesEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(u"socat"_s).isEmpty())
+            QSKIP("socat is not installed");
+    }
+
+    void cardsAndCallsThroughPseudoTerminals()
+    {
+        QTemporaryDir ptys;
+        PtyPair reader(ptys.filePath(u"reader"_s), ptys.filePath(u"reader-peer"_s));
+        PtyPair cid(ptys.filePath(u"cid"_s), ptys.filePath(u"cid-peer"_s));
+        QVERIFY(reader.ready() && cid.ready());
+
+        DeskFolder desk;
+        desk.makeStandalone();
+        desk.writeConf(u"[APP]\nTYPE=1\n[READER]\nMODEL=JST1320\nCOMPORT=%1\nLEFT=1\nLENGTH=7\n"
+                       "[CID]\nMODEL=SEEID\nCOMPORT=%2\n"_s.arg(ptys.filePath(u"reader"_s), ptys.filePath(u"cid"_s)));
+        RecordingAsker asker;
+        FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+        TDm dm(AppPaths(desk.bin()), asker, clock);
+        QVERIFY(dm.DataModuleCreate());
+        fb::runScript(dm.Database(), u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO, HP) "
+                                     "VALUES (1, '홍길동', '1234567', '010-1234-5678')"_s);
+
+        TFrmMain main(dm);
+        QList<int> visits;
+        QStringList newNames;
+        TMyMenu &nav = main.navigator();
+        nav.wireVisit([&](int id, QWidget *) {
+            visits << id;
+            return nullptr;
+        });
+        TMyMenu::RecordScreens members;
+        members.openExisting = [](int, QWidget *parent) { return new Stand(parent); };
+        members.openNew = [&](const QString &name, const QString &, QWidget *parent) {
+            newNames << name;
+            return new Stand(parent);
+        };
+        nav.wireMembers(members);
+        QStringList notices;
+        main.hooks().showCallNotice = [&](const QString &, const QString &text) { notices << text; };
+        QVERIFY(main.startUp(true));
+        QVERIFY2(main.reader()->portOpen(), qPrintable(texts(asker)));
+        QVERIFY(main.cid()->State());
+        QVERIFY(!main.callListPanel()->isHidden());
+
+        // A member's card opens the check-in.
+        reader.send("12");
+        reader.send("34567\r\n");
+        QTRY_COMPARE(visits, QList<int>{1});
+
+        // A card nobody holds: register it.
+        asker.answer(true);
+        asker.answerText(u"김신규"_s);
+        reader.send("7777777\r");
+        QTRY_COMPARE(newNames, QStringList{u"김신규"_s});
+        QCOMPARE(main.mdiArea()->activeSubWindow()->windowTitle(), u"신규 등록 [7777777]"_s);
+
+        // A member calls: the call is listed and the member's screen opens.
+        cid.send("Time:2026-12-16 10:15:00\r\nNumber:01012345678\r\nEnd\r\n");
+        QTRY_COMPARE(main.callList()->rowCount(), 1);
+        QCOMPARE(main.callList()->value(0, u"TEL"_s).toString(), u"010-1234-5678"_s);
+        QVERIFY(nav.findChild(MenuOp::ViewCustomer, 1));
+
+        // An unknown number: the notice, and the call is listed all the same.
+        cid.send("Time:2026-12-16 10:16:00\r\nNumber:0311112222\r\nEnd\r\n");
+        QTRY_COMPARE(main.callList()->rowCount(), 2);
+        QCOMPARE(notices, QStringList{u"미등록 전화번호 입니다.\r\rTEL : 031-111-2222"_s});
+    }
+
+private:
+    static QString texts(const RecordingAsker &asker)
+    {
+        QStringList all;
+        for (const auto &m : asker.messages)
+            all << m.title + u": "_s + m.text;
+        return all.join(u'\n');
+    }
+};
+
+QTEST_MAIN(TestDevicesEndToEnd)
+#include "test_devices_e2e.moc"
