@@ -1,6 +1,7 @@
 // The main window, the navigator, single instance and the server settings,
 // driven offscreen with a recording asker.
 
+#include "controls/ui/CallNotice.h"
 #include "controls/ui/DataGrid.h"
 #include "shell/ui/MainMessage.h"
 #include "shell/ui/ShellScreens.h"
@@ -354,6 +355,30 @@ private slots:
         main->CidCallData(QDateTime(QDate(2026, 12, 16), QTime(10, 6)), u"0311112222"_s, 7);
         QCOMPARE(main->callList()->rowCount(), 2);
         QVERIFY(main->navigator().findChild(MenuOp::ViewCustomer, 7));
+
+        // Double-clicking a listed call looks its number up again.
+        main->hooks().findCustomerByTel = [](const QString &tel) { return tel == u"0311234567" ? 9 : 0; };
+        QCOMPARE(main->callList()->value(1, u"TEL"_s).toString(), u"0311234567"_s);
+        emit main->callList()->rowActivated(1);
+        QVERIFY(main->navigator().findChild(MenuOp::ViewCustomer, 9));
+        emit main->callList()->rowActivated(0);
+        QCOMPARE(notices.size(), 4);
+    }
+
+    void callNoticesStack()
+    {
+        CallNotice *first = CallNotice::popUp(u"      전화왔습니다."_s, u"미등록 전화번호 입니다.\r\rTEL : 02-1"_s, QString(), 0);
+        CallNotice *second = CallNotice::popUp(u"      전화왔습니다."_s, u"미등록 전화번호 입니다.\r\rTEL : 02-2"_s,
+                                               u"/nonexistent/call.wav"_s, 0);
+        QCOMPARE(CallNotice::open().size(), 2);
+        QCOMPARE(first->size(), QSize(260, 150));
+        QCOMPARE(first->title(), u"      전화왔습니다."_s);
+        QVERIFY(second->text().endsWith(u"TEL : 02-2"_s));
+        QTest::qWait(400); // the slide
+        QVERIFY(second->pos().y() < first->pos().y());
+        first->close();
+        second->close();
+        QTRY_COMPARE(CallNotice::open().size(), 0);
     }
 
     void logPanelAndMessages()
