@@ -37,3 +37,11 @@ target_compile_definitions(pomi_common INTERFACE
     QT_STRICT_ITERATORS
     QT_NO_FOREACH
     QT_DISABLE_DEPRECATED_BEFORE=0x060400)
+
+# Zint draws the barcodes of member cards and goods labels.
+find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
+find_library(ZINT_LIBRARY NAMES zint REQUIRED)
+add_library(Zint::Zint UNKNOWN IMPORTED)
+set_target_properties(Zint::Zint PROPERTIES
+    IMPORTED_LOCATION "${ZINT_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${ZINT_INCLUDE_DIR}")

@@ -1,6 +1,7 @@
 // pomispt: the desk program.
 
 #include "devices/ui/DeviceScreens.h"
+#include "members/ui/MemberScreens.h"
 #include "shell/ui/MainMessage.h"
 #include "shell/ui/MessageAsker.h"
 #include "shell/ui/ShellScreens.h"
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
         asker.setParent(&main);
         wireShellScreens(main.navigator(), dm);
         wireDeviceScreens(main.navigator(), dm);
+        wireMemberScreens(main.navigator(), dm, &main);
         QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] {
             main.showMaximized();
             main.raise();

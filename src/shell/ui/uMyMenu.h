@@ -84,6 +84,8 @@ public:
     using Downloader = std::function<void(const QString &url, const QString &targetFile, const QString &explanation,
                                           bool programFile)>;
     void wireDownload(Downloader download);
+    // The download flow, for screens that fetch a helper program of their own.
+    const Downloader &downloader() const { return m_download; }
     bool isWired(MenuOp op) const;
     QList<MenuOp> wiredOperations() const;
 

@@ -1,0 +1,200 @@
+#include "devices/uSendSms.h"
+
+#include "store/uDm.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSaveFile>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kTextMessage = 1;
+constexpr int kBulkSignal = 0;
+// How long the sender may take to answer a message it was given.
+constexpr int kAnswerWaitMs = 5000;
+// Pause between attempts to reach a sender that is starting.
+constexpr int kRetryMs = 50;
+
+// A process of this user whose program file has the name, case ignored.
+bool processRunning(const QString &programName)
+{
+    const QDir proc(u"/proc"_s);
+    const auto ownUid = ::getuid();
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        const QFileInfo exe(proc.filePath(entry + u"/exe"_s));
+        if (exe.ownerId() != ownUid)
+            continue;
+        if (QFileInfo(exe.symLinkTarget()).fileName().compare(programName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A connection to the sender, tried until it listens or the wait is over
+// (one attempt when waitMs is 0).
+std::unique_ptr<QLocalSocket> connectToSender(const QString &serverName, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(serverName);
+        if (socket->waitForConnected(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000))))
+            return socket;
+        if (deadline.hasExpired())
+            return nullptr;
+        QThread::msleep(kRetryMs);
+    }
+}
+
+// Writes the line and waits until the sender answers that it took it.
+bool sendLine(QLocalSocket &socket, const QByteArray &line)
+{
+    socket.write(line);
+    const QDeadlineTimer deadline(kAnswerWaitMs);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+            return false;
+    }
+    while (!socket.canReadLine()) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+    }
+    const bool taken = socket.readLine().trimmed() == "OK";
+    socket.disconnectFromServer();
+    return taken;
+}
+
+QString csvField(const QString &value)
+{
+    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\r') && !value.contains(u'\n'))
+        return value;
+    QString quoted = value;
+    quoted.replace(u"\""_s, u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QString dateField(const QDate &date)
+{
+    return date.isValid() ? date.toString(u"yyyy-MM-dd"_s) : QString();
+}
+
+} // namespace
+
+TSendSms::TSendSms(TDm &dm) : TSendSms(dm, Hooks{}) {}
+
+TSendSms::TSendSms(TDm &dm, Hooks hooks) : m_dm(dm), m_hooks(std::move(hooks))
+{
+    if (!m_hooks.start)
+        m_hooks.start = &TSendSms::startDetached;
+    const QString program = m_dm.paths().file(programName());
+    if (QFileInfo::exists(program) || !m_hooks.download)
+        return;
+    QString base;
+    try {
+        base = m_dm.install().require(u"Maker"_s, u"DownloadUrl"_s).trimmed();
+    } catch (const MissingSetting &e) {
+        m_dm.asker().warning(u"오류"_s, e.text());
+        return;
+    }
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    m_hooks.download(base + u"upfile/"_s + programName(), program, u"포미 메세지 전송 프로그램을 다운로드 합니다."_s,
+                     true);
+}
+
+bool TSendSms::Append(const SmsRecipient &recipient)
+{
+    if (recipient.dmSms || recipient.custName.trimmed().isEmpty())
+        return false;
+    SmsRecipient row = recipient;
+    row.custName.truncate(kCustNameSize);
+    row.hp.truncate(kHpSize);
+    m_recipients << row;
+    return true;
+}
+
+bool TSendSms::SendOneceSms(const QString &CustName, const QString &Tel)
+{
+    return deliver(messageLine(kTextMessage, CustName + u';' + Tel), u"1"_s);
+}
+
+bool TSendSms::SendCustNoBarcode(const QString &CustName, const QString &CustTel, const QString &CompanyName,
+                                 const QString &CompanyTel)
+{
+    const QString text = CustName + u';' + CustTel + u';' + CompanyName + u';' + CompanyTel;
+    return deliver(messageLine(kTextMessage, text), u"1"_s);
+}
+
+bool TSendSms::SendBulkSms()
+{
+    if (m_recipients.isEmpty()) {
+        m_dm.asker().error(u"알림"_s, u"발송할 고객이 없습니다."_s);
+        return false;
+    }
+    QSaveFile file(m_dm.paths().file(listFileName()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(listFileContent(m_recipients)) < 0 || !file.commit()) {
+        m_dm.asker().error(u"오류"_s, file.fileName() + u"\r\n"_s + file.errorString());
+        return false;
+    }
+    return deliver(messageLine(kBulkSignal), u"2"_s);
+}
+
+QByteArray TSendSms::listFileContent(const QList<SmsRecipient> &recipients)
+{
+    QString text = u"Num,CUSTNAME,HP,YEYAKDATETIME,YBIRTHDAY,YMARRYDAY,ENDDAY\r\n"_s;
+    int num = 0;
+    for (const SmsRecipient &r : recipients) {
+        const QString sendAt =
+            r.yeyakDateTime.isValid() ? r.yeyakDateTime.toString(u"yyyy-MM-dd HH:mm:ss"_s) : QString();
+        const QStringList fields = {QString::number(++num), csvField(r.custName), csvField(r.hp), sendAt,
+                                    dateField(r.yBirthday), dateField(r.yMarryDay), dateField(r.endDay)};
+        text += fields.join(u',') + u"\r\n"_s;
+    }
+    return text.toUtf8();
+}
+
+QByteArray TSendSms::messageLine(int kind, const QString &text)
+{
+    QJsonObject message{{u"kind"_s, kind}};
+    if (kind == kTextMessage)
+        message.insert(u"text"_s, text);
+    return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool TSendSms::startDetached(const QString &program, const QStringList &args, const QString &folder)
+{
+    return QProcess::startDetached(program, args, folder);
+}
+
+bool TSendSms::deliver(const QByteArray &line, const QString &startArgument)
+{
+    auto socket = connectToSender(m_hooks.serverName, 0);
+    if (!socket) {
+        // A sender that is running but not yet listening is given the time
+        // to start rather than started a second time.
+        if (!processRunning(programName())
+            && !m_hooks.start(m_dm.paths().file(programName()), {startArgument}, m_dm.paths().programFolder()))
+            return false;
+        socket = connectToSender(m_hooks.serverName, m_hooks.startWaitMs);
+        if (!socket)
+            return false;
+    }
+    return sendLine(*socket, line);
+}

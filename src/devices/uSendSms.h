@@ -1,0 +1,131 @@
+#pragma once
+
+// The SMS hand-off. The desk program does not send text messages itself: it
+// hands the recipients to the sender program "PomiSend" in the program folder,
+// which composes and sends them. A screen creates one TSendSms per button
+// press, fills the recipient table for a bulk list, calls one hand-off and
+// drops the object.
+//
+// What passes between the two programs:
+//
+// Start arguments. When the sender is not running it is started from the
+// program folder (working folder: the program folder) with "1" for a single
+// message and "2" for a bulk list.
+//
+// Messages. The sender listens on the local socket named "PomiSend"
+// (QLocalServer; on Linux a socket file in the temporary folder). Each message
+// is one connection: the desk program connects, writes one line of compact
+// UTF-8 JSON ended by "\n", and waits up to five seconds for the sender's
+// answer line "OK\n", written once the message has been taken; then it
+// disconnects. Two kinds:
+//
+//     {"kind":1,"text":"<fields joined with ';', no terminator>"}   a text message
+//     {"kind":0}                                                    the bulk signal
+//
+// A text message is the member's name and mobile number (SendOneceSms), or the
+// name, mobile number, business name and business telephone
+// (SendCustNoBarcode). On the bulk signal the sender reads the recipient list.
+//
+// Recipient list. "custlist.db" in the program folder, replaced on every bulk
+// hand-off: UTF-8 text without byte order mark, comma-separated values as in
+// RFC 4180 (lines ended by "\r\n"; a field holding a comma, a double quote or
+// a line break is put in double quotes, inner quotes doubled). The first line
+// names the columns, then one line per recipient:
+//
+//     Num,CUSTNAME,HP,YEYAKDATETIME,YBIRTHDAY,YMARRYDAY,ENDDAY
+//     1,홍길동,010-1234-5678,,2026-03-05,,
+//
+// Num counts from 1; CUSTNAME holds at most 20 characters and HP at most 15
+// (longer values are cut); dates are yyyy-MM-dd, the send time
+// yyyy-MM-dd HH:mm:ss, and an empty field means none (the screens leave the
+// send time empty: send now).
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TDm;
+
+// One row of the recipient table.
+struct SmsRecipient
+{
+    QString custName;          // CUSTNAME, required
+    QString hp;                // HP, the mobile number as stored (with dashes)
+    QDateTime yeyakDateTime;   // YEYAKDATETIME, scheduled send time; null = now
+    QDate yBirthday;           // YBIRTHDAY, this year's birthday where the list has it
+    QDate yMarryDay;           // YMARRYDAY, this year's anniversary where the list has it
+    QDate endDay;              // ENDDAY, an end date the message may mention
+    bool dmSms = false;        // the member's DMSMS: refuses text messages
+};
+
+class TSendSms
+{
+public:
+    static QString programName() { return QStringLiteral("PomiSend"); }
+    static QString serverNameDefault() { return QStringLiteral("PomiSend"); }
+    static QString listFileName() { return QStringLiteral("custlist.db"); }
+    static constexpr qsizetype kCustNameSize = 20;
+    static constexpr qsizetype kHpSize = 15;
+
+    // Fetches a file of the maker's download server into the program folder
+    // (the navigator's download dialog): address, target file, explanation,
+    // and whether it is a program file that must carry the maker's signature.
+    using Downloader = std::function<void(const QString &url, const QString &targetFile, const QString &explanation,
+                                          bool programFile)>;
+    // Starts a program without waiting; false when it could not be started.
+    using ProgramStarter = std::function<bool(const QString &program, const QStringList &args, const QString &folder)>;
+
+    struct Hooks
+    {
+        // Asked for when the sender program is missing; nothing happens when empty.
+        Downloader download;
+        // Starts the sender; startDetached() when empty.
+        ProgramStarter start;
+        // The sender's socket.
+        QString serverName = serverNameDefault();
+        // How long a sender that is starting may take to listen before the
+        // message is given up.
+        int startWaitMs = 500;
+    };
+
+    // Asks for the download of the sender program first when it is missing
+    // from the program folder; the hand-off goes on whatever came of it.
+    explicit TSendSms(TDm &dm);
+    TSendSms(TDm &dm, Hooks hooks);
+    TSendSms(const TSendSms &) = delete;
+    TSendSms &operator=(const TSendSms &) = delete;
+
+    // Adds a row to the recipient table, numbered on from 1. A member who
+    // refuses text messages (dmSms) or has no name is skipped: false.
+    bool Append(const SmsRecipient &recipient);
+    int RecordCount() const { return int(m_recipients.size()); }
+    const QList<SmsRecipient> &recipients() const { return m_recipients; }
+
+    // The hand-offs. True when the sender took the message. A message that
+    // reaches no sender (it cannot be started, or does not listen in time) is
+    // lost without a message box.
+    bool SendOneceSms(const QString &CustName, const QString &Tel);
+    bool SendCustNoBarcode(const QString &CustName, const QString &CustTel, const QString &CompanyName,
+                           const QString &CompanyTel);
+    // An empty table is refused with "발송할 고객이 없습니다."; otherwise the
+    // table goes to "custlist.db" and the sender is told to read it.
+    bool SendBulkSms();
+
+    // The bytes of the recipient list and of one message line.
+    static QByteArray listFileContent(const QList<SmsRecipient> &recipients);
+    static QByteArray messageLine(int kind, const QString &text = {});
+
+    static bool startDetached(const QString &program, const QStringList &args, const QString &folder);
+
+private:
+    bool deliver(const QByteArray &line, const QString &startArgument);
+
+    TDm &m_dm;
+    Hooks m_hooks;
+    QList<SmsRecipient> m_recipients;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+// The statements of the member groups (TB_CUSTOMERGROUP): the group screen's
+// list, store and delete, and the reading of a member's group into the member
+// context of a sale screen. Each call runs in a transaction of its own and
+// commits at once; database failures are thrown as fb::Error.
+
+#include "members/CustInfo.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class TDm;
+
+namespace fb {
+class Attachment;
+}
+
+class CustGroups
+{
+public:
+    explicit CustGroups(const fb::Attachment &db);
+    explicit CustGroups(TDm &dm);
+
+    // Every group, in the order of their ids.
+    QList<CustGroup> list();
+    // Stores the group: a new one (id 0) gets its id from GEN_TB_CUSTGROUP_IDNO
+    // first. Returns the id.
+    int save(const CustGroup &group);
+    // True when some member has the group as GROUPIDNO.
+    bool inUse(int id);
+    void remove(int id);
+
+    // The tier and the rates of the group into the context, taken only when
+    // exactly one row comes back; otherwise the context keeps what it has.
+    // Returns whether the group was found.
+    bool readTerms(int groupId, CustInfoFor use, TCustInfo &info);
+
+    // The member with the terms of the member's group; nullopt when no member
+    // has the id.
+    std::optional<TCustInfo> readCustInfo(int custId, CustInfoFor use);
+
+private:
+    const fb::Attachment &m_db;
+};
+
+// The group part of opening a sale screen, as the member account screen runs
+// it: on a database failure the error text is shown ("오류 메세지", or
+// "에러발생" when a program sale is opened for editing) and the context keeps
+// the defaults.
+void fillGroupTerms(TDm &dm, TCustInfo &info, int groupId, CustInfoFor use, bool editingProgramSale = false);

@@ -1,0 +1,59 @@
+#include "members/MemberPhotos.h"
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The id of the member's first photo row.
+std::optional<int> firstImageId(fb::Transaction &tr, int memberId)
+{
+    fb::Statement st(tr, u"SELECT FIRST 1 IMAGEID FROM TB_IMAGES WHERE IMGCUSTID = :IMGCUSTID ORDER BY IMAGEID"_s);
+    st.set(u"IMGCUSTID"_s, memberId);
+    auto rs = st.query();
+    if (!rs.next())
+        return std::nullopt;
+    return rs.value(0).toInt();
+}
+
+} // namespace
+
+QByteArray loadMemberPhoto(const fb::Attachment &db, int memberId)
+{
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT FIRST 1 IMAGE FROM TB_IMAGES WHERE IMGCUSTID = :IMGCUSTID ORDER BY IMAGEID"_s);
+    st.set(u"IMGCUSTID"_s, memberId);
+    auto rs = st.query();
+    QByteArray jpeg = rs.next() ? rs.value(0).toBytes() : QByteArray();
+    rs.close();
+    tr.commit();
+    return jpeg;
+}
+
+void saveMemberPhoto(const fb::Attachment &db, int memberId, const QByteArray &jpeg)
+{
+    fb::Transaction tr(db);
+    if (const auto imageId = firstImageId(tr, memberId)) {
+        fb::Statement st(tr, u"UPDATE TB_IMAGES SET IMAGE = :IMAGE WHERE IMAGEID = :IMAGEID"_s);
+        st.set(u"IMAGE"_s, jpeg).set(u"IMAGEID"_s, *imageId);
+        st.execute();
+    } else {
+        const int newId = int(fb::generatorValue(tr, u"GEN_IMAGEID"_s));
+        fb::Statement st(tr, u"INSERT INTO TB_IMAGES (IMAGEID, IMGCUSTID, IMAGE) VALUES (:IMAGEID, :IMGCUSTID, :IMAGE)"_s);
+        st.set(u"IMAGEID"_s, newId).set(u"IMGCUSTID"_s, memberId).set(u"IMAGE"_s, jpeg);
+        st.execute();
+    }
+    tr.commit();
+}
+
+void deleteMemberPhoto(const fb::Attachment &db, int memberId)
+{
+    fb::Transaction tr(db);
+    if (const auto imageId = firstImageId(tr, memberId)) {
+        fb::Statement st(tr, u"DELETE FROM TB_IMAGES WHERE IMAGEID = :IMAGEID"_s);
+        st.set(u"IMAGEID"_s, *imageId);
+        st.execute();
+    }
+    tr.commit();
+}

@@ -1,0 +1,81 @@
+#include "members/MemberSearch.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every selection lists the same columns, so the telephone kind can join its
+// three selections with UNION, which also drops a member found twice. The
+// pattern is cast to a wide text of its own: left alone, the server would give
+// it the width of the column and refuse a longer text instead of finding
+// nothing.
+QString selectWhere(const QString &column)
+{
+    return u"SELECT CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, BIRTHDAY, CARNUMBER, OFFICENAME, OFFICETEL,"
+           u" COALESCE(HOMEJUSO1, '') || COALESCE(HOMEJUSO2, '') AS HOMEJUSO,"
+           u" COALESCE(OFFICEJUSO1, '') || COALESCE(OFFICEJUSO2, '') AS OFFICEJUSO"
+           u" FROM TB_CUSTOMER"
+           u" WHERE DORMANCY IS DISTINCT FROM 1 AND "_s
+        + column + u" LIKE CAST(:pattern AS VARCHAR(8191) CHARACTER SET UTF8) ESCAPE '\\'"_s;
+}
+
+} // namespace
+
+QString memberSearchPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
+QString memberSearchSql(MemberSearchKind kind)
+{
+    switch (kind) {
+    case MemberSearchKind::Name:
+        return selectWhere(u"CUSTNAME"_s);
+    case MemberSearchKind::Phone:
+        return selectWhere(u"HOMETEL"_s) + u" UNION "_s + selectWhere(u"HP"_s) + u" UNION "_s
+            + selectWhere(u"OFFICETEL"_s);
+    case MemberSearchKind::OfficeName:
+        return selectWhere(u"OFFICENAME"_s);
+    case MemberSearchKind::CarNumber:
+        return selectWhere(u"CARNUMBER"_s);
+    }
+    return selectWhere(u"CUSTNAME"_s);
+}
+
+QList<MemberSearchRow> searchMembers(fb::Transaction &tr, MemberSearchKind kind, const QString &text)
+{
+    fb::Statement st(tr, memberSearchSql(kind));
+    st.set(u"pattern"_s, memberSearchPattern(text));
+    fb::ResultSet rs = st.query();
+    QList<MemberSearchRow> rows;
+    while (rs.next()) {
+        MemberSearchRow r;
+        r.id = rs.value(0).toInt();
+        r.name = rs.value(1).toText();
+        r.homeTel = rs.value(2).toText();
+        r.hp = rs.value(3).toText();
+        r.birthday = rs.value(4).toDate();
+        r.carNumber = rs.value(5).toText();
+        r.officeName = rs.value(6).toText();
+        r.officeTel = rs.value(7).toText();
+        r.homeJuso = rs.value(8).toText();
+        r.officeJuso = rs.value(9).toText();
+        rows.append(r);
+    }
+    return rows;
+}
+
+QList<MemberSearchRow> searchMembers(const fb::Attachment &db, MemberSearchKind kind, const QString &text)
+{
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    QList<MemberSearchRow> rows = searchMembers(tr, kind, text);
+    tr.commit();
+    return rows;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The member search: active members whose name, telephone numbers, workplace
+// or car number contain a typed text. Dormant members are never found.
+
+#include "store/FbClient.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// In the order of the choice list of the search screen (stored as its index).
+enum class MemberSearchKind { Name = 0, Phone = 1, OfficeName = 2, CarNumber = 3 };
+
+// One row of the result list.
+struct MemberSearchRow
+{
+    int id = 0;          // CUSTOMERIDNO
+    QString name;        // CUSTNAME
+    QString homeTel;     // HOMETEL
+    QString hp;          // HP
+    QDate birthday;      // BIRTHDAY
+    QString carNumber;   // CARNUMBER
+    QString officeName;  // OFFICENAME
+    QString officeTel;   // OFFICETEL
+    QString homeJuso;    // HOMEJUSO1 + HOMEJUSO2
+    QString officeJuso;  // OFFICEJUSO1 + OFFICEJUSO2
+
+    bool operator==(const MemberSearchRow &) const = default;
+};
+
+// The LIKE pattern for "contains the text": the text between two "%", with
+// "%", "_" and the escape character "\" in it standing for themselves.
+QString memberSearchPattern(const QString &text);
+
+// The selection for a kind. It has one parameter, :pattern, that takes
+// memberSearchPattern(text). The telephone kind is the set union of three
+// selections, one per telephone column, so a member found through two of its
+// numbers is listed once.
+QString memberSearchSql(MemberSearchKind kind);
+
+// Runs the search in the caller's transaction. The rows come in no particular
+// order. Throws fb::Error.
+QList<MemberSearchRow> searchMembers(fb::Transaction &tr, MemberSearchKind kind, const QString &text);
+// The same in a transaction of its own, committed when the rows are read.
+QList<MemberSearchRow> searchMembers(const fb::Attachment &db, MemberSearchKind kind, const QString &text);

@@ -1,0 +1,250 @@
+#include "members/Members.h"
+
+#include "store/DocumentCodes.h"
+#include "store/uDm.h"
+
+#include <QStringList>
+
+#include <array>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kColumns = u"CUSTOMERIDNO, GROUPIDNO, CARDNO, CUSTNAME, HP, HOMETEL, HOMEZIPCODE, HOMEJUSO1, "
+                         "HOMEJUSO2, OFFICENAME, OFFPOSITION, OFFICETEL, OFFICEEX, OFFICEZIPCODE, OFFICEJUSO1, "
+                         "OFFICEJUSO2, CARNUMBER, BIRTHDAY, BSL, YBIRTHDAY, MARRYDAY, MSL, YMARRYDAY, NAI, FM, "
+                         "EMAIL, DMSMS, DMEMAIL, DMPOST, DMTO, MEMO1, TOTAMOUNT, MISUPAY, BONUSPOINT, ISSUEDCNT, "
+                         "ORDCNT, REGDATE, LASTORDER, PICINDX"_s;
+
+// A date column: NULL for an empty date.
+fb::Value dateValue(const QDate &d)
+{
+    return d.isValid() ? fb::Value(d) : fb::Value();
+}
+
+void bindMember(fb::Statement &st, const MemberRecord &m)
+{
+    st.set(u"CUSTOMERIDNO"_s, m.id)
+        .set(u"GROUPIDNO"_s, m.groupId)
+        .set(u"CARDNO"_s, m.cardNo)
+        .set(u"CUSTNAME"_s, m.custName)
+        .set(u"HP"_s, m.hp)
+        .set(u"HOMETEL"_s, m.homeTel)
+        .set(u"HOMEZIPCODE"_s, m.homeZipCode)
+        .set(u"HOMEJUSO1"_s, m.homeJuso1)
+        .set(u"HOMEJUSO2"_s, m.homeJuso2)
+        .set(u"OFFICENAME"_s, m.officeName)
+        .set(u"OFFPOSITION"_s, m.offPosition)
+        .set(u"OFFICETEL"_s, m.officeTel)
+        .set(u"OFFICEEX"_s, m.officeEx)
+        .set(u"OFFICEZIPCODE"_s, m.officeZipCode)
+        .set(u"OFFICEJUSO1"_s, m.officeJuso1)
+        .set(u"OFFICEJUSO2"_s, m.officeJuso2)
+        .set(u"CARNUMBER"_s, m.carNumber)
+        .set(u"BIRTHDAY"_s, dateValue(m.birthday))
+        .set(u"BSL"_s, m.bsl)
+        .set(u"YBIRTHDAY"_s, dateValue(m.yBirthday))
+        .set(u"MARRYDAY"_s, dateValue(m.marryDay))
+        .set(u"MSL"_s, m.msl)
+        .set(u"YMARRYDAY"_s, dateValue(m.yMarryDay))
+        .set(u"NAI"_s, m.nai)
+        .set(u"FM"_s, m.fm)
+        .set(u"EMAIL"_s, m.email)
+        .set(u"DMSMS"_s, m.dmSms)
+        .set(u"DMEMAIL"_s, m.dmEmail)
+        .set(u"DMPOST"_s, m.dmPost)
+        .set(u"DMTO"_s, m.dmTo)
+        .set(u"MEMO1"_s, m.memo1)
+        .set(u"TOTAMOUNT"_s, m.totAmount)
+        .set(u"MISUPAY"_s, m.misuPay)
+        .set(u"BONUSPOINT"_s, m.bonusPoint)
+        .set(u"ISSUEDCNT"_s, m.issuedCnt)
+        .set(u"ORDCNT"_s, m.ordCnt)
+        .set(u"REGDATE"_s, dateValue(m.regDate))
+        .set(u"LASTORDER"_s, dateValue(m.lastOrder))
+        .set(u"PICINDX"_s, m.picIndx);
+}
+
+MemberRecord readMember(const fb::ResultSet &rs)
+{
+    MemberRecord m;
+    const auto v = [&rs](const QString &column) -> const fb::Value & { return rs.value(column); };
+    m.id = v(u"CUSTOMERIDNO"_s).toInt();
+    m.groupId = v(u"GROUPIDNO"_s).toInt();
+    m.cardNo = v(u"CARDNO"_s).toText();
+    m.custName = v(u"CUSTNAME"_s).toText();
+    m.hp = v(u"HP"_s).toText();
+    m.homeTel = v(u"HOMETEL"_s).toText();
+    m.homeZipCode = v(u"HOMEZIPCODE"_s).toText();
+    m.homeJuso1 = v(u"HOMEJUSO1"_s).toText();
+    m.homeJuso2 = v(u"HOMEJUSO2"_s).toText();
+    m.officeName = v(u"OFFICENAME"_s).toText();
+    m.offPosition = v(u"OFFPOSITION"_s).toText();
+    m.officeTel = v(u"OFFICETEL"_s).toText();
+    m.officeEx = v(u"OFFICEEX"_s).toText();
+    m.officeZipCode = v(u"OFFICEZIPCODE"_s).toText();
+    m.officeJuso1 = v(u"OFFICEJUSO1"_s).toText();
+    m.officeJuso2 = v(u"OFFICEJUSO2"_s).toText();
+    m.carNumber = v(u"CARNUMBER"_s).toText();
+    m.birthday = v(u"BIRTHDAY"_s).toDate();
+    m.bsl = v(u"BSL"_s).toText();
+    m.yBirthday = v(u"YBIRTHDAY"_s).toDate();
+    m.marryDay = v(u"MARRYDAY"_s).toDate();
+    m.msl = v(u"MSL"_s).toText();
+    m.yMarryDay = v(u"YMARRYDAY"_s).toDate();
+    m.nai = v(u"NAI"_s).toInt();
+    m.fm = v(u"FM"_s).toText();
+    m.email = v(u"EMAIL"_s).toText();
+    m.dmSms = v(u"DMSMS"_s).toBool();
+    m.dmEmail = v(u"DMEMAIL"_s).toBool();
+    m.dmPost = v(u"DMPOST"_s).toBool();
+    m.dmTo = v(u"DMTO"_s).toInt();
+    m.memo1 = v(u"MEMO1"_s).toText();
+    m.totAmount = v(u"TOTAMOUNT"_s).toMoney();
+    m.misuPay = v(u"MISUPAY"_s).toMoney();
+    m.bonusPoint = v(u"BONUSPOINT"_s).toMoney();
+    m.issuedCnt = v(u"ISSUEDCNT"_s).toInt();
+    m.ordCnt = v(u"ORDCNT"_s).toInt();
+    m.regDate = v(u"REGDATE"_s).toDate();
+    m.lastOrder = v(u"LASTORDER"_s).toDate();
+    m.picIndx = v(u"PICINDX"_s).toInt();
+    return m;
+}
+
+} // namespace
+
+std::optional<MemberRecord> loadMember(const fb::Attachment &db, int id)
+{
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT "_s + kColumns + u" FROM TB_CUSTOMER WHERE CUSTOMERIDNO = :CUSTOMERIDNO"_s);
+    st.set(u"CUSTOMERIDNO"_s, id);
+    auto rs = st.query();
+    if (!rs.next())
+        return std::nullopt;
+    MemberRecord member = readMember(rs);
+    if (rs.next())
+        return std::nullopt;
+    return member;
+}
+
+void saveMember(const fb::Attachment &db, MemberRecord &member)
+{
+    fb::Transaction tr(db);
+    MemberRecord stored = member;
+    QString sql;
+    if (stored.id == 0) {
+        stored.id = int(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s));
+        QStringList params;
+        for (const QString &column : kColumns.split(u", "_s))
+            params << u':' + column;
+        sql = u"INSERT INTO TB_CUSTOMER ("_s + kColumns + u") VALUES ("_s + params.join(u", "_s) + u')';
+    } else {
+        QStringList assignments;
+        for (const QString &column : kColumns.split(u", "_s)) {
+            if (column != u"CUSTOMERIDNO"_s)
+                assignments << column + u" = :"_s + column;
+        }
+        sql = u"UPDATE TB_CUSTOMER SET "_s + assignments.join(u", "_s)
+            + u" WHERE CUSTOMERIDNO = :CUSTOMERIDNO"_s;
+    }
+    fb::Statement st(tr, sql);
+    bindMember(st, stored);
+    st.execute();
+    tr.commit();
+    member.id = stored.id;
+}
+
+bool isCardHeldByAnother(const fb::Attachment &db, const QString &cardNo)
+{
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT COUNT(*) AS CNT FROM TB_CUSTOMER WHERE  CARDNO=:CARDNO"_s);
+    st.set(u"CARDNO"_s, cardNo);
+    auto rs = st.query();
+    const qint64 count = rs.next() ? rs.value(0).toInt64() : 0;
+    rs.close();
+    tr.commit();
+    return count > 1;
+}
+
+void deleteMember(const fb::Attachment &db, int id)
+{
+    const QString n = QString::number(id);
+    // The database keeps no foreign keys: the program deletes what hangs on
+    // the member itself, and either all steps stand or none.
+    const std::array<QString, 8> steps = {
+        u"DELETE FROM TB_CUSTOMER WHERE CUSTOMERIDNO = "_s + n,
+        u"DELETE FROM TB_SALES WHERE SCUSTIDNO= "_s + n,
+        u"DELETE FROM TB_SALES_DETAIL WHERE SDCUSTIDNO= "_s + n,
+        u"DELETE FROM TB_IMAGES WHERE IMGCUSTID= "_s + n,
+        u"DELETE FROM TB_PROGUSED WHERE PUCUSTIDNO= "_s + n,
+        u"DELETE FROM TB_PROGSALES WHERE PGSCUSTIDNO= "_s + n,
+        // Freed as a locker return frees it: the locker itself stays on the board.
+        u"UPDATE TB_LOCKERUSED SET LKYOIL = '', LKCUSTIDNO = 0, LKDEPOSIT = 0, LKRENTPAY = 0, LKCASHPAY = 0, "
+        "LKCARDPAY = 0, LKETCPAY = 0, LKUSEPOINT = 0, LKBONUSPOINT = 0, LKMIPAY = 0, LKUSED = 0 "
+        "WHERE LKCUSTIDNO = "_s + n,
+        u"DELETE FROM TB_LOCKERSALES WHERE LSCUSTIDNO= "_s + n,
+    };
+    fb::Transaction tr(db);
+    for (const QString &step : steps)
+        tr.execute(step);
+    tr.commit();
+}
+
+QList<MemberGroupChoice> loadGroupChoices(const fb::Attachment &db)
+{
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT CUSTGROUPIDNO, CUSTGROUPNAME FROM TB_CUSTOMERGROUP WHERE  CUSTGROUPYN = 0 "
+                         "ORDER BY CUSTGROUPIDNO"_s);
+    auto rs = st.query();
+    QList<MemberGroupChoice> groups;
+    while (rs.next())
+        groups.append({rs.value(0).toInt(), rs.value(1).toText()});
+    rs.close();
+    tr.commit();
+    return groups;
+}
+
+QString padCardNo(const QString &text, int cardNoLength)
+{
+    const QString card = text.trimmed();
+    if (card.isEmpty() || card.size() >= cardNoLength)
+        return card;
+    return card.rightJustified(cardNoLength, u'0');
+}
+
+QString newCardNumber(TDm &dm, int cardNoLength)
+{
+    return FormatCardNo(dm.NewCardNo(), cardNoLength);
+}
+
+QString formatTelNo(const QString &text)
+{
+    QString digits = text;
+    digits.remove(u'-');
+    const qsizetype n = digits.size();
+
+    // Group sizes by the number of digits; the last group takes the rest.
+    static const std::map<qsizetype, QList<int>> local = {
+        {4, {3}}, {5, {3}}, {6, {3}}, {7, {3}}, {8, {4}},
+    };
+    static const std::map<qsizetype, QList<int>> seoul = {
+        {3, {2}}, {4, {2}}, {5, {2}}, {6, {2, 3}}, {7, {2, 3}}, {8, {2, 3}}, {9, {2, 3}}, {10, {2, 4}},
+    };
+    static const std::map<qsizetype, QList<int>> area = {
+        {4, {3}}, {5, {3}}, {6, {3}}, {7, {3, 3}}, {8, {3, 3}}, {9, {3, 3}}, {10, {3, 3}}, {11, {3, 4}},
+    };
+    const auto &table = !digits.startsWith(u'0') ? local : digits.startsWith(u"02"_s) ? seoul : area;
+    const auto groups = table.find(n);
+    if (groups == table.end())
+        return digits;
+
+    QString out;
+    qsizetype at = 0;
+    for (const int size : groups->second) {
+        out += digits.mid(at, size) + u'-';
+        at += size;
+    }
+    return out + digits.mid(at);
+}

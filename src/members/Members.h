@@ -1,0 +1,104 @@
+#pragma once
+
+// One member's row of TB_CUSTOMER as the member record screen edits it, the
+// statements that load, store and delete it, and the card number and
+// telephone rules of its fields.
+
+#include "store/FbClient.h"
+#include "store/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class TDm;
+
+// Every column of TB_CUSTOMER that the member record screen reads and writes.
+struct MemberRecord
+{
+    int id = 0;      // CUSTOMERIDNO; 0 until the row is first stored
+    int groupId = 0; // GROUPIDNO
+    QString cardNo;  // CARDNO
+    QString custName;
+    QString hp;
+    QString homeTel;
+    QString homeZipCode;
+    QString homeJuso1;
+    QString homeJuso2;
+    QString officeName;
+    QString offPosition;
+    QString officeTel;
+    QString officeEx;
+    QString officeZipCode;
+    QString officeJuso1;
+    QString officeJuso2;
+    QString carNumber;
+    QDate birthday;
+    QString bsl; // "양", "음" or empty
+    QDate yBirthday;
+    QDate marryDay;
+    QString msl;
+    QDate yMarryDay;
+    int nai = 0;
+    QString fm; // "남", "여" or empty
+    QString email;
+    bool dmSms = false;
+    bool dmEmail = false;
+    bool dmPost = false;
+    int dmTo = 0; // 0 home, 1 workplace
+    QString memo1;
+    Money totAmount;
+    Money misuPay;
+    Money bonusPoint;
+    int issuedCnt = 0;
+    int ordCnt = 0;
+    QDate regDate;
+    QDate lastOrder;
+    int picIndx = 0; // carried along, never set here
+
+    bool operator==(const MemberRecord &) const = default;
+};
+
+// An entry of the group choice: a group in use.
+struct MemberGroupChoice
+{
+    int id = 0;
+    QString name;
+};
+
+// The member with that id; nothing unless exactly one row has it.
+std::optional<MemberRecord> loadMember(const fb::Attachment &db, int id);
+
+// Stores the row and commits: a member without an id is inserted with the
+// next value of GEN_TB_CUSTOMER_IDNO (written back into the record), others
+// are updated. Throws fb::Error; nothing is stored then.
+void saveMember(const fb::Attachment &db, MemberRecord &member);
+
+// True when more than one member holds the card number (run after the row
+// holding it was stored). Throws fb::Error.
+bool isCardHeldByAnother(const fb::Attachment &db, const QString &cardNo);
+
+// Deletes the member with its sales, sale lines, photo, visits, program sales
+// and locker sales, and frees its lockers, all in one transaction. Throws
+// fb::Error after rolling everything back.
+void deleteMember(const fb::Attachment &db, int id);
+
+// The groups in use, by id. Throws fb::Error.
+QList<MemberGroupChoice> loadGroupChoices(const fb::Attachment &db);
+
+// A card number as it is stored when the card field is left: blanks trimmed,
+// then "0" put in front up to the card number length. Empty stays empty; a
+// longer number stays as it is.
+QString padCardNo(const QString &text, int cardNoLength);
+
+// A new card number: "9" and the next card serial of the data module,
+// zero-padded to cardNoLength - 1 digits. When no serial can be drawn (the
+// data module has told the operator) the serial counts as 0.
+QString newCardNumber(TDm &dm, int cardNoLength);
+
+// A telephone field's text as it is stored: the "-" taken out and put back in
+// by the number of digits (02-1234-5678, 010-1234-5678, 1234-5678). A length
+// without a grouping gives the bare digits.
+QString formatTelNo(const QString &text);

@@ -1,0 +1,73 @@
+#include "members/ui/MemberScreens.h"
+
+#include "devices/uSendSms.h"
+#include "members/ui/uCustGroupCode.h"
+#include "members/ui/uCustNoBarcode.h"
+#include "members/ui/uCustomInfo.h"
+#include "members/ui/uFindCustomer.h"
+#include "members/ui/uReCalculateDays.h"
+#include "shell/ui/uMyMenu.h"
+
+#include <QMdiArea>
+#include "store/uDm.h"
+
+namespace {
+
+TSendSms::Hooks smsHooks(TMyMenu &nav)
+{
+    TSendSms::Hooks hooks;
+    hooks.download = nav.downloader();
+    return hooks;
+}
+
+// The member card and the text messages go through the navigator's download
+// flow when the sender program is missing.
+void setUpRecordScreen(TFrmCustomInfo &screen, TMyMenu &nav, TDm &dm)
+{
+    screen.setSmsHandOff([&nav, &dm](const QString &name, const QString &hp) {
+        TSendSms(dm, smsHooks(nav)).SendOneceSms(name, hp);
+    });
+    screen.setBarcodeOpener([&nav, &dm](const QString &cardNo, const QString &name, const QString &hp) {
+        TFrmCustNoBarcode card(dm, nav.mdiArea()->window());
+        card.setMember(cardNo, name, hp);
+        card.setSmsHandOff([&nav, &dm](const QString &custName, const QString &custTel, const QString &companyName,
+                                       const QString &companyTel) {
+            TSendSms(dm, smsHooks(nav)).SendCustNoBarcode(custName, custTel, companyName, companyTel);
+        });
+        nav.runDialog(card);
+    });
+}
+
+} // namespace
+
+void wireMemberScreens(TMyMenu &nav, TDm &dm, QObject *mainWindow)
+{
+    nav.wireModal(MenuOp::CustGroupCode, [&dm](QWidget *owner) { return std::make_unique<TFrmCustGroupCode>(dm, owner); });
+    nav.wireModal(MenuOp::ReCalculateDays,
+                  [&dm](QWidget *owner) { return std::make_unique<TFrmReCalculateDays>(dm, owner); });
+    nav.wireFinder(MenuOp::FindCustomer, [&dm, &nav](const QString &text, QWidget *owner) {
+        return TFrmFindCustomer::findMember(dm, text, owner, [&nav](QDialog &d) { return nav.runDialog(d); });
+    });
+
+    // Until the member account window exists, an existing member opens in the
+    // member record itself.
+    TMyMenu::RecordScreens members;
+    members.tabIcon = 3;
+    members.newTabIcon = 0;
+    members.openNew = [&dm, &nav, mainWindow](const QString &name, const QString &cardNo, QWidget *parent) {
+        auto *screen = new TFrmCustomInfo(dm, mainWindow, parent);
+        setUpRecordScreen(*screen, nav, dm);
+        screen->openNew(name, cardNo);
+        return screen;
+    };
+    members.openExisting = [&dm, &nav, mainWindow](int id, QWidget *parent) -> QWidget * {
+        auto *screen = new TFrmCustomInfo(dm, mainWindow, parent);
+        setUpRecordScreen(*screen, nav, dm);
+        if (!screen->openExisting(id)) {
+            delete screen;
+            return nullptr;
+        }
+        return screen;
+    };
+    nav.wireMembers(members);
+}

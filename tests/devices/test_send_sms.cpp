@@ -1,0 +1,205 @@
+// The SMS hand-off against a stand-in sender program: the text messages, the
+// start of a sender that is not running, the recipient list of a bulk
+// hand-off, the refusal of an empty list and the download of a missing sender.
+
+#include "devices/uSendSms.h"
+#include "store/uDm.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SendSms : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        desk.writeInstall(DeskFolder::defaultInstall() + u"[Maker]\nDownloadUrl=https://download.invalid/files\n"_s);
+        static int suiteRun = 0;
+        socketName = u"pomisend-test-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++suiteRun);
+        qputenv("SMS_RECEIVER_SOCKET", socketName.toUtf8());
+        qputenv("SMS_RECEIVER_OUT", outFile().toUtf8());
+        dm = std::make_unique<TDm>(AppPaths(desk.bin()), asker, clock);
+    }
+
+    void TearDown() override
+    {
+        if (receiver.state() != QProcess::NotRunning) {
+            receiver.kill();
+            receiver.waitForFinished();
+        }
+        QLocalServer::removeServer(socketName);
+    }
+
+    QString outFile() const { return desk.root.filePath(u"received.txt"_s); }
+    QString listFile() const { return QDir(desk.bin()).filePath(u"custlist.db"_s); }
+    QString program() const { return QDir(desk.bin()).filePath(u"PomiSend"_s); }
+
+    // The stand-in takes the sender program's place in the program folder.
+    void installSender() const { ASSERT_TRUE(QFile::link(QStringLiteral(SMS_RECEIVER), program())); }
+
+    // A sender that is already running and listening.
+    void runSender()
+    {
+        receiver.setWorkingDirectory(desk.bin());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"SMS_RECEIVER_READY"_s, u"1"_s);
+        receiver.setProcessEnvironment(env);
+        receiver.start(QStringLiteral(SMS_RECEIVER), {});
+        ASSERT_TRUE(receiver.waitForReadyRead(10000));
+        ASSERT_EQ(receiver.readLine(), "ready\n");
+    }
+
+    TSendSms::Hooks hooks()
+    {
+        TSendSms::Hooks h;
+        h.serverName = socketName;
+        // Room for a slow start of the stand-in on a busy machine.
+        h.startWaitMs = 10000;
+        h.start = [this](const QString &prog, const QStringList &args, const QString &folder) {
+            starts << prog + u' ' + args.join(u' ') + u" in "_s + folder;
+            return TSendSms::startDetached(prog, args, folder);
+        };
+        h.download = [this](const QString &url, const QString &target, const QString &explanation, bool programFile) {
+            downloads << QStringList{url, target, explanation, programFile ? u"program"_s : u"file"_s};
+        };
+        return h;
+    }
+
+    QString received() const
+    {
+        QFile f(outFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    DeskFolder desk;
+    RecordingAsker asker;
+    FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(9, 0))};
+    std::unique_ptr<TDm> dm;
+    QString socketName;
+    QProcess receiver;
+    QStringList starts;
+    QList<QStringList> downloads;
+};
+
+TEST_F(SendSms, TextMessageGoesToTheRunningSenderWithoutStartingAnother)
+{
+    installSender();
+    runSender();
+    TSendSms sms(*dm, hooks());
+
+    EXPECT_TRUE(sms.SendOneceSms(u"홍길동"_s, u"010-1234-5678"_s));
+
+    ASSERT_TRUE(receiver.waitForFinished(10000));
+    EXPECT_EQ(received(), u"started  in "_s + desk.bin() + u"\nline {\"kind\":1,\"text\":\"홍길동;010-1234-5678\"}\n"_s);
+    EXPECT_TRUE(starts.isEmpty());
+    EXPECT_TRUE(downloads.isEmpty());
+    EXPECT_TRUE(asker.messages.empty());
+}
+
+TEST_F(SendSms, SenderThatIsNotRunningIsStartedWithOneForTheMemberNumberMessage)
+{
+    installSender();
+    TSendSms sms(*dm, hooks());
+
+    EXPECT_TRUE(sms.SendCustNoBarcode(u"홍길동"_s, u"010-1234-5678"_s, u"포미 스포츠"_s, u"02-123-4567"_s));
+
+    EXPECT_EQ(starts, QStringList{program() + u" 1 in "_s + desk.bin()});
+    EXPECT_EQ(received(), u"started 1 in "_s + desk.bin()
+                              + u"\nline {\"kind\":1,\"text\":\"홍길동;010-1234-5678;포미 스포츠;02-123-4567\"}\n"_s);
+}
+
+TEST_F(SendSms, BulkListHoldsOnlyMembersWhoAcceptTextMessagesNumberedFromOne)
+{
+    installSender();
+    QFile old(listFile());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier list that is longer than the new one\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    old.close();
+    TSendSms sms(*dm, hooks());
+
+    SmsRecipient first{u"김철수"_s, u"010-1111-2222"_s, {}, QDate(2026, 3, 5), QDate(2026, 10, 9), {}, false};
+    SmsRecipient refuses{u"이영희"_s, u"010-3333-4444"_s, {}, {}, {}, {}, true};
+    SmsRecipient last{u"박민수, 주니어"_s, u"010-5555-6666"_s, {}, {}, {}, QDate(2026, 12, 31), false};
+    EXPECT_TRUE(sms.Append(first));
+    EXPECT_FALSE(sms.Append(refuses));
+    EXPECT_TRUE(sms.Append(last));
+    EXPECT_EQ(sms.RecordCount(), 2);
+
+    EXPECT_TRUE(sms.SendBulkSms());
+
+    const QString list = u"Num,CUSTNAME,HP,YEYAKDATETIME,YBIRTHDAY,YMARRYDAY,ENDDAY\r\n"
+                         "1,김철수,010-1111-2222,,2026-03-05,2026-10-09,\r\n"
+                         "2,\"박민수, 주니어\",010-5555-6666,,,,2026-12-31\r\n"_s;
+    EXPECT_EQ(starts, QStringList{program() + u" 2 in "_s + desk.bin()});
+    // The sender finds the whole list in place when the signal arrives.
+    EXPECT_EQ(received(), u"started 2 in "_s + desk.bin() + u"\nline {\"kind\":0}\nlist\n"_s + list + u"end\n"_s);
+    EXPECT_TRUE(asker.messages.empty());
+}
+
+TEST_F(SendSms, EmptyBulkListIsRefusedAndNothingIsWrittenOrSent)
+{
+    installSender();
+    runSender();
+    TSendSms sms(*dm, hooks());
+    sms.Append({u"이영희"_s, u"010-3333-4444"_s, {}, {}, {}, {}, true});
+    sms.Append({u"  "_s, u"010-7777-8888"_s, {}, {}, {}, {}, false});
+
+    EXPECT_FALSE(sms.SendBulkSms());
+
+    ASSERT_EQ(asker.messages.size(), 1u);
+    EXPECT_EQ(asker.messages[0].icon, Asker::Icon::Error);
+    EXPECT_EQ(asker.messages[0].title, u"알림"_s);
+    EXPECT_EQ(asker.messages[0].text, u"발송할 고객이 없습니다."_s);
+    EXPECT_FALSE(QFileInfo::exists(listFile()));
+    EXPECT_TRUE(starts.isEmpty());
+    EXPECT_EQ(received(), u"started  in "_s + desk.bin() + u'\n');
+}
+
+TEST_F(SendSms, MissingSenderIsDownloadedFirstAndTheHandOffGoesOnQuietly)
+{
+    auto h = hooks();
+    h.startWaitMs = 200;
+    TSendSms sms(*dm, h);
+
+    ASSERT_EQ(downloads.size(), 1);
+    EXPECT_EQ(downloads[0], (QStringList{u"https://download.invalid/files/upfile/PomiSend"_s, program(),
+                                         u"포미 메세지 전송 프로그램을 다운로드 합니다."_s, u"program"_s}));
+    // The download brought nothing: the start fails and the message is lost
+    // without a message box.
+    EXPECT_FALSE(sms.SendOneceSms(u"홍길동"_s, u"010-1234-5678"_s));
+    EXPECT_EQ(starts.size(), 1);
+    EXPECT_TRUE(asker.messages.empty());
+
+    installSender();
+    TSendSms again(*dm, h);
+    EXPECT_EQ(downloads.size(), 1);
+}
+
+TEST_F(SendSms, SenderThatNeverListensLosesTheMessageQuietly)
+{
+    installSender();
+    auto h = hooks();
+    h.startWaitMs = 300;
+    h.start = [this](const QString &, const QStringList &args, const QString &) {
+        starts << args;
+        return true;
+    };
+    TSendSms sms(*dm, h);
+
+    EXPECT_FALSE(sms.SendOneceSms(u"홍길동"_s, u"010-1234-5678"_s));
+    EXPECT_EQ(starts, QStringList{u"1"_s});
+    EXPECT_TRUE(asker.messages.empty());
+}
+
+} // namespace

@@ -1,0 +1,391 @@
+// The member record screen and the capture screen, driven offscreen against a
+// real embedded database with a recording asker and a pinned clock.
+
+#include "members/MemberPhotos.h"
+#include "members/Members.h"
+#include "members/ui/uCapture.h"
+#include "members/ui/uCustomInfo.h"
+#include "shell/ui/uMyMenu.h"
+#include "store/uDm.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestMemberRecord : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DeskFolder> desk;
+    std::unique_ptr<RecordingAsker> asker;
+    std::unique_ptr<FixedClock> clock;
+    std::unique_ptr<TDm> dm;
+    std::unique_ptr<QWidget> owner;
+    QMdiArea *mdi = nullptr;
+    std::unique_ptr<TMyMenu> nav;
+    QList<int> accountsOpened;
+
+    QLineEdit *field(TFrmCustomInfo *f, const QString &column) { return f->findChild<QLineEdit *>(column); }
+    QPushButton *button(TFrmCustomInfo *f, const QString &name) { return f->findChild<QPushButton *>(name); }
+
+    // The navigator with the member record for both new and existing members.
+    void startDesk(int level)
+    {
+        desk = std::make_unique<DeskFolder>();
+        desk->makeStandalone();
+        desk->writeConf(u"[APP]\nTYPE=1\n[READER]\nLENGTH=8\n"_s);
+        asker = std::make_unique<RecordingAsker>();
+        clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+        dm = std::make_unique<TDm>(AppPaths(desk->bin()), *asker, *clock);
+        QVERIFY(dm->DataModuleCreate());
+        dm->LogInInfo().FLevel = level;
+        owner = std::make_unique<QWidget>();
+        mdi = new QMdiArea(owner.get());
+        owner->resize(1200, 900);
+        mdi->resize(1200, 900);
+        nav = std::make_unique<TMyMenu>(*dm, mdi, owner.get());
+        accountsOpened.clear();
+        TMyMenu::RecordScreens screens;
+        screens.openNew = [this](const QString &name, const QString &cardNo, QWidget *parent) {
+            auto *f = new TFrmCustomInfo(*dm, owner.get(), parent);
+            f->setOpenAccount([this](int id) { accountsOpened << id; });
+            f->openNew(name, cardNo);
+            return f;
+        };
+        screens.openExisting = [this](int id, QWidget *parent) -> QWidget * {
+            auto f = std::make_unique<TFrmCustomInfo>(*dm, owner.get(), parent);
+            return f->openExisting(id) ? f.release() : nullptr;
+        };
+        nav->wireMembers(screens);
+        owner->show();
+    }
+
+    TFrmCustomInfo *current()
+    {
+        QMdiSubWindow *w = mdi->activeSubWindow();
+        return w ? qobject_cast<TFrmCustomInfo *>(w->widget()) : nullptr;
+    }
+
+    TFrmCustomInfo *openNew(const QString &name, const QString &cardNo = {})
+    {
+        asker->answerText(name);
+        nav->ViewCustomer(cardNo.isEmpty() ? -1 : 0, cardNo);
+        asker->messages.clear(); // the name prompt
+        return current();
+    }
+
+    int addMember(const QString &name, const QString &cardNo)
+    {
+        MemberRecord m;
+        m.custName = name;
+        m.cardNo = cardNo;
+        saveMember(dm->Database(), m);
+        return m.id;
+    }
+
+    int windows()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(mdi->subWindowList().size());
+    }
+
+    QStringList titles() const
+    {
+        QStringList all;
+        for (const auto &m : asker->messages)
+            all << m.title;
+        return all;
+    }
+
+private slots:
+    void cleanup()
+    {
+        nav.reset();
+        owner.reset();
+        dm.reset();
+    }
+
+    void newMemberFromTheNamePromptIsStoredOnSave()
+    {
+        startDesk(2);
+        TFrmCustomInfo *f = openNew(u"홍길동"_s, u"00000777"_s);
+        QVERIFY(f);
+        QVERIFY(f->isNewCust());
+        QCOMPARE(f->windowTitle(), u"신규 등록 [00000777]"_s);
+        QCOMPARE(field(f, u"CUSTNAME"_s)->text(), u"홍길동"_s);
+        QCOMPARE(field(f, u"CARDNO"_s)->text(), u"00000777"_s);
+        QCOMPARE(field(f, u"REGDATE"_s)->text(), u"2026-12-16"_s);
+        QCOMPARE(field(f, u"LASTORDER"_s)->text(), u"2026-12-16"_s);
+        QVERIFY(button(f, u"btnSave"_s)->isEnabled());
+        QVERIFY(button(f, u"btnDelete"_s)->isHidden());
+        QVERIFY(button(f, u"btnRegister"_s)->isHidden());
+        for (const QString &b : {u"btnPhoto"_s, u"btnCam"_s, u"btnPhotoDelete"_s})
+            QVERIFY(!button(f, b)->isEnabled());
+
+        QTest::keyClicks(field(f, u"HP"_s), u"01012345678"_s);
+        button(f, u"btnSave"_s)->click();
+        QVERIFY(f->memberId() > 0);
+        QCOMPARE(f->windowTitle(), u"홍길동"_s);
+        QVERIFY(!button(f, u"btnSave"_s)->isEnabled());
+        // A card that came from the reader is not checked for duplicates.
+        QVERIFY(asker->messages.empty());
+        const auto stored = loadMember(dm->Database(), f->memberId());
+        QVERIFY(stored);
+        QCOMPARE(stored->custName, u"홍길동"_s);
+        QCOMPARE(stored->cardNo, u"00000777"_s);
+        QCOMPARE(stored->hp, u"010-1234-5678"_s);
+        QCOMPARE(stored->regDate, QDate(2026, 12, 16));
+
+        // Now the member exists: level 2 may photograph it but not delete it.
+        QVERIFY(!button(f, u"btnDelete"_s)->isHidden());
+        QVERIFY(!button(f, u"btnDelete"_s)->isEnabled());
+        QVERIFY(button(f, u"btnPhoto"_s)->isEnabled());
+        QVERIFY(button(f, u"btnCam"_s)->isEnabled());
+        QVERIFY(!button(f, u"btnPhotoDelete"_s)->isEnabled());
+        QVERIFY(!button(f, u"btnRegister"_s)->isHidden());
+        QVERIFY(button(f, u"btnRegister"_s)->isEnabled());
+
+        // "등록" closes the screen and opens the member's account.
+        const int id = f->memberId();
+        button(f, u"btnRegister"_s)->click();
+        QCOMPARE(windows(), 0);
+        QCOMPARE(accountsOpened, QList<int>{id});
+    }
+
+    void anEmptyNameIsRefused()
+    {
+        startDesk(1);
+        TFrmCustomInfo *f = openNew(u"임시"_s);
+        field(f, u"CUSTNAME"_s)->clear();
+        button(f, u"btnSave"_s)->click();
+        QCOMPARE(asker->messages.size(), size_t(1));
+        QCOMPARE(asker->messages[0].text, u"성명은 반드시 입력해야합니다."_s);
+        QCOMPARE(asker->messages[0].icon, Asker::Icon::Error);
+        QCOMPARE(f->memberId(), 0);
+        QVERIFY(button(f, u"btnSave"_s)->isEnabled());
+    }
+
+    void aTypedCardIsPaddedAndCheckedForDuplicates()
+    {
+        startDesk(1);
+        addMember(u"기존"_s, u"00000123"_s);
+        TFrmCustomInfo *f = openNew(u"신규"_s);
+        QLineEdit *card = field(f, u"CARDNO"_s);
+        card->setFocus();
+        QTest::keyClicks(card, u" 123 "_s);
+        QTest::keyClick(card, Qt::Key_Return); // leaves the field
+        QCOMPARE(card->text(), u"00000123"_s);
+        QVERIFY(f->isCardChanged());
+
+        button(f, u"btnSave"_s)->click();
+        QVERIFY(f->memberId() > 0); // stored all the same
+        QCOMPARE(asker->messages.size(), size_t(1));
+        QCOMPARE(asker->messages[0].title, u"카드번호 입력 오류"_s);
+        QCOMPARE(asker->messages[0].text, u"입력한 카드 번호가  중복되었습니다.\r\n\r\n확인 후 변경하세요.. "_s);
+        QCOMPARE(loadMember(dm->Database(), f->memberId())->cardNo, u"00000123"_s);
+
+        card->clear();
+        QTest::keyClicks(card, u"124"_s);
+        button(f, u"btnSave"_s)->click();
+        QCOMPARE(asker->messages.size(), size_t(1));
+        QCOMPARE(loadMember(dm->Database(), f->memberId())->cardNo, u"00000124"_s);
+    }
+
+    void editingWithoutTouchingTheCardRunsNoDuplicateCheck()
+    {
+        startDesk(1);
+        addMember(u"하나"_s, u"5555"_s);
+        const int id = addMember(u"둘"_s, u"5555"_s);
+        nav->ViewCustomer(id);
+        TFrmCustomInfo *f = current();
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), u"둘"_s);
+        QVERIFY(!button(f, u"btnSave"_s)->isEnabled());
+        QVERIFY(button(f, u"btnRegister"_s)->isHidden());
+        QTest::keyClicks(field(f, u"CARNUMBER"_s), u"12A3456"_s);
+        QVERIFY(button(f, u"btnSave"_s)->isEnabled());
+        button(f, u"btnSave"_s)->click();
+        QVERIFY(asker->messages.empty());
+        QCOMPARE(loadMember(dm->Database(), id)->carNumber, u"12A3456"_s);
+        QCOMPARE(windows(), 1); // stays open for further edits
+    }
+
+    void closingAsksOnlyWhenSomethingIsUnsaved()
+    {
+        startDesk(1);
+        const int id = addMember(u"닫기"_s, {});
+        nav->ViewCustomer(id);
+        TFrmCustomInfo *f = current();
+        QTest::keyClicks(field(f, u"EMAIL"_s), u"a@b.c"_s);
+
+        asker->answer(false);
+        button(f, u"btnClose"_s)->click();
+        QCOMPARE(windows(), 1);
+        QCOMPARE(asker->messages.back().title, u"종료 확인"_s);
+        QCOMPARE(asker->messages.back().text, u"저장하지 않은 고객정보가 있습니다.\r\n그냥 종료 할까요?"_s);
+
+        asker->answer(true);
+        mdi->activeSubWindow()->close();
+        QCOMPARE(windows(), 0);
+        QVERIFY(loadMember(dm->Database(), id)->email.isEmpty());
+
+        // Nothing changed: no question.
+        nav->ViewCustomer(id);
+        asker->messages.clear();
+        button(current(), u"btnClose"_s)->click();
+        QCOMPARE(windows(), 0);
+        QVERIFY(asker->messages.empty());
+        // An unknown member opens nothing.
+        nav->ViewCustomer(id + 100);
+        QCOMPARE(windows(), 0);
+    }
+
+    void telephoneFieldsTakeDigitsAndRegroup_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("seoul") << u"0212345678"_s << u"02-1234-5678"_s;
+        QTest::newRow("mobile") << u"01012345678"_s << u"010-1234-5678"_s;
+        QTest::newRow("local") << u"12345678"_s << u"1234-5678"_s;
+        QTest::newRow("letters ignored") << u"0a2-1b2x3"_s << u"02-123"_s;
+    }
+
+    void telephoneFieldsTakeDigitsAndRegroup()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        startDesk(1);
+        TFrmCustomInfo f(*dm, nullptr);
+        f.openNew(u"전화"_s, {});
+        for (const QString &column : {u"HP"_s, u"HOMETEL"_s, u"OFFICETEL"_s}) {
+            QLineEdit *tel = field(&f, column);
+            QTest::keyClicks(tel, typed);
+            QCOMPARE(tel->text(), shown);
+            QCOMPARE(tel->cursorPosition(), int(shown.size()));
+        }
+    }
+
+    void generatingACardAsksBeforeReplacingOne()
+    {
+        startDesk(1);
+        fb::runScript(dm->Database(), u"ALTER SEQUENCE GEN_CARDNO_IDNO RESTART WITH 122"_s);
+        TFrmCustomInfo *f = openNew(u"카드"_s, u"00000001"_s);
+        asker->answer(false);
+        button(f, u"btnCardNo"_s)->click();
+        QCOMPARE(asker->messages.back().title, u"카드번호 만들기 확인"_s);
+        QCOMPARE(field(f, u"CARDNO"_s)->text(), u"00000001"_s);
+        QVERIFY(!f->isCardChanged());
+
+        asker->answer(true);
+        button(f, u"btnCardNo"_s)->click();
+        QCOMPARE(field(f, u"CARDNO"_s)->text(), u"90000123"_s);
+        QVERIFY(f->isCardChanged());
+    }
+
+    void solarBirthdayGivesThisYearsDate()
+    {
+        startDesk(1);
+        TFrmCustomInfo *f = openNew(u"생일"_s);
+        QTest::keyClicks(field(f, u"BIRTHDAY"_s), u"1990-03-05"_s);
+        auto *bsl = f->findChild<QComboBox *>(u"BSL"_s);
+        bsl->setCurrentIndex(-1);
+        bsl->setCurrentIndex(bsl->findText(u"양"_s));
+        QCOMPARE(field(f, u"YBIRTHDAY"_s)->text(), u"2026-03-05"_s);
+
+        // Not a date: the derived date stays.
+        field(f, u"BIRTHDAY"_s)->setText(u"1990-3-5"_s);
+        bsl->setCurrentIndex(bsl->findText(u"음"_s));
+        QCOMPARE(field(f, u"YBIRTHDAY"_s)->text(), u"2026-03-05"_s);
+        QVERIFY(asker->messages.empty());
+    }
+
+    void photoFromAFileIsStoredAs240By300AndDeleted()
+    {
+        startDesk(1);
+        const int id = addMember(u"사진"_s, {});
+        nav->ViewCustomer(id);
+        TFrmCustomInfo *f = current();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"wide.png"_s);
+        QImage wide(500, 80, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        QVERIFY(wide.save(file));
+        f->photoPanel()->setFileChooser([file](QWidget *) { return file; });
+
+        button(f, u"btnPhoto"_s)->click();
+        const QImage stored = QImage::fromData(loadMemberPhoto(dm->Database(), id), "JPEG");
+        QCOMPARE(stored.size(), QSize(240, 300));
+        QVERIFY(!button(f, u"btnSave"_s)->isEnabled()); // a photo is no unsaved edit
+
+        f->photoPanel()->setCaptureRunner([](QWidget *) {
+            QImage shot(64, 64, QImage::Format_RGB32);
+            shot.fill(Qt::blue);
+            return shot;
+        });
+        button(f, u"btnCam"_s)->click();
+        QCOMPARE(QImage::fromData(loadMemberPhoto(dm->Database(), id)).size(), QSize(240, 300));
+
+        button(f, u"btnPhotoDelete"_s)->click();
+        QVERIFY(loadMemberPhoto(dm->Database(), id).isEmpty());
+        QVERIFY(f->photoPanel()->photo().isNull());
+    }
+
+    void deletingAMemberAsksAndCloses()
+    {
+        startDesk(1);
+        const int id = addMember(u"삭제"_s, {});
+        saveMemberPhoto(dm->Database(), id, "x");
+        nav->ViewCustomer(id);
+        TFrmCustomInfo *f = current();
+        QVERIFY(button(f, u"btnDelete"_s)->isEnabled());
+
+        asker->answer(false);
+        button(f, u"btnDelete"_s)->click();
+        QCOMPARE(windows(), 1);
+
+        asker->answer(true);
+        button(f, u"btnDelete"_s)->click();
+        QCOMPARE(asker->messages.back().text, u"고객을 정말로 삭제하시겠습니까?"_s);
+        QCOMPARE(windows(), 0);
+        QVERIFY(!loadMember(dm->Database(), id));
+        QVERIFY(loadMemberPhoto(dm->Database(), id).isEmpty());
+    }
+
+    void captureWithoutACameraLoadsAFileAndCrops()
+    {
+        startDesk(1);
+        TFrmCapture capture(*dm);
+        capture.show();
+        QVERIFY(!capture.shotButton()->isEnabled());
+        QVERIFY(!capture.saveButton()->isEnabled());
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"shot.png"_s);
+        QImage picture(300, 400, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QVERIFY(picture.save(file));
+        capture.setFileChooser([file](QWidget *) { return file; });
+        capture.btnLoadClick();
+        QCOMPARE(capture.snapshot().size(), QSize(300, 400));
+        QCOMPARE(capture.cropRect().size(), QSize(128, 150));
+        QVERIFY(QRect(0, 0, 300, 400).contains(capture.cropRect()));
+        QVERIFY(capture.saveButton()->isEnabled());
+
+        capture.setCropRect(QRect(10, 20, 50, 60));
+        capture.btnSaveClick();
+        QCOMPARE(capture.result(), int(QDialog::Accepted));
+        QCOMPARE(capture.picture().size(), QSize(50, 60));
+    }
+};
+
+QTEST_MAIN(TestMemberRecord)
+#include "test_member_record.moc"

@@ -1,0 +1,188 @@
+// The member search against a real embedded database: each kind, literal
+// matching of typed text, dormant members, and the telephone union.
+
+#include "members/MemberSearch.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Member
+{
+    int id;
+    QString name;
+    QString homeTel;
+    QString hp;
+    QString officeTel;
+    QString officeName;
+    QString carNumber;
+    int dormancy = 0;
+};
+
+class MemberSearchTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        s_db = new fb::Attachment(fb::Attachment::open(makeEmbeddedDatabase(*s_dir)));
+        const Member members[] = {
+            {1, u"김철수"_s, u"02-555-1234"_s, u"010-1234-5678"_s, {}, u"포미상사"_s, u"12가3456"_s},
+            {2, u"이영희"_s, u"031-777-9999"_s, u"010-2222-3333"_s, u"02-888-1234"_s, u"한빛은행"_s, u"34나7890"_s},
+            {3, u"박휴면"_s, u"02-111-1234"_s, u"010-1234-0000"_s, u"02-999-1234"_s, u"포미상사"_s, u"12가9999"_s,
+             1},
+            {4, u"O'Brien"_s, {}, u"010-4444-5555"_s, {}, u"100% 체육"_s, {}},
+            {5, u"최민수"_s, {}, u"010-6666-7777"_s, {}, u"100원 상회"_s, u"56다_123"_s},
+            {6, u"정없음"_s, {}, {}, {}, {}, {}},
+        };
+        fb::Transaction tr(*s_db);
+        for (const Member &m : members) {
+            fb::Statement st(tr, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, OFFICETEL,"
+                                 u" OFFICENAME, CARNUMBER, BIRTHDAY, HOMEJUSO1, HOMEJUSO2, OFFICEJUSO2, DORMANCY)"
+                                 u" VALUES (:id, :name, :home, :hp, :office, :officeName, :car, :birthday,"
+                                 u" :juso1, :juso2, :officeJuso2, :dormancy)"_s);
+            auto text = [](const QString &s) { return s.isNull() ? fb::Value() : fb::Value(s); };
+            st.set(u"id"_s, m.id)
+                .set(u"name"_s, m.name)
+                .set(u"home"_s, text(m.homeTel))
+                .set(u"hp"_s, text(m.hp))
+                .set(u"office"_s, text(m.officeTel))
+                .set(u"officeName"_s, text(m.officeName))
+                .set(u"car"_s, text(m.carNumber))
+                .set(u"birthday"_s, m.id == 1 ? fb::Value(QDate(1980, 3, 9)) : fb::Value())
+                .set(u"juso1"_s, m.id == 1 ? fb::Value(u"서울시 중구 "_s) : fb::Value())
+                .set(u"juso2"_s, m.id == 1 || m.id == 2 ? fb::Value(u"1-2"_s) : fb::Value())
+                .set(u"officeJuso2"_s, m.id == 1 ? fb::Value(u"3층"_s) : fb::Value())
+                .set(u"dormancy"_s, m.dormancy);
+            st.execute();
+        }
+        tr.commit();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_db;
+        delete s_dir;
+    }
+
+    static QList<int> ids(MemberSearchKind kind, const QString &text)
+    {
+        QList<int> found;
+        for (const MemberSearchRow &r : searchMembers(*s_db, kind, text))
+            found << r.id;
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    static QTemporaryDir *s_dir;
+    static fb::Attachment *s_db;
+};
+
+QTemporaryDir *MemberSearchTest::s_dir = nullptr;
+fb::Attachment *MemberSearchTest::s_db = nullptr;
+
+TEST_F(MemberSearchTest, EachKindFindsActiveMembersWhoseFieldContainsTheText)
+{
+    struct Case
+    {
+        MemberSearchKind kind;
+        QString text;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {MemberSearchKind::Name, u"철"_s, {1}},
+        {MemberSearchKind::Name, u"수"_s, {1, 5}},
+        {MemberSearchKind::Name, u"휴면"_s, {}},             // only a dormant member has it
+        {MemberSearchKind::Name, u""_s, {1, 2, 4, 5, 6}},   // everyone active
+        {MemberSearchKind::OfficeName, u"포미"_s, {1}},      // member 3 is dormant
+        {MemberSearchKind::OfficeName, u"100"_s, {4, 5}},
+        {MemberSearchKind::OfficeName, u""_s, {1, 2, 4, 5}}, // NULL never contains anything
+        {MemberSearchKind::CarNumber, u"12가"_s, {1}},
+        {MemberSearchKind::CarNumber, u"7890"_s, {2}},
+        {MemberSearchKind::Phone, u"5678"_s, {1}},
+        {MemberSearchKind::Phone, u"9999"_s, {2}},           // home number only
+        {MemberSearchKind::Phone, u"888"_s, {2}},            // work number only
+        {MemberSearchKind::Phone, u"1234"_s, {1, 2}},        // home+mobile (1), work (2); 3 is dormant
+        {MemberSearchKind::Phone, u"010-"_s, {1, 2, 4, 5}},
+        {MemberSearchKind::Phone, u"없는번호"_s, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ids(c.kind, c.text), c.expected) << int(c.kind) << " " << c.text.toStdString();
+}
+
+TEST_F(MemberSearchTest, TypedTextIsMatchedLiterally)
+{
+    struct Case
+    {
+        MemberSearchKind kind;
+        QString text;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {MemberSearchKind::Name, u"O'B"_s, {4}},
+        {MemberSearchKind::Name, u"'"_s, {4}},
+        {MemberSearchKind::Name, u"' OR ''='"_s, {}},
+        {MemberSearchKind::OfficeName, u"100%"_s, {4}},   // not "100 followed by anything"
+        {MemberSearchKind::OfficeName, u"%"_s, {4}},
+        {MemberSearchKind::CarNumber, u"_"_s, {5}},        // not "any one character"
+        {MemberSearchKind::CarNumber, u"\\"_s, {}},
+        {MemberSearchKind::Phone, u"%'_"_s, {}},
+        // Longer than any telephone column.
+        {MemberSearchKind::Phone, QString(80, u'1'), {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ids(c.kind, c.text), c.expected) << int(c.kind) << " " << c.text.toStdString();
+}
+
+TEST_F(MemberSearchTest, TelephoneUnionListsAMemberOnceWithEveryColumn)
+{
+    // Member 1 has 1234 in both the home and the mobile number.
+    const QList<MemberSearchRow> rows = searchMembers(*s_db, MemberSearchKind::Phone, u"1234"_s);
+    ASSERT_EQ(rows.size(), 2);
+    const auto first = std::find_if(rows.begin(), rows.end(), [](const MemberSearchRow &r) { return r.id == 1; });
+    ASSERT_NE(first, rows.end());
+    MemberSearchRow expected;
+    expected.id = 1;
+    expected.name = u"김철수"_s;
+    expected.homeTel = u"02-555-1234"_s;
+    expected.hp = u"010-1234-5678"_s;
+    expected.birthday = QDate(1980, 3, 9);
+    expected.carNumber = u"12가3456"_s;
+    expected.officeName = u"포미상사"_s;
+    expected.homeJuso = u"서울시 중구 1-2"_s;
+    expected.officeJuso = u"3층"_s; // a missing first line counts as empty text
+    EXPECT_EQ(*first, expected);
+
+    const auto second = std::find_if(rows.begin(), rows.end(), [](const MemberSearchRow &r) { return r.id == 2; });
+    ASSERT_NE(second, rows.end());
+    EXPECT_EQ(second->homeJuso, u"1-2"_s);
+    EXPECT_EQ(second->officeJuso, u""_s);
+    EXPECT_FALSE(second->birthday.isValid());
+}
+
+TEST(MemberSearchPattern, EscapesTheWildcardsAndTheEscapeCharacter)
+{
+    EXPECT_EQ(memberSearchPattern(u""_s), u"%%"_s);
+    EXPECT_EQ(memberSearchPattern(u"12가"_s), u"%12가%"_s);
+    EXPECT_EQ(memberSearchPattern(u"a%b_c\\d'"_s), u"%a\\%b\\_c\\\\d'%"_s);
+}
+
+TEST(MemberSearchSql, TheTypedTextNeverEntersTheStatement)
+{
+    for (MemberSearchKind kind : {MemberSearchKind::Name, MemberSearchKind::Phone, MemberSearchKind::OfficeName,
+                                  MemberSearchKind::CarNumber}) {
+        const QString sql = memberSearchSql(kind);
+        EXPECT_TRUE(sql.contains(u":pattern"_s));
+        EXPECT_TRUE(sql.contains(u"DORMANCY"_s));
+    }
+    EXPECT_EQ(memberSearchSql(MemberSearchKind::Phone).count(u" UNION "_s), 2);
+}
+
+} // namespace
