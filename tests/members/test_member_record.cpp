@@ -5,11 +5,15 @@
 #include "members/Members.h"
 #include "members/ui/uCapture.h"
 #include "members/ui/uCustomInfo.h"
+#include "members/ui/MemberScreens.h"
+#include "shell/ui/uMain.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -291,6 +295,30 @@ private slots:
         QVERIFY(f->isCardChanged());
     }
 
+    void wiredIntoTheMainWindow()
+    {
+        startDesk(2);
+        TFrmMain main(*dm);
+        wireMemberScreens(main.navigator(), *dm, &main);
+        main.ApplyLevel(true);
+        const QList<MenuOp> wired = main.navigator().wiredOperations();
+        for (MenuOp op : {MenuOp::ViewCustomer, MenuOp::FindCustomer, MenuOp::CustGroupCode, MenuOp::ReCalculateDays})
+            QVERIFY2(wired.contains(op), qPrintable(menuOpName(op)));
+
+        asker->answerText(u"새회원"_s);
+        QVERIFY(main.menuAction(MenuAction::NewMember)->isEnabled());
+        main.menuAction(MenuAction::NewMember)->trigger();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        QMdiSubWindow *w = main.mdiArea()->subWindowList().front();
+        QVERIFY(qobject_cast<TFrmCustomInfo *>(w->widget()));
+        QCOMPARE(w->windowTitle(), u"신규 등록 []"_s);
+
+        // The member search runs modally through the navigator; nothing chosen, nothing opens.
+        main.navigator().setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
+        main.menuAction(MenuAction::FindMember)->trigger();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    }
+
     void solarBirthdayGivesThisYearsDate()
     {
         startDesk(1);
@@ -306,6 +334,13 @@ private slots:
         bsl->setCurrentIndex(bsl->findText(u"음"_s));
         QCOMPARE(field(f, u"YBIRTHDAY"_s)->text(), u"2026-03-05"_s);
         QVERIFY(asker->messages.empty());
+
+        // A lunar birthday: lunar 1/1 of this year is 2026-02-17.
+        field(f, u"BIRTHDAY"_s)->setText(u"1990-01-01"_s);
+        bsl->setCurrentIndex(bsl->findText(u"양"_s));
+        QCOMPARE(field(f, u"YBIRTHDAY"_s)->text(), u"2026-01-01"_s);
+        bsl->setCurrentIndex(bsl->findText(u"음"_s));
+        QCOMPARE(field(f, u"YBIRTHDAY"_s)->text(), u"2026-02-17"_s);
     }
 
     void photoFromAFileIsStoredAs240By300AndDeleted()
