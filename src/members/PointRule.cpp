@@ -10,18 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// n / d rounded half away from zero, for d > 0.
-qint64 divideRounded(qint64 n, qint64 d)
-{
-    const qint64 q = n / d;
-    const qint64 r = n % d;
-    if (r >= d - r)
-        return q + 1;
-    if (-r >= d + r)
-        return q - 1;
-    return q;
-}
-
 Money whole(Money amount)
 {
     return Money::fromUnits(amount.wholeUnits());
@@ -114,7 +102,7 @@ Money earnedPoints(const PaySplit &pay, const TCustInfo &cust)
         wide += static_cast<long double>(part.amount.raw()) * rateRaw;
     }
     if (!overflow)
-        return Money::fromRaw(divideRounded(sum, kDivisor));
+        return Money::fromRaw(divideRoundedHalfAway(sum, kDivisor));
     return Money::fromRaw(static_cast<qint64>(std::round(wide / kDivisor)));
 }
 

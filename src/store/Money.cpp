@@ -5,10 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace {
-
-// n / d rounded half away from zero, for d > 0.
-qint64 divideRounded(qint64 n, qint64 d)
+qint64 divideRoundedHalfAway(qint64 n, qint64 d)
 {
     const qint64 q = n / d;
     const qint64 r = n % d;
@@ -18,6 +15,8 @@ qint64 divideRounded(qint64 n, qint64 d)
         return q - 1;
     return q;
 }
+
+namespace {
 
 // Rounds half away from zero and refuses what does not fit in a qint64.
 std::optional<qint64> roundToInt64(long double value)
@@ -128,6 +127,6 @@ Money Money::percent(double rate) const
     const qint64 rateRaw = fromDouble(rate).raw();
     qint64 product = 0;
     if (!qMulOverflow(m_raw, rateRaw, &product))
-        return Money(divideRounded(product, 100 * kScale));
+        return Money(divideRoundedHalfAway(product, 100 * kScale));
     return Money(roundToInt64(static_cast<long double>(m_raw) * rateRaw / (100 * kScale)).value_or(0));
 }

@@ -68,4 +68,7 @@ private:
     qint64 m_raw = 0;
 };
 
+// n / d rounded half away from zero, for d > 0.
+qint64 divideRoundedHalfAway(qint64 n, qint64 d);
+
 Q_DECLARE_METATYPE(Money)
