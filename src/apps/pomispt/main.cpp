@@ -2,6 +2,7 @@
 
 #include "devices/ui/DeviceScreens.h"
 #include "members/ui/MemberScreens.h"
+#include "programs/ui/ProgramScreens.h"
 #include "shell/ui/MainMessage.h"
 #include "shell/ui/MessageAsker.h"
 #include "shell/ui/ShellScreens.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
         wireShellScreens(main.navigator(), dm);
         wireDeviceScreens(main.navigator(), dm);
         wireMemberScreens(main.navigator(), dm, &main);
+        wireProgramScreens(main.navigator(), dm, &main);
         QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] {
             main.showMaximized();
             main.raise();

@@ -1,0 +1,1 @@
+#include "devices/VisitRules.h"

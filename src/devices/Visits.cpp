@@ -1,0 +1,1 @@
+#include "devices/Visits.h"

@@ -1,0 +1,53 @@
+#pragma once
+// The statements of the visit screen. Each read runs in a short transaction
+// of its own, as the screen's steps do; recordEntry writes one entry as one
+// script. All of them throw fb::Error (the transaction rolled back).
+#include "devices/VisitRules.h"
+#include "store/FbClient.h"
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct VisitLocker
+{
+    int code = 0;          // LKCODE
+    QString lockerName;    // LOCKERNAME
+    int number = 0;        // LKNUMBER
+    QDate startDate;       // LKSTARTDATE
+    QDate endDate;         // LKENDDATE
+};
+
+// A ticked row of the visit grid as the entry records it.
+struct VisitEntryRow
+{
+    int salesId = 0;       // PUPSIDNO
+    int progCode = 0;      // PUPROGCODE
+    bool lastUse = false;  // the sale's end date moves to yesterday
+};
+
+class VisitStore
+{
+public:
+    explicit VisitStore(const fb::Attachment &db);
+
+    // The member's photo: nullopt without a TB_IMAGES row, an empty array when IMAGE is null.
+    std::optional<QByteArray> photo(int custId) const;
+    // CUSTNAME of the member; nullopt when there is no such member.
+    std::optional<QString> memberName(int custId) const;
+    // The lockers the member holds, by LKCODE, LKNUMBER.
+    QList<VisitLocker> lockers(int custId) const;
+    // The program sales valid on the day (period includes it, not refunded), by PROGRAMNAME.
+    QList<VisitProgram> validPrograms(int custId, const QDate &day) const;
+    // The uses recorded for the sale between the two dates (both inclusive).
+    int usesBetween(int custId, int salesId, const QDate &from, const QDate &to) const;
+    // Writes one TB_PROGUSED row per entry row (VISITCNT 1 on the first only)
+    // at the time given, and moves the end date of a sale whose last use is
+    // taken to the day before, all in one transaction. Does nothing for no rows.
+    void recordEntry(int custId, const QList<VisitEntryRow> &rows, const QDateTime &at) const;
+
+private:
+    const fb::Attachment &m_db;
+};

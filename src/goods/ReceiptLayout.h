@@ -1,0 +1,70 @@
+#pragma once
+// The customer receipt as pure rules: the records a sale screen hands over,
+// and the page laid out as a list of drawing commands in 0.1 mm units, from
+// the top-left corner of the page. TMiniPrnter (goods/ui/uMiniPrn.h) draws
+// the list on a printer or into a PDF.
+#include "store/Money.h"
+#include "store/uGlobalConst.h"
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The receipt data of one transaction, filled by the sale screen just before printing.
+struct TPrnInfo
+{
+    bool FCust = true;
+    QString FCustCardNo; // empty for a walk-in sale
+    QString FCustName;
+    Money FMisu;         // MISUPAY after the transaction
+    Money FBonusPoint;   // BONUSPOINT after the transaction
+    Money FSaleSumPay;   // goods total or program price; 0 for a payment on account
+    Money FCashPay;
+    Money FCardPay;
+    Money FEtcPay;
+    Money FUsePoint;
+    QString FDamdang;    // operator name
+    QDateTime FDateTime; // transaction date with the current time of day
+    QString FSCODE;      // sales code; empty for a program sale
+};
+
+struct TPrnProgramInfo
+{
+    QString FProgramName;
+    QDate FStartDate;
+    QDate FEndDate;
+};
+
+// One line of a goods sale's basket.
+struct ReceiptBasketLine
+{
+    QString GoodsName;
+    Money Danga;  // unit price
+    double Qty = 0;
+    Money SUMPAY; // line amount
+};
+
+// One drawing command. Positions and sizes are in 0.1 mm; row is the distance
+// from the top of the page (the renderer draws it at y = -row in a y-up metric
+// mapping).
+struct ReceiptCommand
+{
+    enum class Kind { Text, Logo };
+    Kind kind = Kind::Text;
+    int x = 30;
+    int row = 0;
+    int size = 30;   // font height of a text
+    QString text;    // Text
+    int width = 0;   // Logo: the rectangle from (x, row) to (x + width, row + height)
+    int height = 0;
+    friend bool operator==(const ReceiptCommand &, const ReceiptCommand &) = default;
+};
+
+using ReceiptLayout = QList<ReceiptCommand>;
+
+// The three receipts. hasLogo says whether the logo picture exists.
+ReceiptLayout goodsReceipt(const TPrnInfo &info, const QList<ReceiptBasketLine> &basket, const TUserInfo &user,
+                           bool hasLogo);
+ReceiptLayout paymentReceipt(const TPrnInfo &info, const TUserInfo &user, bool hasLogo);
+ReceiptLayout programReceipt(const TPrnInfo &info, const TPrnProgramInfo &program, const TUserInfo &user,
+                             bool hasLogo);

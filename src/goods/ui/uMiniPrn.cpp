@@ -1,0 +1,1 @@
+#include "goods/ui/uMiniPrn.h"

@@ -1,0 +1,36 @@
+#pragma once
+// TMiniPrnter: prints the customer receipt ("영수증") on the receipt printer,
+// the installed printer at the position [Printer] indx of pomispt.conf
+// (counted from 0; 0 when the file or the key is missing). A caller creates
+// one, calls one DoMiniPrnter and frees it.
+#include "goods/ReceiptLayout.h"
+#include "store/AppPaths.h"
+#include "store/uGlobalConst.h"
+#include <QString>
+
+class TMiniPrnter
+{
+public:
+    TMiniPrnter(const AppPaths &paths, const TUserInfo &user);
+
+    // Draws into this PDF file instead of the printer (tests, and a desk without a printer).
+    void setPdfOutput(const QString &pdfFile);
+
+    // Goods sale, payment on account, program sale. False when nothing could
+    // be printed (no printer at the position, the driver refused the job);
+    // errorText() then says why. The sale is stored already either way.
+    bool DoMiniPrnter(const TPrnInfo &info, const QList<ReceiptBasketLine> &basket);
+    bool DoMiniPrnter(const TPrnInfo &info);
+    bool DoMiniPrnter(const TPrnInfo &info, const TPrnProgramInfo &program);
+
+    QString errorText() const { return m_error; }
+
+    // Draws a layout (the renderer behind the three operations).
+    bool print(const ReceiptLayout &layout);
+
+private:
+    AppPaths m_paths;
+    TUserInfo m_user;
+    QString m_pdfFile;
+    QString m_error;
+};

@@ -1,0 +1,1 @@
+#include "programs/ui/uProgramSales.h"
