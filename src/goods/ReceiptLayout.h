@@ -45,8 +45,7 @@ struct ReceiptBasketLine
 };
 
 // One drawing command. Positions and sizes are in 0.1 mm; row is the distance
-// from the top of the page (the renderer draws it at y = -row in a y-up metric
-// mapping).
+// from the top of the page to the top of the text (or of the logo rectangle).
 struct ReceiptCommand
 {
     enum class Kind { Text, Logo };
@@ -63,8 +62,22 @@ struct ReceiptCommand
 using ReceiptLayout = QList<ReceiptCommand>;
 
 // The three receipts. hasLogo says whether the logo picture exists.
+// Text commands come in drawing order; the logo, when there is one, is the
+// command before the end mark.
 ReceiptLayout goodsReceipt(const TPrnInfo &info, const QList<ReceiptBasketLine> &basket, const TUserInfo &user,
                            bool hasLogo);
 ReceiptLayout paymentReceipt(const TPrnInfo &info, const TUserInfo &user, bool hasLogo);
 ReceiptLayout programReceipt(const TPrnInfo &info, const TPrnProgramInfo &program, const TUserInfo &user,
                              bool hasLogo);
+
+// The pieces of every receipt, for the renderer and for tests.
+// The dashed rule: 64 dashes separated by single blanks.
+QString receiptRule();
+// An amount in whole units with thousands separators ("1,234,567", "-1,234"),
+// right-aligned in width characters; a longer value is not cut.
+QString receiptAmount(Money amount, int width);
+// A quantity rounded half away from zero to a whole number ("##0"): 2.5 gives "3".
+QString receiptQuantity(double qty);
+// How far down the page the layout reaches, in 0.1 mm: the bottom of its
+// lowest text (row + size) or of the logo rectangle.
+int receiptLength(const ReceiptLayout &layout);

@@ -1,1 +1,272 @@
 #include "programs/MemberAccount.h"
+
+#include "members/PointRule.h"
+#include "store/Money.h"
+
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class... Ts>
+struct Overload : Ts...
+{
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overload(Ts...) -> Overload<Ts...>;
+
+QVariant toVariant(const fb::Value &v)
+{
+    return std::visit(Overload{
+                          [](std::monostate) { return QVariant(); },
+                          [](qint64 x) { return QVariant(qlonglong(x)); },
+                          [](double x) { return QVariant(x); },
+                          [](const QString &x) { return QVariant(x); },
+                          [](const Money &x) { return QVariant::fromValue(x); },
+                          [](const QDate &x) { return QVariant(x); },
+                          [](const QTime &x) { return QVariant(x); },
+                          [](const QDateTime &x) { return QVariant(x); },
+                          [](const QByteArray &x) { return QVariant(x); },
+                      },
+                      v.data());
+}
+
+// The relative assignments of a change to the member's totals, amounts as
+// whole numbers.
+QString totalsAssignments(const MemberTotalsChange &c)
+{
+    QStringList parts;
+    parts << u"TOTAMOUNT = TOTAMOUNT + "_s + c.totAmount.statementText()
+          << u"MISUPAY = MISUPAY + "_s + c.misuPay.statementText()
+          << u"BONUSPOINT = BONUSPOINT + "_s + c.bonusPoint.statementText();
+    if (c.issuedCnt != 0)
+        parts << u"ISSUEDCNT = ISSUEDCNT + "_s + QString::number(c.issuedCnt);
+    if (c.ordCnt != 0)
+        parts << u"ORDCNT = ORDCNT + "_s + QString::number(c.ordCnt);
+    return parts.join(u", "_s);
+}
+
+void changeTotals(fb::Transaction &tr, qint64 memberId, const MemberTotalsChange &c)
+{
+    fb::Statement st(tr, u"UPDATE TB_CUSTOMER SET "_s + totalsAssignments(c) + u" WHERE CUSTOMERIDNO = :CUSTOMERIDNO"_s);
+    st.set(u"CUSTOMERIDNO"_s, memberId);
+    st.execute();
+}
+
+// The stored row of a document, read in the deleting transaction; nothing
+// when it is gone.
+std::optional<std::vector<fb::Value>> storedRow(fb::Transaction &tr, const QString &sql, int id)
+{
+    fb::Statement st(tr, sql);
+    st.set(u"ID"_s, id);
+    auto rs = st.query();
+    if (!rs.next())
+        return std::nullopt;
+    return rs.row();
+}
+
+} // namespace
+
+QVariant AccountRows::value(int row, const QString &column) const
+{
+    const int c = columnOf(column);
+    if (row < 0 || row >= rows.size() || c < 0 || c >= rows[row].size())
+        return {};
+    return rows[row][c];
+}
+
+QList<QVariantList> AccountRows::pick(const QStringList &wanted) const
+{
+    QList<int> at;
+    for (const QString &w : wanted)
+        at << columnOf(w);
+    QList<QVariantList> out;
+    out.reserve(rows.size());
+    for (const QVariantList &r : rows) {
+        QVariantList picked;
+        picked.reserve(at.size());
+        for (int c : at)
+            picked << (c >= 0 && c < r.size() ? r[c] : QVariant());
+        out << picked;
+    }
+    return out;
+}
+
+MemberAccount::MemberAccount(const fb::Attachment &db) : m_db(db) {}
+
+std::optional<MemberRecord> MemberAccount::member(int memberId)
+{
+    return loadMember(m_db, memberId);
+}
+
+QString MemberAccount::groupName(int groupId)
+{
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT CUSTGROUPIDNO, CUSTGROUPNAME FROM TB_CUSTOMERGROUP WHERE  CUSTGROUPYN = 0 "
+                         "AND CUSTGROUPIDNO =:pgrCode"_s);
+    st.set(u"pgrCode"_s, groupId);
+    auto rs = st.query();
+    const QString name = rs.next() ? rs.value(u"CUSTGROUPNAME"_s).toText() : QString();
+    rs.close();
+    tr.commit();
+    return name;
+}
+
+AccountRows MemberAccount::read(const QString &sql, int memberId)
+{
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, sql);
+    st.set(u"CUSTOMERIDNO"_s, memberId);
+    auto rs = st.query();
+    AccountRows out;
+    out.columns = rs.columnNames();
+    while (rs.next()) {
+        QVariantList row;
+        row.reserve(out.columns.size());
+        for (int c = 0; c < out.columns.size(); ++c)
+            row << toVariant(rs.value(c));
+        out.rows << row;
+    }
+    rs.close();
+    tr.commit();
+    return out;
+}
+
+AccountRows MemberAccount::programSales(int memberId)
+{
+    return read(u"SELECT S.*, P.PROGRAMNAME, P.PROGRAMSPEC, P.PROGRAMPAY, P.PROGMONTHS, P.PROGCNTFLAG, P.PROGCNT, "
+                "P.PROGWEEKS, CASE P.PROGCNTFLAG WHEN 0 THEN '일' WHEN 1 THEN '주' WHEN 2 THEN '월' "
+                "WHEN 3 THEN '기간' END AS PG "
+                "FROM TB_PROGSALES S LEFT JOIN TB_PROGRAMCODE P ON S.PGSPROGCODE = P.PGCODEIDNO "
+                "WHERE S.PGSCUSTIDNO = :CUSTOMERIDNO ORDER BY S.PGSDATETIME DESC, S.PROGSALESIDNO DESC"_s,
+                memberId);
+}
+
+AccountRows MemberAccount::goodsSales(int memberId)
+{
+    return read(u"SELECT SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SDATETIME, SYOIL, SSALEPAY, SCASHPAY, SCARDPAY, "
+                "SETCPAY, SUSEPOINT, SMIPAY, SBONUSPOINT, SBIGO, SDAMDANG, SITEMS FROM TB_SALES "
+                "WHERE SCUSTIDNO = :CUSTOMERIDNO ORDER BY SALECODE DESC"_s,
+                memberId);
+}
+
+AccountRows MemberAccount::lockersHeld(int memberId)
+{
+    return read(u"SELECT U.LKUSEDIDNO, U.LKCUSTIDNO, U.LKCODE, C.LOCKERNAME, U.LKNUMBER, U.LKSTARTDATE, "
+                "U.LKENDDATE, U.LKDEPOSIT, U.LKRENTPAY "
+                "FROM TB_LOCKERUSED U JOIN TB_LOCKERCODE C ON U.LKCODE = C.LKCODEIDNO "
+                "WHERE U.LKCUSTIDNO = :CUSTOMERIDNO ORDER BY U.LKCODE, U.LKNUMBER"_s,
+                memberId);
+}
+
+AccountRows MemberAccount::lockerRentals(int memberId)
+{
+    return read(u"SELECT S.LKSALESIDNO, S.LSCUSTIDNO, S.LSDATETIME, S.LSYOIL, S.LSCODE, C.LOCKERNAME, S.LSNUMBER, "
+                "S.LSSTARTDATE, S.LSENDDATE, S.LSREDATETIME, S.LSDEPOSIT, S.LSPAY, S.LSCASHPAY, S.LSCARDPAY, "
+                "S.LSETCPAY, S.LSUSEPOINT, S.LSMIPAY, S.LSBONUSPOINT "
+                "FROM TB_LOCKERSALES S JOIN TB_LOCKERCODE C ON S.LSCODE = C.LKCODEIDNO "
+                "WHERE S.LSCUSTIDNO = :CUSTOMERIDNO ORDER BY S.LSDATETIME DESC, S.LKSALESIDNO DESC"_s,
+                memberId);
+}
+
+AccountRows MemberAccount::visits(int memberId)
+{
+    return read(u"SELECT FIRST "_s + QString::number(kVisitRows)
+                    + u" U.PROGUSEDIDNO, U.PUCUSTIDNO, U.PUDATETIME, U.PUYOIL, U.PUPROGCODE, P.PROGRAMNAME, U.PUCOUNT "
+                      "FROM TB_PROGUSED U JOIN TB_PROGRAMCODE P ON U.PUPROGCODE = P.PGCODEIDNO "
+                      "WHERE U.PUCUSTIDNO = :CUSTOMERIDNO ORDER BY U.PUDATETIME DESC, U.PROGUSEDIDNO DESC"_s,
+                memberId);
+}
+
+bool MemberAccount::deleteProgramSale(int progSalesId)
+{
+    fb::Transaction tr(m_db);
+    const auto row = storedRow(tr,
+                               u"SELECT PGSCUSTIDNO, PGSSALEPAY, PGREFUNDPAY, PGSMIPAY, PGSBONUSPOINT, PGSUSEPOINT "
+                               "FROM TB_PROGSALES WHERE PROGSALESIDNO = :ID"_s,
+                               progSalesId);
+    if (!row)
+        return false;
+    const auto &r = *row;
+    SaleFigures stored;
+    stored.saleAmount = r[1].toMoney() - r[2].toMoney();
+    stored.unpaid = r[3].toMoney();
+    stored.earned = r[4].toMoney();
+    stored.used = r[5].toMoney();
+    tr.execute(u"DELETE FROM TB_PROGSALES WHERE PROGSALESIDNO= "_s + QString::number(progSalesId));
+    changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Program, stored));
+    tr.commit();
+    return true;
+}
+
+bool MemberAccount::deleteGoodsSale(int salesId)
+{
+    fb::Transaction tr(m_db);
+    const auto row = storedRow(tr,
+                               u"SELECT SCUSTIDNO, SALECODE, SSALEPAY, SMIPAY, SBONUSPOINT, SUSEPOINT, SITEMS "
+                               "FROM TB_SALES WHERE SALESIDNO = :ID"_s,
+                               salesId);
+    if (!row)
+        return false;
+    const auto &r = *row;
+    SaleFigures stored;
+    stored.saleAmount = r[2].toMoney();
+    stored.unpaid = r[3].toMoney();
+    stored.earned = r[4].toMoney();
+    stored.used = r[5].toMoney();
+    tr.execute(u"DELETE FROM TB_SALES WHERE SALESIDNO= "_s + QString::number(salesId));
+    if (!r[1].isNull()) {
+        fb::Statement lines(tr, u"DELETE FROM TB_SALES_DETAIL WHERE SDCODE = :SDCODE"_s);
+        lines.set(u"SDCODE"_s, r[1].toText());
+        lines.execute();
+    }
+    // Both kinds of TB_SALES row reverse the same way: a payment on account
+    // carries no sale amount and no lines, so only its MISUPAY and points move.
+    changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Goods, stored, r[6].toInt()));
+    tr.commit();
+    return true;
+}
+
+bool MemberAccount::deleteLockerRental(int lockerSalesId)
+{
+    fb::Transaction tr(m_db);
+    const auto row = storedRow(tr,
+                               u"SELECT LSCUSTIDNO, LSPAY, LSMIPAY, LSBONUSPOINT, LSUSEPOINT "
+                               "FROM TB_LOCKERSALES WHERE LKSALESIDNO = :ID"_s,
+                               lockerSalesId);
+    if (!row)
+        return false;
+    const auto &r = *row;
+    SaleFigures stored;
+    stored.saleAmount = r[1].toMoney();
+    stored.unpaid = r[2].toMoney();
+    stored.earned = r[3].toMoney();
+    stored.used = r[4].toMoney();
+    tr.execute(u"DELETE FROM TB_LOCKERSALES WHERE LKSALESIDNO= "_s + QString::number(lockerSalesId));
+    changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Locker, stored));
+    tr.commit();
+    return true;
+}
+
+bool MemberAccount::deleteVisit(int visitId)
+{
+    fb::Transaction tr(m_db);
+    fb::Statement st(tr, u"DELETE FROM TB_PROGUSED WHERE PROGUSEDIDNO= "_s + QString::number(visitId));
+    const qint64 deleted = st.execute();
+    tr.commit();
+    return deleted > 0;
+}
+
+void MemberAccount::makeDormant(int memberId, const QString &login, const QDateTime &now)
+{
+    fb::Transaction tr(m_db);
+    fb::Statement st(tr, u"UPDATE TB_CUSTOMER SET DORMANCY = 1, LOGIN = :login, DORMTIME = :today "
+                         "WHERE CUSTOMERIDNO = :custid"_s);
+    st.set(u"login"_s, login);
+    st.set(u"today"_s, now);
+    st.set(u"custid"_s, memberId);
+    st.execute();
+    tr.commit();
+}

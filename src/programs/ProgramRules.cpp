@@ -44,3 +44,80 @@ QString countingPeriodName(int progCntFlag)
         return {};
     }
 }
+
+bool applyWholePayment(TPayInfo &pay, PayKind kind, Money price, const TCustInfo &cust)
+{
+    if (pay.programcode == 0)
+        return false;
+    const PaySplit split = PaySplit::paidWholly(kind, price);
+    pay.Salepay = price;
+    pay.CashPay = split.cash;
+    pay.CardPay = split.card;
+    pay.EtcPay = split.etc;
+    pay.UsePoint = Money();
+    pay.MiPay = Money();
+    pay.BonusPoint = saleBonusPoint(SaleKind::Program, split, cust);
+    return true;
+}
+
+void completeSplitField(SplitPayment &split, SplitField entered, Money price)
+{
+    switch (entered) {
+    case SplitField::UsePoint:
+        split.card = price - split.usePoint;
+        break;
+    case SplitField::Card:
+        split.cash = price - (split.usePoint + split.card);
+        break;
+    case SplitField::Cash:
+        split.miPay = price - (split.usePoint + split.card + split.cash);
+        break;
+    case SplitField::MiPay:
+        split.etc = price - (split.usePoint + split.card + split.cash + split.miPay);
+        break;
+    case SplitField::Etc:
+        break;
+    }
+}
+
+bool applySplitPayment(TPayInfo &pay, const SplitPayment &split, Money price, const TCustInfo &cust)
+{
+    if (pay.programcode == 0)
+        return false;
+    pay.Salepay = price;
+    pay.CashPay = split.cash;
+    pay.CardPay = split.card;
+    pay.EtcPay = split.etc;
+    pay.UsePoint = split.usePoint;
+    pay.MiPay = split.miPay;
+    pay.BonusPoint = saleBonusPoint(SaleKind::Program, paySplitOf(pay), cust);
+    return true;
+}
+
+PaySplit paySplitOf(const TPayInfo &pay)
+{
+    PaySplit split;
+    split.cash = pay.CashPay;
+    split.card = pay.CardPay;
+    split.etc = pay.EtcPay;
+    split.usePoint = pay.UsePoint;
+    split.unpaid = pay.MiPay;
+    return split;
+}
+
+MemberTotalsChange programSaleChange(const TPayInfo &pay, const QDate &saleDate, const QDate &lastOrdDate)
+{
+    SaleFigures sale;
+    sale.saleAmount = pay.Salepay;
+    sale.unpaid = pay.MiPay;
+    sale.earned = pay.BonusPoint;
+    sale.used = pay.UsePoint;
+    if (!pay.isEdit)
+        return newSaleChange(SaleKind::Program, sale, saleDate, lastOrdDate);
+    // orgPoint is already the net of the stored sale (earned − used).
+    SaleFigures stored;
+    stored.saleAmount = pay.orgSalepay;
+    stored.unpaid = pay.orgMipay;
+    stored.earned = pay.orgPoint;
+    return editSaleChange(SaleKind::Program, stored, sale, saleDate, lastOrdDate);
+}

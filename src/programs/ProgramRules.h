@@ -1,7 +1,8 @@
 #pragma once
 // Rules of membership programs that need no database: the membership period
 // by calendar months, the pause length, the counting-period names, and the
-// payment record of the program sale screen.
+// payment record of the program sale screen with its payment buttons.
+#include "members/CustInfo.h"
 #include "members/PointRule.h"
 #include "store/Money.h"
 #include <QDate>
@@ -43,3 +44,46 @@ struct TPayInfo
     Money orgPoint;      // net points (earned − used)
     Money orgMipay;      // and unpaid part
 };
+
+// --- Paying a program sale ----------------------------------------------------
+
+// "현금", "카드" or "기타": the whole price paid one way. Salepay and that part
+// are the price, the other parts (cash, card, other, points used, unpaid) 0,
+// and BonusPoint what the group gives for it (nothing without ProgPoint).
+// Without a chosen program (programcode 0) nothing changes and false is
+// returned.
+bool applyWholePayment(TPayInfo &pay, PayKind kind, Money price, const TCustInfo &cust);
+
+// The fields of the split panel, from top to bottom.
+struct SplitPayment
+{
+    Money usePoint; // "적립금사용"
+    Money card;     // "카드입금액"
+    Money cash;     // "현금입금액"
+    Money miPay;    // "미수금액"
+    Money etc;      // "기타금액"
+
+    friend bool operator==(const SplitPayment &, const SplitPayment &) = default;
+};
+
+enum class SplitField { UsePoint, Card, Cash, MiPay, Etc };
+
+// Enter in a field of the split panel: the next field gets what is still open,
+// the price less the field and every field above it (it may go below zero).
+// Enter in the last field changes nothing.
+void completeSplitField(SplitPayment &split, SplitField entered, Money price);
+
+// "적용" of the split panel: Salepay is the price and the five fields are taken
+// as they stand, whether or not they add up to the price; BonusPoint by the
+// group's rates over cash, card and other. Without a chosen program nothing
+// changes and false is returned.
+bool applySplitPayment(TPayInfo &pay, const SplitPayment &split, Money price, const TCustInfo &cust);
+
+// The payment split of the record, as the point rule reads it.
+PaySplit paySplitOf(const TPayInfo &pay);
+
+// How storing the sale moves the member's running totals: a new sale adds the
+// sale, an edit (isEdit) the differences to the stored sale (orgSalepay,
+// orgMipay, orgPoint). LASTORDER moves to the sale date only when it is later
+// than the last order read when the screen opened.
+MemberTotalsChange programSaleChange(const TPayInfo &pay, const QDate &saleDate, const QDate &lastOrdDate);

@@ -1,1 +1,223 @@
 #include "programs/ProgramSales.h"
+
+#include "members/MemberSearch.h"
+#include "store/DateText.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An amount as its row stores it: whole units.
+Money whole(Money amount)
+{
+    return Money::fromUnits(amount.wholeUnits());
+}
+
+// A date or time column: NULL when empty.
+template <class T>
+fb::Value nullIfEmpty(const T &value)
+{
+    return value.isValid() ? fb::Value(value) : fb::Value();
+}
+
+// The time of day to the second, as the sale's time stamp is written.
+QDateTime toSeconds(const QDateTime &at)
+{
+    const QTime t = at.time();
+    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+// " + n" or " - n" for a whole-unit change of a running total.
+QString plus(qint64 units)
+{
+    return units < 0 ? u" - "_s + QString::number(-units) : u" + "_s + QString::number(units);
+}
+
+// The member update of a sale: relative assignments, so that sales stored at
+// two desks at the same moment both count. LASTORDER is only ever moved
+// forward, also when another desk has moved it since the screen opened.
+QString memberUpdateSql(const MemberTotalsChange &c, int custNo)
+{
+    QStringList set = {
+        u"TOTAMOUNT = TOTAMOUNT"_s + plus(c.totAmount.wholeUnits()),
+        u"MISUPAY = MISUPAY"_s + plus(c.misuPay.wholeUnits()),
+        u"BONUSPOINT = BONUSPOINT"_s + plus(c.bonusPoint.wholeUnits()),
+    };
+    if (c.issuedCnt != 0)
+        set << u"ISSUEDCNT = ISSUEDCNT"_s + plus(c.issuedCnt);
+    if (c.lastOrder) {
+        const QString day = u"'"_s + c.lastOrder->toString(kDateFormat) + u"'"_s;
+        set << u"LASTORDER = CASE WHEN LASTORDER IS NULL OR LASTORDER < "_s + day + u" THEN "_s + day
+                + u" ELSE LASTORDER END"_s;
+    }
+    return u"UPDATE TB_CUSTOMER SET "_s + set.join(u", "_s) + u" WHERE CUSTOMERIDNO = "_s
+        + QString::number(custNo);
+}
+
+void bindSale(fb::Statement &st, const ProgramSaleEntry &e)
+{
+    const TPayInfo &p = e.pay;
+    st.set(u"PGSDATETIME"_s, toSeconds(e.saleDateTime))
+        .set(u"PGSYOIL"_s, WeekdayLetter(e.saleDateTime.date()))
+        .set(u"PGSPROGCODE"_s, p.programcode)
+        .set(u"PGSSALEPAY"_s, whole(p.Salepay))
+        .set(u"PGSCASHPAY"_s, whole(p.CashPay))
+        .set(u"PGSCARDPAY"_s, whole(p.CardPay))
+        .set(u"PGSETCPAY"_s, whole(p.EtcPay))
+        .set(u"PGSUSEPOINT"_s, whole(p.UsePoint))
+        .set(u"PGSMIPAY"_s, whole(p.MiPay))
+        .set(u"PGSBONUSPOINT"_s, whole(p.BonusPoint))
+        .set(u"PGSTARTDATE"_s, nullIfEmpty(e.startDate))
+        .set(u"PGENDDATE"_s, nullIfEmpty(e.endDate))
+        .set(u"PGSTARTTIME"_s, nullIfEmpty(e.startTime))
+        .set(u"PGENDTIME"_s, nullIfEmpty(e.endTime))
+        .set(u"PGSBIGO"_s, e.memo)
+        .set(u"PGSDAMDANG"_s, e.damdang);
+}
+
+} // namespace
+
+QList<SaleProgramRow> loadSalePrograms(const fb::Attachment &db, const QString &searchText)
+{
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    // The pattern gets a wide type of its own: with the column's width a long
+    // search text would be refused instead of finding nothing.
+    fb::Statement st(tr, u"SELECT PGCODEIDNO, PROGRAMNAME, PROGRAMSPEC, PROGRAMPAY,  PROGMONTHS,  PROGCNTFLAG,  "
+                         "PROGCNT, PROGWEEKS,  PROGUYN,CASE PROGCNTFLAG WHEN 0 THEN '일' WHEN 1 THEN '주' "
+                         "WHEN 2 THEN '월' WHEN 3 THEN '기간' END AS PG FROM  TB_PROGRAMCODE "
+                         "WHERE  PROGRAMNAME LIKE CAST(:PROGRAMNAME AS VARCHAR(8191) CHARACTER SET UTF8) "
+                         "ESCAPE '\\' AND  PROGUYN = 0  ORDER BY PROGRAMNAME, PROGMONTHS"_s);
+    st.set(u"PROGRAMNAME"_s, memberSearchPattern(searchText));
+    auto rs = st.query();
+    QList<SaleProgramRow> rows;
+    while (rs.next()) {
+        SaleProgramRow r;
+        r.id = rs.value(u"PGCODEIDNO"_s).toInt();
+        r.name = rs.value(u"PROGRAMNAME"_s).toText();
+        r.spec = rs.value(u"PROGRAMSPEC"_s).toText();
+        r.pay = rs.value(u"PROGRAMPAY"_s).toMoney();
+        r.months = rs.value(u"PROGMONTHS"_s).toInt();
+        r.cntFlag = rs.value(u"PROGCNTFLAG"_s).toInt();
+        r.cnt = rs.value(u"PROGCNT"_s).toInt();
+        r.weeks = rs.value(u"PROGWEEKS"_s).toText();
+        r.periodName = rs.value(u"PG"_s).toText();
+        rows.append(r);
+    }
+    rs.close();
+    tr.commit();
+    return rows;
+}
+
+std::optional<ProgramSaleRecord> loadProgramSale(const fb::Attachment &db, int salesCode)
+{
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, PGSPROGCODE, PROGRAMNAME, "
+                         "PROGMONTHS, PGSSALEPAY, PGSCASHPAY, PGSCARDPAY, PGSETCPAY, PGSUSEPOINT, PGSMIPAY, "
+                         "PGSBONUSPOINT, PGSTARTDATE, PGENDDATE, PGSTARTTIME, PGENDTIME, PGPAUSESTATE, "
+                         "PGPAUSESTART, PGPAUESEEND, PGREFUNDDATE, PGREFUNDPAY, PGSBIGO, PGSDAMDANG "
+                         "FROM TB_PROGSALES LEFT JOIN TB_PROGRAMCODE ON PGSPROGCODE = PGCODEIDNO "
+                         "WHERE PROGSALESIDNO = :PROGSALESIDNO"_s);
+    st.set(u"PROGSALESIDNO"_s, salesCode);
+    auto rs = st.query();
+    if (!rs.next())
+        return std::nullopt;
+    const auto v = [&rs](const QString &column) -> const fb::Value & { return rs.value(column); };
+    ProgramSaleRecord s;
+    s.id = v(u"PROGSALESIDNO"_s).toInt();
+    s.custNo = v(u"PGSCUSTIDNO"_s).toInt();
+    s.gjong = v(u"PGSGJONG"_s).toText();
+    s.saleDateTime = v(u"PGSDATETIME"_s).toDateTime();
+    s.programCode = v(u"PGSPROGCODE"_s).toInt();
+    s.programName = v(u"PROGRAMNAME"_s).toText();
+    s.months = v(u"PROGMONTHS"_s).toInt();
+    s.salePay = v(u"PGSSALEPAY"_s).toMoney();
+    s.cashPay = v(u"PGSCASHPAY"_s).toMoney();
+    s.cardPay = v(u"PGSCARDPAY"_s).toMoney();
+    s.etcPay = v(u"PGSETCPAY"_s).toMoney();
+    s.usePoint = v(u"PGSUSEPOINT"_s).toMoney();
+    s.miPay = v(u"PGSMIPAY"_s).toMoney();
+    s.bonusPoint = v(u"PGSBONUSPOINT"_s).toMoney();
+    s.startDate = v(u"PGSTARTDATE"_s).toDate();
+    s.endDate = v(u"PGENDDATE"_s).toDate();
+    s.startTime = v(u"PGSTARTTIME"_s).toTime();
+    s.endTime = v(u"PGENDTIME"_s).toTime();
+    s.paused = v(u"PGPAUSESTATE"_s).toInt() == 1;
+    s.pauseStart = v(u"PGPAUSESTART"_s).toDate();
+    s.pauseEnd = v(u"PGPAUESEEND"_s).toDate();
+    s.refundDate = v(u"PGREFUNDDATE"_s).toDate();
+    s.refundPay = v(u"PGREFUNDPAY"_s).toMoney();
+    s.memo = v(u"PGSBIGO"_s).toText();
+    s.damdang = v(u"PGSDAMDANG"_s).toText();
+    rs.close();
+    tr.commit();
+    return s;
+}
+
+TPayInfo editPayInfo(const ProgramSaleRecord &sale)
+{
+    TPayInfo pay;
+    pay.isEdit = true;
+    pay.SALESCODE = sale.id;
+    pay.programcode = sale.programCode;
+    pay.orgSalepay = sale.salePay;
+    pay.orgPoint = sale.bonusPoint - sale.usePoint;
+    pay.orgMipay = sale.miPay;
+    return pay;
+}
+
+int storeProgramSale(fb::Transaction &tr, const ProgramSaleEntry &entry)
+{
+    int id = entry.pay.SALESCODE;
+    if (!entry.pay.isEdit) {
+        fb::Statement st(tr, u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, "
+                             "PGSYOIL, PGSPROGCODE, PGSSALEPAY, PGSCASHPAY, PGSCARDPAY, PGSETCPAY, PGSUSEPOINT, "
+                             "PGSMIPAY, PGSBONUSPOINT, PGSTARTDATE, PGENDDATE, PGSTARTTIME, PGENDTIME, PGSBIGO, "
+                             "PGSDAMDANG) VALUES (GEN_ID(GEN_TB_PROGSALES_IDNO, 1), :PGSCUSTIDNO, '정상', "
+                             ":PGSDATETIME, :PGSYOIL, :PGSPROGCODE, :PGSSALEPAY, :PGSCASHPAY, :PGSCARDPAY, "
+                             ":PGSETCPAY, :PGSUSEPOINT, :PGSMIPAY, :PGSBONUSPOINT, :PGSTARTDATE, :PGENDDATE, "
+                             ":PGSTARTTIME, :PGENDTIME, :PGSBIGO, :PGSDAMDANG) RETURNING PROGSALESIDNO"_s);
+        st.set(u"PGSCUSTIDNO"_s, entry.custNo);
+        bindSale(st, entry);
+        const auto row = st.executeReturning();
+        if (!row || row->empty())
+            throw fb::Error(u"TB_PROGSALES: no id returned"_s);
+        id = row->front().toInt();
+    } else {
+        fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSDATETIME = :PGSDATETIME, PGSYOIL = :PGSYOIL, "
+                             "PGSPROGCODE = :PGSPROGCODE, PGSSALEPAY = :PGSSALEPAY, PGSCASHPAY = :PGSCASHPAY, "
+                             "PGSCARDPAY = :PGSCARDPAY, PGSETCPAY = :PGSETCPAY, PGSUSEPOINT = :PGSUSEPOINT, "
+                             "PGSMIPAY = :PGSMIPAY, PGSBONUSPOINT = :PGSBONUSPOINT, PGSTARTDATE = :PGSTARTDATE, "
+                             "PGENDDATE = :PGENDDATE, PGSTARTTIME = :PGSTARTTIME, PGENDTIME = :PGENDTIME, "
+                             "PGSBIGO = :PGSBIGO, PGSDAMDANG = :PGSDAMDANG WHERE PROGSALESIDNO = :PROGSALESIDNO"_s);
+        bindSale(st, entry);
+        st.set(u"PROGSALESIDNO"_s, id);
+        st.execute();
+    }
+    if (entry.custNo >= 1) {
+        const auto change = programSaleChange(entry.pay, entry.saleDateTime.date(), entry.lastOrdDate);
+        tr.execute(memberUpdateSql(change, entry.custNo));
+    }
+    return id;
+}
+
+int storeProgramSale(const fb::Attachment &db, const ProgramSaleEntry &entry)
+{
+    // A transaction that waited for the member row while another desk stored
+    // a sale to the same member is refused with an update conflict once that
+    // sale commits. Nothing of it stands then, so the whole store runs again:
+    // the relative assignments add this sale to the other one.
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            fb::Transaction tr(db);
+            const int id = storeProgramSale(tr, entry);
+            tr.commit();
+            return id;
+        } catch (const fb::Error &e) {
+            if (!e.isLockConflict() || attempt == kAttempts)
+                throw;
+        }
+    }
+}

@@ -89,6 +89,29 @@ int adminCheck(const AdminTarget &target, QTextStream &out)
     return report.isComplete() ? 0 : 3;
 }
 
+int adminGenerate(const AdminTarget &target, const GenerateOptions &options, QTextStream &out)
+{
+    fb::Attachment db = fb::Attachment::open(target.params);
+    const GenerateResult r = generateCentre(db, options, &out);
+    const GeneratedCounts &c = r.counts;
+    out << u"회원 %1 (사진 %2), 회원분류 %3\n"_s.arg(c.members).arg(c.photos).arg(c.groups)
+        << u"프로그램 %1종, 판매 %2 (보류 중 %3, 환불 %4), 방문 %5\n"_s.arg(c.programCodes)
+               .arg(c.programSales)
+               .arg(c.pausedNow)
+               .arg(c.refunded)
+               .arg(c.visits)
+        << u"사물함 %1종 %2개 (사용 중 %3), 대여 %4\n"_s.arg(c.lockerKinds)
+               .arg(c.lockers)
+               .arg(c.lockersHeld)
+               .arg(c.lockerRentals)
+        << u"상품 %1종, 판매 %2 (%3줄), 입금 %4\n"_s.arg(c.goodsCodes).arg(c.goodsSales).arg(c.goodsLines).arg(c.payments)
+        << u"기준일 %1에 유효한 프로그램이 여럿인 회원 (번호 카드번호):\n"_s.arg(
+               (options.today.isValid() ? options.today : QDate::currentDate()).toString(u"yyyy-MM-dd"_s));
+    for (const SampleMember &m : r.samples)
+        out << u"  %1 %2\n"_s.arg(m.custId).arg(m.cardNo);
+    return 0;
+}
+
 namespace {
 
 QString randomText(int length, const QString &alphabet)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Generate.h"
+
 #include "store/FbClient.h"
 
 #include <QString>
@@ -18,6 +20,9 @@ int adminCreate(const AdminTarget &target, int structureVersion, QTextStream &ou
 int adminVersion(const AdminTarget &target, QTextStream &out);
 int adminUpgrade(const AdminTarget &target, QTextStream &out);
 int adminCheck(const AdminTarget &target, QTextStream &out);
+// Fills an empty database with a made-up centre and prints what it wrote and
+// a few members with several programs valid on the reference date.
+int adminGenerate(const AdminTarget &target, const GenerateOptions &options, QTextStream &out);
 
 // Adds "alias = path" to a databases.conf unless the alias is already there.
 // Throws fb::Error for an alias or path that could change the file's meaning.

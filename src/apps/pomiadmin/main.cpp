@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -30,13 +31,14 @@ int main(int argc, char *argv[])
         "  version   print the structure version\n"
         "  upgrade   bring a version-0 database to version 1\n"
         "  check     list tables, columns and generators that are missing\n"
+        "  generate  fill an empty database with a made-up centre of --members members\n"
         "  init-install  write install.conf into --folder unless it exists\n"
         "  encrypt   print the stored form of a password read from standard input,\n"
         "            with the key phrase of --folder's install.conf\n\n"
         "The password is read from --password-file or the ISC_PASSWORD environment\n"
         "variable, never from the command line."_s);
     parser.addHelpOption();
-    parser.addPositionalArgument(u"command"_s, u"create | version | upgrade | check"_s);
+    parser.addPositionalArgument(u"command"_s, u"create | version | upgrade | check | generate"_s);
     const QCommandLineOption fileOpt(u"file"_s, u"Embedded database file."_s, u"path"_s);
     const QCommandLineOption serverOpt(u"server"_s, u"Database on a server: host/port:alias."_s, u"database"_s);
     const QCommandLineOption userOpt(u"user"_s, u"Database user (default SYSDBA)."_s, u"name"_s, u"SYSDBA"_s);
@@ -47,8 +49,16 @@ int main(int argc, char *argv[])
                                           u"With create --server: register the alias in this databases.conf."_s,
                                           u"path"_s);
     const QCommandLineOption aliasPathOpt(u"alias-path"_s, u"The database file the alias names."_s, u"path"_s);
+    const QCommandLineOption membersOpt(u"members"_s, u"generate: number of members."_s, u"n"_s, u"100000"_s);
+    const QCommandLineOption seedOpt(u"seed"_s, u"generate: random seed (same seed, same data)."_s, u"n"_s, u"1"_s);
+    const QCommandLineOption yearsOpt(u"years"_s, u"generate: years of documents."_s, u"n"_s, u"5"_s);
+    const QCommandLineOption todayOpt(u"today"_s, u"generate: reference date yyyy-MM-dd (default today)."_s,
+                                      u"date"_s);
+    const QCommandLineOption cardLengthOpt(u"card-length"_s, u"generate: card number length (default 7)."_s,
+                                           u"n"_s, u"7"_s);
     const QCommandLineOption folderOpt(u"folder"_s, u"Program folder (init-install, encrypt)."_s, u"path"_s);
-    parser.addOptions({folderOpt, fileOpt, serverOpt, userOpt, passwordFileOpt, versionOpt, aliasFileOpt, aliasPathOpt});
+    parser.addOptions({folderOpt, fileOpt, serverOpt, userOpt, passwordFileOpt, versionOpt, aliasFileOpt, aliasPathOpt,
+                       membersOpt, seedOpt, yearsOpt, todayOpt, cardLengthOpt});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -124,6 +134,21 @@ int main(int argc, char *argv[])
             rc = adminUpgrade(target, out);
         } else if (command == u"check") {
             rc = adminCheck(target, out);
+        } else if (command == u"generate") {
+            GenerateOptions options;
+            bool okMembers = false, okSeed = false, okYears = false, okLength = false;
+            options.members = parser.value(membersOpt).toInt(&okMembers);
+            options.seed = parser.value(seedOpt).toUInt(&okSeed);
+            options.years = parser.value(yearsOpt).toInt(&okYears);
+            options.cardNoLength = parser.value(cardLengthOpt).toInt(&okLength);
+            if (parser.isSet(todayOpt))
+                options.today = QDate::fromString(parser.value(todayOpt), u"yyyy-MM-dd"_s);
+            if (!okMembers || options.members < 1 || !okSeed || !okYears || options.years < 1 || !okLength
+                || (parser.isSet(todayOpt) && !options.today.isValid())) {
+                err << u"generate: --members n (1 or more), --seed n, --years n, --today yyyy-MM-dd\n"_s;
+                return 2;
+            }
+            rc = adminGenerate(target, options, out);
         } else {
             err << parser.helpText();
         }

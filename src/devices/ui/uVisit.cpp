@@ -1,1 +1,398 @@
 #include "devices/ui/uVisit.h"
+
+#include "devices/Visits.h"
+#include "shell/ui/MainMessage.h"
+#include "store/AppSettings.h"
+#include "store/DateText.h"
+#include "store/IniFile.h"
+#include "store/uDm.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSoundEffect>
+#include <QTableWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSection = u"VISITFORM"_s;
+
+// Plays a file once and frees the player afterwards; the player outlives the
+// screen so that a sound started just before the screen closes still plays.
+void playWithoutWaiting(const QString &file)
+{
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return;
+    auto *effect = new QSoundEffect(qApp);
+    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
+        if (effect->status() == QSoundEffect::Ready)
+            effect->play();
+        else if (effect->status() == QSoundEffect::Error)
+            effect->deleteLater();
+    });
+    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
+        if (!effect->isPlaying())
+            effect->deleteLater();
+    });
+    QTimer::singleShot(60000, effect, &QObject::deleteLater);
+    effect->setSource(QUrl::fromLocalFile(file));
+}
+
+QTableWidgetItem *textItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+} // namespace
+
+TFrmVisit::TFrmVisit(TDm &dm, QObject *mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_dm(dm), m_mainWindow(mainWindow),
+      m_playSound(playWithoutWaiting)
+{
+    setWindowTitle(u"방문체크"_s);
+    setObjectName(u"TFrmVisit"_s);
+    resize(640, 420);
+    setAutoFillBackground(true);
+
+    const ConfSettings conf = ConfSettings::read(m_dm.paths().confFile());
+    isSoundPlay = conf.soundPlay;
+    ViewTime = conf.soundSeconds;
+    fLeft = conf.visitLeft;
+    ftop = conf.visitTop;
+
+    imgLogo = new QLabel(u"방문체크"_s, this);
+    imgLogo->setObjectName(u"imgLogo"_s);
+    QFont logoFont = imgLogo->font();
+    logoFont.setBold(true);
+    logoFont.setPointSize(logoFont.pointSize() + 6);
+    imgLogo->setFont(logoFont);
+    imgLogo->installEventFilter(this);
+
+    imgPhoto = new QLabel(this);
+    imgPhoto->setObjectName(u"imgPhoto"_s);
+    imgPhoto->setFixedSize(120, 150);
+    imgPhoto->setFrameShape(QFrame::Box);
+    imgPhoto->setAlignment(Qt::AlignCenter);
+    imgPhoto->setScaledContents(true);
+
+    lblName = new QLabel(this);
+    lblName->setObjectName(u"lblName"_s);
+    lblName->setToolTip(u"고객정보 자세히 보기"_s);
+    QFont nameFont = lblName->font();
+    nameFont.setBold(true);
+    nameFont.setPointSize(nameFont.pointSize() + 4);
+    lblName->setFont(nameFont);
+    lblName->installEventFilter(this);
+
+    lblLocker = new QLabel(this);
+    lblLocker->setObjectName(u"lblLocker"_s);
+    lblLocker->setWordWrap(true);
+
+    AdvGrid = new QTableWidget(1, ColCount, this);
+    AdvGrid->setObjectName(u"AdvGrid"_s);
+    AdvGrid->setHorizontalHeaderLabels({u"선택"_s, u"프로그램명"_s, u"시작일"_s, u"종료일"_s, u"이용횟수"_s,
+                                        QString(), QString(), QString()});
+    for (int c = ColSalesId; c < ColCount; ++c)
+        AdvGrid->setColumnHidden(c, true);
+    AdvGrid->verticalHeader()->hide();
+    AdvGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    AdvGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AdvGrid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    AdvGrid->setColumnWidth(ColTick, 50);
+    connect(AdvGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (item->column() == ColTick)
+            updateEntryButton();
+    });
+
+    chkAutoEntry = new QCheckBox(u"자동 입장"_s, this);
+    chkAutoEntry->setObjectName(u"chkAutoEntry"_s);
+    chkAutoEntry->setChecked(conf.visitAutoEntry);
+
+    btnOk = new QPushButton(u"입장"_s, this);
+    btnOk->setObjectName(u"btnOk"_s);
+    btnOk->setEnabled(false);
+    connect(btnOk, &QPushButton::clicked, this, &TFrmVisit::btnOkClick);
+    btnCancel = new QPushButton(u"취소"_s, this);
+    btnCancel->setObjectName(u"btnCancel"_s);
+    connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
+
+    tmrEntry = new QTimer(this);
+    tmrEntry->setObjectName(u"tmrEntry"_s);
+    tmrEntry->setInterval(500);
+    connect(tmrEntry, &QTimer::timeout, this, &TFrmVisit::tmrEntryTimer);
+
+    auto *head = new QVBoxLayout;
+    head->addWidget(imgLogo);
+    head->addWidget(lblName);
+    head->addWidget(lblLocker);
+    head->addStretch();
+    auto *top = new QHBoxLayout;
+    top->addWidget(imgPhoto);
+    top->addLayout(head, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(chkAutoEntry);
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(AdvGrid, 1);
+    all->addLayout(buttons);
+}
+
+TFrmVisit::~TFrmVisit()
+{
+    postMainMessage(m_mainWindow.data(), MainMessageEvent::FocusSearch);
+}
+
+void TFrmVisit::ReadData(int CustId)
+{
+    readPhoto(CustId);
+    fcustid = CustId;
+    readMember();
+    readLockers();
+    readPrograms();
+    if (isSoundPlay)
+        playSound();
+    if (chkAutoEntry->isChecked()) {
+        m_filledAt = m_dm.clock().now();
+        tmrEntry->start();
+    }
+}
+
+void TFrmVisit::readPhoto(int custId)
+{
+    try {
+        const std::optional<QByteArray> image = VisitStore(m_dm.Database()).photo(custId);
+        QPixmap picture;
+        if (image && !image->isEmpty())
+            picture.loadFromData(*image);
+        imgPhoto->setPixmap(picture);
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, u"오류 알림"_s);
+    }
+}
+
+void TFrmVisit::readMember()
+{
+    try {
+        if (const std::optional<QString> name = VisitStore(m_dm.Database()).memberName(fcustid))
+            lblName->setText(*name + u" 님 환영합니다."_s);
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, u"오류 알림"_s);
+    }
+}
+
+void TFrmVisit::readLockers()
+{
+    try {
+        const QList<VisitLocker> lockers = VisitStore(m_dm.Database()).lockers(fcustid);
+        const QDate today = m_dm.clock().today();
+        QString line;
+        for (const VisitLocker &l : lockers) {
+            if (!line.isEmpty())
+                line += u" , "_s;
+            line += l.lockerName + u" : "_s + QString::number(l.number);
+            if (l.endDate.isValid() && l.endDate < today)
+                m_lockerExpired = true;
+        }
+        lblLocker->setText(line);
+        if (m_lockerExpired) {
+            QPalette red = lblLocker->palette();
+            red.setColor(QPalette::WindowText, Qt::red);
+            lblLocker->setPalette(red);
+        }
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, u"오류 알림"_s);
+    }
+}
+
+void TFrmVisit::readPrograms()
+{
+    QList<VisitProgram> programs;
+    try {
+        programs = VisitStore(m_dm.Database()).validPrograms(fcustid, m_dm.clock().today());
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, u"오류 알림"_s);
+    }
+    const QSignalBlocker quiet(AdvGrid);
+    for (int i = 0; i < programs.size(); ++i) {
+        if (i > 0)
+            AdvGrid->insertRow(i);
+        addProgramRow(i, programs.at(i));
+    }
+    updateEntryButton();
+}
+
+void TFrmVisit::addProgramRow(int row, const VisitProgram &program)
+{
+    AdvGrid->setItem(row, ColName, textItem(program.programName));
+    AdvGrid->setItem(row, ColStart, textItem(program.startDate.toString(kDateFormat)));
+    AdvGrid->setItem(row, ColEnd, textItem(program.endDate.toString(kDateFormat)));
+    AdvGrid->setItem(row, ColSalesId, textItem(QString::number(program.salesId)));
+    AdvGrid->setItem(row, ColProgCode, textItem(QString::number(program.progCode)));
+
+    const QDateTime now = m_dm.clock().now();
+    const VisitVerdict verdict = decideBeforeCount(program, now);
+    VisitRow decided;
+    if (verdict == VisitVerdict::NeedsCount) {
+        int used = 0;
+        try {
+            const auto [from, to] = countWindow(program, now.date());
+            used = VisitStore(m_dm.Database()).usesBetween(fcustid, program.salesId, from, to);
+        } catch (const fb::Error &e) {
+            m_dm.ShowError(e, u"오류 알림"_s);
+        }
+        decided = rowWithCount(program, used);
+    } else {
+        decided = rowForVerdict(verdict, program);
+    }
+
+    QTableWidgetItem *tick = textItem(decided.mark);
+    if (decided.ticked) {
+        tick->setFlags(tick->flags() | Qt::ItemIsUserCheckable);
+        tick->setCheckState(Qt::Checked);
+    }
+    AdvGrid->setItem(row, ColTick, tick);
+    AdvGrid->setItem(row, ColUses, textItem(decided.uses));
+    AdvGrid->setItem(row, ColLastUse, textItem(decided.lastUse ? u"1"_s : u"0"_s));
+}
+
+bool TFrmVisit::anyTicked() const
+{
+    for (int r = 0; r < AdvGrid->rowCount(); ++r) {
+        const QTableWidgetItem *tick = AdvGrid->item(r, ColTick);
+        if (tick && (tick->flags() & Qt::ItemIsUserCheckable) && tick->checkState() == Qt::Checked)
+            return true;
+    }
+    return false;
+}
+
+void TFrmVisit::updateEntryButton()
+{
+    btnOk->setEnabled(anyTicked());
+}
+
+void TFrmVisit::playSound()
+{
+    QString file;
+    if (m_lockerExpired)
+        file = u"sound/locker.wav"_s;
+    else if (!btnOk->isEnabled())
+        file = u"sound/none.wav"_s;
+    else
+        file = u"sound/ok.wav"_s;
+    const QString path = m_dm.paths().file(file);
+    if (QFileInfo::exists(path) && m_playSound)
+        m_playSound(path);
+}
+
+void TFrmVisit::tmrEntryTimer()
+{
+    if (m_filledAt.secsTo(m_dm.clock().now()) >= ViewTime)
+        btnOkClick();
+}
+
+void TFrmVisit::btnOkClick()
+{
+    // The entry runs once: after a failed entry the screen waits for the operator.
+    tmrEntry->stop();
+    if (!btnOk->isEnabled()) {
+        close();
+        return;
+    }
+    QList<VisitEntryRow> rows;
+    {
+        const QSignalBlocker quiet(AdvGrid);
+        for (int r = 0; r < AdvGrid->rowCount(); ++r) {
+            QTableWidgetItem *tick = AdvGrid->item(r, ColTick);
+            if (!tick || !(tick->flags() & Qt::ItemIsUserCheckable) || tick->checkState() != Qt::Checked)
+                continue;
+            VisitEntryRow row;
+            row.salesId = AdvGrid->item(r, ColSalesId)->text().toInt();
+            row.progCode = AdvGrid->item(r, ColProgCode)->text().toInt();
+            row.lastUse = AdvGrid->item(r, ColLastUse)->text() == u"1"_s;
+            rows << row;
+            tick->setCheckState(Qt::Unchecked);
+        }
+    }
+    try {
+        VisitStore(m_dm.Database()).recordEntry(fcustid, rows, m_dm.clock().now());
+    } catch (const fb::Error &e) {
+        updateEntryButton();
+        m_dm.ShowError(e, u"오류 메세지"_s);
+        return;
+    }
+    close();
+}
+
+void TFrmVisit::saveSettings() const
+{
+    const QString file = m_dm.paths().confFile();
+    IniFile conf = IniFile::fromFile(file);
+    conf.writeInteger(kSection, u"TOP"_s, y());
+    conf.writeInteger(kSection, u"LEFT"_s, x());
+    conf.writeBool(kSection, u"CLOSE"_s, chkAutoEntry->isChecked());
+    conf.save(file);
+}
+
+void TFrmVisit::showEvent(QShowEvent *e)
+{
+    move(fLeft, ftop);
+    QWidget::showEvent(e);
+}
+
+void TFrmVisit::closeEvent(QCloseEvent *e)
+{
+    tmrEntry->stop();
+    saveSettings();
+    QWidget::closeEvent(e);
+}
+
+void TFrmVisit::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        m_dragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
+    QWidget::mousePressEvent(e);
+}
+
+void TFrmVisit::mouseMoveEvent(QMouseEvent *e)
+{
+    if (e->buttons() & Qt::LeftButton)
+        move(e->globalPosition().toPoint() - m_dragOffset);
+    QWidget::mouseMoveEvent(e);
+}
+
+bool TFrmVisit::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == lblName && e->type() == QEvent::MouseButtonDblClick) {
+        if (m_viewCustomer && fcustid != 0)
+            m_viewCustomer(fcustid);
+        return true;
+    }
+    if (watched == imgLogo && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove)) {
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (e->type() == QEvent::MouseButtonPress)
+            mousePressEvent(m);
+        else
+            mouseMoveEvent(m);
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}

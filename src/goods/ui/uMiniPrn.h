@@ -3,6 +3,12 @@
 // the installed printer at the position [Printer] indx of pomispt.conf
 // (counted from 0; 0 when the file or the key is missing). A caller creates
 // one, calls one DoMiniPrnter and frees it.
+//
+// The page is drawn with one unit = 0.1 mm from the top-left corner of the
+// physical page, y growing downward, in the fixed-pitch font "굴림체" bold
+// (NanumGothicCoding bold where that font is not installed). A PDF page is
+// 80 mm wide and exactly as long as the receipt; on a printer the driver's
+// paper is used as it is.
 #include "goods/ReceiptLayout.h"
 #include "store/AppPaths.h"
 #include "store/uGlobalConst.h"
@@ -27,6 +33,12 @@ public:
 
     // Draws a layout (the renderer behind the three operations).
     bool print(const ReceiptLayout &layout);
+
+    // The picture drawn into the logo rectangle: image/logo.bmp of the program folder.
+    QString logoFile() const;
+
+    static QString noPrinterText() { return QStringLiteral("영수증 프린터를 찾을 수 없습니다."); }
+    static QString printFailedText() { return QStringLiteral("영수증을 인쇄하지 못했습니다."); }
 
 private:
     AppPaths m_paths;

@@ -6,10 +6,15 @@
 #include "members/ui/uCustomInfo.h"
 #include "members/ui/uFindCustomer.h"
 #include "members/ui/uReCalculateDays.h"
+#include "programs/ui/uCustomSalesInfo.h"
+#include "shell/ui/MainMessage.h"
 #include "shell/ui/uMyMenu.h"
+#include "store/uDm.h"
 
 #include <QMdiArea>
-#include "store/uDm.h"
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -49,25 +54,30 @@ void wireMemberScreens(TMyMenu &nav, TDm &dm, QObject *mainWindow)
         return TFrmFindCustomer::findMember(dm, text, owner, [&nav](QDialog &d) { return nav.runDialog(d); });
     });
 
-    // Until the member account window exists, an existing member opens in the
-    // member record itself.
+    // A new member opens in the member record; its "등록" asks the main window
+    // to open the member's account window once the record has closed. An
+    // existing member opens in the account window, one per member.
     TMyMenu::RecordScreens members;
     members.tabIcon = 3;
     members.newTabIcon = 0;
     members.openNew = [&dm, &nav, mainWindow](const QString &name, const QString &cardNo, QWidget *parent) {
         auto *screen = new TFrmCustomInfo(dm, mainWindow, parent);
         setUpRecordScreen(*screen, nav, dm);
+        screen->setOpenAccount([mainWindow = QPointer<QObject>(mainWindow)](int memberId) {
+            postMainMessage(mainWindow, MainMessageEvent::ViewMember, memberId);
+        });
         screen->openNew(name, cardNo);
         return screen;
     };
     members.openExisting = [&dm, &nav, mainWindow](int id, QWidget *parent) -> QWidget * {
-        auto *screen = new TFrmCustomInfo(dm, mainWindow, parent);
-        setUpRecordScreen(*screen, nav, dm);
-        if (!screen->openExisting(id)) {
-            delete screen;
+        auto screen = std::make_unique<TFrmCustomSalesInfo>(dm, nav, mainWindow, parent);
+        screen->setSmsHandOff([&nav, &dm](const QString &name, const QString &hp) {
+            TSendSms(dm, smsHooks(nav)).SendOneceSms(name, hp);
+        });
+        screen->setRecordSetUp([&nav, &dm](TFrmCustomInfo &record) { setUpRecordScreen(record, nav, dm); });
+        if (!screen->openMember(id))
             return nullptr;
-        }
-        return screen;
+        return screen.release();
     };
     nav.wireMembers(members);
 }

@@ -1,1 +1,126 @@
 #pragma once
+
+// The program sale screen ("프로그램 판매/수정"): sells a membership program to
+// the member of the account screen that embeds it, or edits a stored sale.
+// The operator picks a program from the list, sets the period, and pays with
+// one of the four payment buttons; the sale is stored at once, a receipt is
+// printed when that option is ticked, and finished() tells the owner how to go on.
+
+#include "goods/ReceiptLayout.h"
+#include "members/CustInfo.h"
+#include "programs/ProgramRules.h"
+#include "programs/ProgramSales.h"
+#include "programs/ui/EmbeddedSale.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <functional>
+
+class DataGrid;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+class TDm;
+
+class TFrmProgramSales : public EmbeddedSale
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmProgramSales(TDm &dm, QWidget *parent = nullptr);
+    ~TFrmProgramSales() override;
+
+    // Before showing; the account screen fills it (group terms included).
+    void setCustInfo(const TCustInfo &info);
+    const TCustInfo &custInfo() const { return m_cust; }
+    // Edit mode: loads the stored sale into the screen; false if no row.
+    bool loadSale(int salesCode);
+
+    using ReceiptPrinter = std::function<void(const TPrnInfo &, const TPrnProgramInfo &)>;
+    // Default: TMiniPrnter with the program folder and the business information.
+    void setReceiptPrinter(ReceiptPrinter print);
+
+    const TPayInfo &payInfo() const { return m_pay; }
+    DataGrid *grid() const { return grdProgram; }
+
+public slots:
+    void edtSearchReturnPressed();
+    void grdProgramActivated(int row);
+    void dtStartDateChanged();
+    void btnCashClick();
+    void btnCardClick();
+    void btnEtcClick();
+    void btnSplitClick();
+    void btnSplitApplyClick();
+    void btnSplitCancelClick();
+    void btnCancelClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void readPrograms();
+    Money price() const;
+    void payWhole(PayKind kind);
+    // Enter in a field of the split panel.
+    void splitFieldEntered(SplitField field);
+    SplitPayment splitFields() const;
+    void showSplitFields(const SplitPayment &split);
+    void setSplitPanelOpen(bool open);
+    // Stores the sale of the payment record; on success prints and finishes.
+    void storeSale(const TPayInfo &pay);
+    void printReceipt(const QDateTime &saleDateTime);
+    void finish(SaleFinish how);
+    void readOptions();
+    void writeOptions();
+
+    TDm &m_dm;
+    TCustInfo m_cust;
+    TPayInfo m_pay;
+    QList<SaleProgramRow> m_programs;
+    int m_months = 0; // PROGMONTHS of the chosen program
+    QString m_programName;
+    ReceiptPrinter m_print;
+    bool m_optionsRead = false;
+    bool m_finished = false;
+
+    QLineEdit *edtSearch;
+    DataGrid *grdProgram;
+    QLineEdit *edtProgramName;
+    QLineEdit *edtMonths;
+    QLineEdit *edtPrice;
+    QDateEdit *dtStart;
+    QDateEdit *dtEnd;
+    QTimeEdit *tmStart;
+    QTimeEdit *tmEnd;
+    QDateEdit *dtSaleDate;
+    QLineEdit *edtMemo;
+    QGroupBox *pnlPauseRefund;
+    QCheckBox *chkPauseState;
+    QDateEdit *dtPauseStart;
+    QDateEdit *dtPauseEnd;
+    QDateEdit *dtRefundDate;
+    QLineEdit *edtRefundPay;
+    QPushButton *btnCash;
+    QPushButton *btnCard;
+    QPushButton *btnEtc;
+    QPushButton *btnSplit;
+    QGroupBox *pnlSplit;
+    QLineEdit *edtUsePoint;
+    QLabel *lblPointBalance;
+    QLineEdit *edtSplitCard;
+    QLineEdit *edtSplitCash;
+    QLineEdit *edtSplitMiPay;
+    QLineEdit *edtSplitEtc;
+    QPushButton *btnSplitApply;
+    QPushButton *btnSplitCancel;
+    QCheckBox *chkPrintReceipt;
+    QCheckBox *chkCloseParent;
+    QPushButton *btnCancel;
+};

@@ -20,6 +20,7 @@ namespace {
 
 const char *const kScreenProperty = "pomiScreen";
 const char *const kRecordProperty = "pomiRecord";
+const char *const kMemberRecordProperty = "pomiMemberRecord";
 
 } // namespace
 
@@ -248,6 +249,27 @@ void TMyMenu::CustFormCaptionChanged(int memberId, const QString &name)
 {
     if (QMdiSubWindow *w = findChild(MenuOp::ViewCustomer, memberId))
         w->setWindowTitle(name);
+}
+
+QMdiSubWindow *TMyMenu::openMemberRecord(int memberId, const std::function<QWidget *(QWidget *)> &create)
+{
+    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList();
+    for (QMdiSubWindow *w : windows) {
+        if (w->property(kMemberRecordProperty).isValid() && w->property(kMemberRecordProperty).toInt() == memberId) {
+            if (w->isMinimized())
+                w->showNormal();
+            m_mdi->setActiveSubWindow(w);
+            w->raise();
+            return w;
+        }
+    }
+    QWidget *widget = create ? create(m_mdi) : nullptr;
+    if (!widget)
+        return nullptr;
+    // Record screens are not account windows: they carry no record id of their own.
+    QMdiSubWindow *w = addChild(widget, MenuOp::ViewCustomer, -1, QString(), m_members.tabIcon);
+    w->setProperty(kMemberRecordProperty, memberId);
+    return w;
 }
 
 void TMyMenu::FindCustomer(const QString &tel)

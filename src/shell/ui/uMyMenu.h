@@ -113,6 +113,10 @@ public:
 
     // Keeps the tab of a member's account window named after the member.
     void CustFormCaptionChanged(int memberId, const QString &name);
+    // The member record screen of an existing member as a child window, one
+    // per member: an open one is brought to the front, otherwise create() makes
+    // it (nullptr: nothing opens). Returns the child window, or nullptr.
+    QMdiSubWindow *openMemberRecord(int memberId, const std::function<QWidget *(QWidget *parent)> &create);
 
     QMdiArea *mdiArea() const { return m_mdi; }
     // The child window of a single screen or of a record, if it is open.

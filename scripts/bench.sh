@@ -1,0 +1,87 @@
+#!/bin/bash
+# Times the check-in on a generated centre.
+#
+#   scripts/bench.sh [build-dir]
+#
+# Makes an embedded database in a temporary folder, fills it with
+# "pomiadmin generate" (BENCH_MEMBERS members, default 100000), runs pomibench
+# on it, and prints the plans of the check-in statements. With POMI_TEST_SERVER
+# set (host/port, as scripts/fb-test-server.sh writes it into env.sh) it does
+# the same on that server, in a database file under POMI_BENCH_SERVER_DIR
+# (default: the server folder's data/), which the server's user must be able to
+# write.
+#
+# Environment: BENCH_MEMBERS, BENCH_SEED (1), BENCH_TODAY (today),
+# BENCH_ITERATIONS (500), BENCH_KEEP (keep the server database),
+# POMI_TEST_SERVER_PASSWORD_FILE, POMI_TEST_SERVER_DIR.
+set -euo pipefail
+
+build=${1:-build}
+bin="$build/run/bin"
+members=${BENCH_MEMBERS:-100000}
+seed=${BENCH_SEED:-1}
+today=${BENCH_TODAY:-$(date +%F)}
+iterations=${BENCH_ITERATIONS:-500}
+
+for program in pomiadmin pomibench; do
+    if [[ ! -x "$bin/$program" ]]; then
+        echo "missing $bin/$program: build the targets pomiadmin and pomibench first" >&2
+        exit 2
+    fi
+done
+
+work=$(mktemp -d /tmp/pomibench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# The plans of the statements of a check-in, for member 1 on the reference day.
+plans() {
+    cat <<SQL
+SET PLANONLY ON;
+SELECT IMAGEID, IMGCUSTID, IMAGE FROM TB_IMAGES WHERE IMGCUSTID = 1;
+SELECT CARDNO, CUSTNAME, HOMETEL, HP, YBIRTHDAY, YMARRYDAY FROM TB_CUSTOMER WHERE CUSTOMERIDNO = 1;
+SELECT LKCODE, LOCKERNAME, LKNUMBER, LKSTARTDATE, LKENDDATE FROM TB_LOCKERUSED
+  LEFT JOIN TB_LOCKERCODE ON LKCODE = LKCODEIDNO WHERE LKCUSTIDNO = 1 ORDER BY LKCODE, LKNUMBER;
+SELECT PROGSALESIDNO, PGSTARTDATE, PGENDDATE, PROGRAMNAME FROM TB_PROGSALES
+  LEFT JOIN TB_PROGRAMCODE ON PGSPROGCODE = PGCODEIDNO
+  WHERE PGSCUSTIDNO = 1 AND PGSTARTDATE <= DATE '$today' AND PGENDDATE >= DATE '$today'
+  AND PGSGJONG <> '환불' ORDER BY PROGRAMNAME;
+SELECT IIF(SUM(PUCOUNT) IS NULL, 0, SUM(PUCOUNT)) AS CNT FROM TB_PROGUSED
+  WHERE PUCUSTIDNO = 1 AND PUPSIDNO = 1
+  AND CAST(PUDATETIME AS DATE) >= DATE '$today' - 30 AND CAST(PUDATETIME AS DATE) <= DATE '$today';
+SQL
+}
+
+echo "== embedded: $members members, seed $seed, reference date $today"
+file="$work/bench.fdb"
+"$bin/pomiadmin" create --file "$file" >/dev/null
+/usr/bin/time -f "generate: %e s, %M KB" \
+    "$bin/pomiadmin" generate --file "$file" --members "$members" --seed "$seed" --today "$today"
+ls -l "$file" | awk '{ printf "database file: %d MB\n", $5 / 1048576 }'
+"$bin/pomibench" --file "$file" --today "$today" --iterations "$iterations"
+if command -v isql-fb >/dev/null; then
+    echo "-- plans"
+    plans | isql-fb -q -user SYSDBA "$file" 2>&1 | grep -v '^$' || true
+fi
+
+if [[ -n "${POMI_TEST_SERVER:-}" ]]; then
+    password_file=${POMI_TEST_SERVER_PASSWORD_FILE:?POMI_TEST_SERVER_PASSWORD_FILE names the SYSDBA password file}
+    server_dir=${POMI_BENCH_SERVER_DIR:-${POMI_TEST_SERVER_DIR:?set POMI_BENCH_SERVER_DIR}/data}
+    remote="$server_dir/bench-$$.fdb"
+    database="$POMI_TEST_SERVER:$remote"
+    echo "== server $POMI_TEST_SERVER: $remote"
+    "$bin/pomiadmin" create --server "$database" --password-file "$password_file" >/dev/null
+    /usr/bin/time -f "generate: %e s, %M KB" \
+        "$bin/pomiadmin" generate --server "$database" --password-file "$password_file" \
+        --members "$members" --seed "$seed" --today "$today"
+    "$bin/pomibench" --server "$database" --password-file "$password_file" --today "$today" \
+        --iterations "$iterations"
+    if command -v isql-fb >/dev/null; then
+        echo "-- plans"
+        plans | ISC_PASSWORD=$(cat "$password_file") isql-fb -q -user SYSDBA "$database" 2>&1 | grep -v '^$' || true
+    fi
+    if [[ -n "${BENCH_KEEP:-}" ]]; then
+        echo "the server database stays: $remote"
+    else
+        echo "DROP DATABASE;" | ISC_PASSWORD=$(cat "$password_file") isql-fb -q -user SYSDBA "$database"
+    fi
+fi

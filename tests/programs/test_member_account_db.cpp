@@ -1,0 +1,228 @@
+// The member account service against a real embedded database: the deletes
+// with their reversal of the member's totals, the lists, and dormancy.
+
+#include "members/Members.h"
+#include "programs/MemberAccount.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Totals
+{
+    qint64 totAmount = 0;
+    qint64 misuPay = 0;
+    qint64 bonusPoint = 0;
+    qint64 issuedCnt = 0;
+    qint64 ordCnt = 0;
+
+    friend bool operator==(const Totals &, const Totals &) = default;
+    friend std::ostream &operator<<(std::ostream &os, const Totals &t)
+    {
+        return os << "{tot " << t.totAmount << ", misu " << t.misuPay << ", bonus " << t.bonusPoint << ", issued "
+                  << t.issuedCnt << ", ord " << t.ordCnt << "}";
+    }
+};
+
+class MemberAccountDb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = fb::Attachment::open(makeEmbeddedDatabase(dir));
+        account = std::make_unique<MemberAccount>(db);
+        // A member with running totals that every test moves away from.
+        MemberRecord m;
+        m.custName = u"홍길동"_s;
+        m.totAmount = Money::fromUnits(1'000'000);
+        m.misuPay = Money::fromUnits(200'000);
+        m.bonusPoint = Money::fromUnits(5'000);
+        m.issuedCnt = 3;
+        m.ordCnt = 4;
+        saveMember(db, m);
+        memberId = m.id;
+        before = totals();
+        fb::runScript(db, u"INSERT INTO TB_PROGRAMCODE (PGCODEIDNO, PROGRAMNAME, PROGCNTFLAG) VALUES (7, '헬스', 2);"
+                          "INSERT INTO TB_LOCKERCODE (LKCODEIDNO, LOCKERNAME) VALUES (3, '남자');"_s);
+    }
+
+    Totals totals()
+    {
+        fb::Transaction tr(db);
+        fb::Statement st(tr, u"SELECT TOTAMOUNT, MISUPAY, BONUSPOINT, ISSUEDCNT, ORDCNT FROM TB_CUSTOMER "
+                             "WHERE CUSTOMERIDNO = :id"_s);
+        st.set(u"id"_s, memberId);
+        auto rs = st.query();
+        EXPECT_TRUE(rs.next());
+        return {rs.value(0).toMoney().wholeUnits(), rs.value(1).toMoney().wholeUnits(),
+                rs.value(2).toMoney().wholeUnits(), rs.value(3).toInt64(), rs.value(4).toInt64()};
+    }
+
+    qint64 count(const QString &sql)
+    {
+        fb::Transaction tr(db);
+        fb::Statement st(tr, sql);
+        auto rs = st.query();
+        return rs.next() ? rs.value(0).toInt64() : -1;
+    }
+
+    void run(const QString &script) { fb::runScript(db, script.arg(memberId)); }
+
+    Totals moved(qint64 tot, qint64 misu, qint64 bonus, qint64 issued = 0, qint64 ord = 0) const
+    {
+        return {before.totAmount + tot, before.misuPay + misu, before.bonusPoint + bonus, before.issuedCnt + issued,
+                before.ordCnt + ord};
+    }
+
+    QTemporaryDir dir;
+    fb::Attachment db;
+    std::unique_ptr<MemberAccount> account;
+    int memberId = 0;
+    Totals before;
+};
+
+TEST_F(MemberAccountDb, DeletingAProgramSaleReversesItLessItsRefund)
+{
+    // 100,000 sold, 20,000 left unpaid, 1,500 points earned and 500 used, 30,000 refunded.
+    run(u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, PGSPROGCODE, PGSSALEPAY, "
+        "PGSCASHPAY, PGSUSEPOINT, PGSMIPAY, PGSBONUSPOINT, PGREFUNDPAY) "
+        "VALUES (11, %1, '환불', '2026-12-01 10:00:00', 7, 100000, 79500, 500, 20000, 1500, 30000);"
+        "INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSSALEPAY) VALUES (12, %1, '정상', 5000);"_s);
+
+    EXPECT_TRUE(account->deleteProgramSale(11));
+
+    EXPECT_EQ(totals(), moved(-70'000, -20'000, -1'000, -1));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES WHERE PROGSALESIDNO = 11"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES WHERE PROGSALESIDNO = 12"_s), 1);
+    // Gone already: nothing changes a second time.
+    EXPECT_FALSE(account->deleteProgramSale(11));
+    EXPECT_EQ(totals(), moved(-70'000, -20'000, -1'000, -1));
+}
+
+TEST_F(MemberAccountDb, DeletingGoodsSalesAndPaymentsReversesTheirTotals)
+{
+    // A goods sale of 30,000 with two lines, paid partly with 1,000 points and earning 200;
+    // a payment on account of 50,000 (no lines); another sale's line that must stay.
+    run(u"INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SSALEPAY, SCASHPAY, SUSEPOINT, SMIPAY, "
+        "SBONUSPOINT, SITEMS) VALUES (21, '20261201000001', %1, '판매', 30000, 19000, 1000, 10000, 200, 2);"
+        "INSERT INTO TB_SALES_DETAIL (SDIDNO, SDCODE, SDCUSTIDNO) VALUES (1, '20261201000001', %1);"
+        "INSERT INTO TB_SALES_DETAIL (SDIDNO, SDCODE, SDCUSTIDNO) VALUES (2, '20261201000001', %1);"
+        "INSERT INTO TB_SALES_DETAIL (SDIDNO, SDCODE, SDCUSTIDNO) VALUES (3, '20261201000002', %1);"
+        "INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SSALEPAY, SCARDPAY, SMIPAY, SBONUSPOINT, "
+        "SITEMS) VALUES (22, '20261202000001', %1, '입금', 0, 50000, -50000, 0, 0);"_s);
+
+    EXPECT_TRUE(account->deleteGoodsSale(21));
+    EXPECT_EQ(totals(), moved(-30'000, -10'000, +800, 0, -1));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES_DETAIL WHERE SDCODE = '20261201000001'"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES_DETAIL"_s), 1);
+
+    EXPECT_TRUE(account->deleteGoodsSale(22));
+    EXPECT_EQ(totals(), moved(-30'000, +40'000, +800, 0, -1)); // ORDCNT unchanged by the payment
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES"_s), 0);
+}
+
+TEST_F(MemberAccountDb, DeletingALockerRentalLeavesTheLockerHeld)
+{
+    run(u"INSERT INTO TB_LOCKERSALES (LKSALESIDNO, LSCUSTIDNO, LSDATETIME, LSCODE, LSNUMBER, LSPAY, LSCASHPAY, "
+        "LSUSEPOINT, LSMIPAY, LSBONUSPOINT) VALUES (31, %1, '2026-12-01 09:00:00', 3, 12, 20000, 12000, 3000, 5000, 0);"
+        "INSERT INTO TB_LOCKERUSED (LKUSEDIDNO, LKCUSTIDNO, LKCODE, LKNUMBER, LKUSED) VALUES (41, %1, 3, 12, 1);"_s);
+    ASSERT_EQ(account->lockerRentals(memberId).rows.size(), 1);
+    ASSERT_EQ(account->lockersHeld(memberId).value(0, u"LOCKERNAME"_s).toString(), u"남자"_s);
+
+    EXPECT_TRUE(account->deleteLockerRental(31));
+
+    EXPECT_EQ(totals(), moved(-20'000, -5'000, +3'000));
+    EXPECT_TRUE(account->lockerRentals(memberId).rows.isEmpty());
+    EXPECT_EQ(account->lockersHeld(memberId).rows.size(), 1);
+}
+
+TEST_F(MemberAccountDb, DeletingAVisitTouchesNoTotals)
+{
+    run(u"INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUCUSTIDNO, PUDATETIME, PUPROGCODE) "
+        "VALUES (51, %1, '2026-12-01 08:00:00', 7);"
+        "INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUCUSTIDNO, PUDATETIME, PUPROGCODE) "
+        "VALUES (52, %1, '2026-12-02 08:00:00', 7);"_s);
+
+    EXPECT_TRUE(account->deleteVisit(51));
+    EXPECT_FALSE(account->deleteVisit(51));
+
+    const AccountRows visits = account->visits(memberId);
+    ASSERT_EQ(visits.rows.size(), 1);
+    EXPECT_EQ(visits.value(0, u"PROGUSEDIDNO"_s).toInt(), 52);
+    EXPECT_EQ(totals(), before);
+}
+
+TEST_F(MemberAccountDb, AFailingDeleteChangesNothing)
+{
+    run(u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSSALEPAY, PGSMIPAY) VALUES (13, %1, 100000, 0);"_s);
+    // The member row cannot take the reversal: ISSUEDCNT at the lowest integer overflows, after the
+    // sale row was already deleted in the same transaction.
+    run(u"UPDATE TB_CUSTOMER SET ISSUEDCNT = -2147483648 WHERE CUSTOMERIDNO = %1;"_s);
+    const Totals held = totals();
+    EXPECT_THROW(account->deleteProgramSale(13), fb::Error);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES WHERE PROGSALESIDNO = 13"_s), 1);
+    EXPECT_EQ(totals(), held);
+}
+
+TEST_F(MemberAccountDb, ListsCarryTheirJoinsAndTheVisitListStopsAt500)
+{
+    {
+        // 501 visits a minute apart, ids 1001..1501 in time order.
+        fb::Transaction tr(db);
+        fb::Statement st(tr, u"INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUCUSTIDNO, PUDATETIME, PUPROGCODE) "
+                             "VALUES (:id, :cust, :at, 7)"_s);
+        for (int i = 1; i <= 501; ++i) {
+            st.set(u"id"_s, 1000 + i).set(u"cust"_s, memberId);
+            st.set(u"at"_s, QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(60 * i));
+            st.execute();
+        }
+        tr.commit();
+    }
+    run(u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSDATETIME, PGSPROGCODE) "
+        "VALUES (61, %1, '2026-11-01 10:00:00', 7);"
+        "INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSDATETIME, PGSPROGCODE) "
+        "VALUES (62, %1, '2026-12-01 10:00:00', 99);"_s);
+
+    const AccountRows visits = account->visits(memberId);
+    ASSERT_EQ(visits.rows.size(), MemberAccount::kVisitRows);
+    EXPECT_EQ(visits.value(0, u"PROGUSEDIDNO"_s).toInt(), 1501); // newest first, the oldest left out
+    EXPECT_EQ(visits.value(499, u"PROGUSEDIDNO"_s).toInt(), 1002);
+    EXPECT_EQ(visits.value(0, u"PROGRAMNAME"_s).toString(), u"헬스"_s);
+
+    // The program list keeps a sale whose program is gone (left join), newest first.
+    const AccountRows sales = account->programSales(memberId);
+    ASSERT_EQ(sales.rows.size(), 2);
+    EXPECT_EQ(sales.value(0, u"PROGSALESIDNO"_s).toInt(), 62);
+    EXPECT_FALSE(sales.value(0, u"PROGRAMNAME"_s).isValid());
+    EXPECT_EQ(sales.value(1, u"PG"_s).toString(), u"월"_s);
+}
+
+TEST_F(MemberAccountDb, GroupNameOnlyForAGroupInUse)
+{
+    fb::runScript(db, u"INSERT INTO TB_CUSTOMERGROUP (CUSTGROUPIDNO, CUSTGROUPNAME, CUSTGROUPYN) VALUES (1, '일반', 0);"
+                      "INSERT INTO TB_CUSTOMERGROUP (CUSTGROUPIDNO, CUSTGROUPNAME, CUSTGROUPYN) VALUES (2, '퇴역', 1);"_s);
+    EXPECT_EQ(account->groupName(1), u"일반"_s);
+    EXPECT_EQ(account->groupName(2), QString());
+    EXPECT_EQ(account->groupName(3), QString());
+}
+
+TEST_F(MemberAccountDb, DormancyRecordsOperatorAndTime)
+{
+    account->makeDormant(memberId, u"admin"_s, QDateTime(QDate(2026, 12, 16), QTime(9, 30, 5)));
+    fb::Transaction tr(db);
+    fb::Statement st(tr, u"SELECT DORMANCY, LOGIN, DORMTIME FROM TB_CUSTOMER WHERE CUSTOMERIDNO = :id"_s);
+    st.set(u"id"_s, memberId);
+    auto rs = st.query();
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.value(0).toInt(), 1);
+    EXPECT_EQ(rs.value(1).toText(), u"admin"_s);
+    EXPECT_EQ(rs.value(2).toDateTime(), QDateTime(QDate(2026, 12, 16), QTime(9, 30, 5)));
+}
+
+} // namespace
