@@ -182,72 +182,72 @@ AccountRows MemberAccount::visits(int memberId)
 
 bool MemberAccount::deleteProgramSale(int progSalesId)
 {
-    fb::Transaction tr(m_db);
-    const auto row = storedRow(tr,
-                               u"SELECT PGSCUSTIDNO, PGSSALEPAY, PGREFUNDPAY, PGSMIPAY, PGSBONUSPOINT, PGSUSEPOINT "
-                               "FROM TB_PROGSALES WHERE PROGSALESIDNO = :ID"_s,
-                               progSalesId);
-    if (!row)
-        return false;
-    const auto &r = *row;
-    SaleFigures stored;
-    stored.saleAmount = r[1].toMoney() - r[2].toMoney();
-    stored.unpaid = r[3].toMoney();
-    stored.earned = r[4].toMoney();
-    stored.used = r[5].toMoney();
-    tr.execute(u"DELETE FROM TB_PROGSALES WHERE PROGSALESIDNO= "_s + QString::number(progSalesId));
-    changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Program, stored));
-    tr.commit();
-    return true;
+    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        const auto row = storedRow(tr,
+                                   u"SELECT PGSCUSTIDNO, PGSSALEPAY, PGREFUNDPAY, PGSMIPAY, PGSBONUSPOINT, PGSUSEPOINT "
+                                   "FROM TB_PROGSALES WHERE PROGSALESIDNO = :ID"_s,
+                                   progSalesId);
+        if (!row)
+            return false;
+        const auto &r = *row;
+        SaleFigures stored;
+        stored.saleAmount = r[1].toMoney() - r[2].toMoney();
+        stored.unpaid = r[3].toMoney();
+        stored.earned = r[4].toMoney();
+        stored.used = r[5].toMoney();
+        tr.execute(u"DELETE FROM TB_PROGSALES WHERE PROGSALESIDNO= "_s + QString::number(progSalesId));
+        changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Program, stored));
+        return true;
+    });
 }
 
 bool MemberAccount::deleteGoodsSale(int salesId)
 {
-    fb::Transaction tr(m_db);
-    const auto row = storedRow(tr,
-                               u"SELECT SCUSTIDNO, SALECODE, SSALEPAY, SMIPAY, SBONUSPOINT, SUSEPOINT, SITEMS "
-                               "FROM TB_SALES WHERE SALESIDNO = :ID"_s,
-                               salesId);
-    if (!row)
-        return false;
-    const auto &r = *row;
-    SaleFigures stored;
-    stored.saleAmount = r[2].toMoney();
-    stored.unpaid = r[3].toMoney();
-    stored.earned = r[4].toMoney();
-    stored.used = r[5].toMoney();
-    tr.execute(u"DELETE FROM TB_SALES WHERE SALESIDNO= "_s + QString::number(salesId));
-    if (!r[1].isNull()) {
-        fb::Statement lines(tr, u"DELETE FROM TB_SALES_DETAIL WHERE SDCODE = :SDCODE"_s);
-        lines.set(u"SDCODE"_s, r[1].toText());
-        lines.execute();
-    }
-    // Both kinds of TB_SALES row reverse the same way: a payment on account
-    // carries no sale amount and no lines, so only its MISUPAY and points move.
-    changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Goods, stored, r[6].toInt()));
-    tr.commit();
-    return true;
+    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        const auto row = storedRow(tr,
+                                   u"SELECT SCUSTIDNO, SALECODE, SSALEPAY, SMIPAY, SBONUSPOINT, SUSEPOINT, SITEMS "
+                                   "FROM TB_SALES WHERE SALESIDNO = :ID"_s,
+                                   salesId);
+        if (!row)
+            return false;
+        const auto &r = *row;
+        SaleFigures stored;
+        stored.saleAmount = r[2].toMoney();
+        stored.unpaid = r[3].toMoney();
+        stored.earned = r[4].toMoney();
+        stored.used = r[5].toMoney();
+        tr.execute(u"DELETE FROM TB_SALES WHERE SALESIDNO= "_s + QString::number(salesId));
+        if (!r[1].isNull()) {
+            fb::Statement lines(tr, u"DELETE FROM TB_SALES_DETAIL WHERE SDCODE = :SDCODE"_s);
+            lines.set(u"SDCODE"_s, r[1].toText());
+            lines.execute();
+        }
+        // Both kinds of TB_SALES row reverse the same way: a payment on account
+        // carries no sale amount and no lines, so only its MISUPAY and points move.
+        changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Goods, stored, r[6].toInt()));
+        return true;
+    });
 }
 
 bool MemberAccount::deleteLockerRental(int lockerSalesId)
 {
-    fb::Transaction tr(m_db);
-    const auto row = storedRow(tr,
-                               u"SELECT LSCUSTIDNO, LSPAY, LSMIPAY, LSBONUSPOINT, LSUSEPOINT "
-                               "FROM TB_LOCKERSALES WHERE LKSALESIDNO = :ID"_s,
-                               lockerSalesId);
-    if (!row)
-        return false;
-    const auto &r = *row;
-    SaleFigures stored;
-    stored.saleAmount = r[1].toMoney();
-    stored.unpaid = r[2].toMoney();
-    stored.earned = r[3].toMoney();
-    stored.used = r[4].toMoney();
-    tr.execute(u"DELETE FROM TB_LOCKERSALES WHERE LKSALESIDNO= "_s + QString::number(lockerSalesId));
-    changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Locker, stored));
-    tr.commit();
-    return true;
+    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        const auto row = storedRow(tr,
+                                   u"SELECT LSCUSTIDNO, LSPAY, LSMIPAY, LSBONUSPOINT, LSUSEPOINT "
+                                   "FROM TB_LOCKERSALES WHERE LKSALESIDNO = :ID"_s,
+                                   lockerSalesId);
+        if (!row)
+            return false;
+        const auto &r = *row;
+        SaleFigures stored;
+        stored.saleAmount = r[1].toMoney();
+        stored.unpaid = r[2].toMoney();
+        stored.earned = r[3].toMoney();
+        stored.used = r[4].toMoney();
+        tr.execute(u"DELETE FROM TB_LOCKERSALES WHERE LKSALESIDNO= "_s + QString::number(lockerSalesId));
+        changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Locker, stored));
+        return true;
+    });
 }
 
 bool MemberAccount::deleteVisit(int visitId)

@@ -101,30 +101,30 @@ QDate ProgramPauseRefund::applyPause(int salesCode, const PauseEntry &entry)
 void ProgramPauseRefund::applyRefund(const RefundRecord &refund, int custNo, const QDate &refundDate,
                                      const QString &memo)
 {
-    fb::Transaction tr(m_db);
-    fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSGJONG = :state, PGPAUSESTATE = 0, PGSBIGO = :memo, "
-                         "PGREFUNDDATE = :refundDate, PGREFUNDPAY = %1 WHERE PROGSALESIDNO = :id"_s.arg(
-                             refund.refundPay.statementText()));
-    st.set(u"state"_s, kRefunded)
-        .set(u"memo"_s, memo)
-        .set(u"refundDate"_s, dateValue(refundDate))
-        .set(u"id"_s, refund.SALESCODE);
-    st.execute();
-    addToTotal(tr, custNo, -(refund.refundPay - refund.orgrefundPay));
-    tr.commit();
+    fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSGJONG = :state, PGPAUSESTATE = 0, PGSBIGO = :memo, "
+                             "PGREFUNDDATE = :refundDate, PGREFUNDPAY = %1 WHERE PROGSALESIDNO = :id"_s.arg(
+                                 refund.refundPay.statementText()));
+        st.set(u"state"_s, kRefunded)
+            .set(u"memo"_s, memo)
+            .set(u"refundDate"_s, dateValue(refundDate))
+            .set(u"id"_s, refund.SALESCODE);
+        st.execute();
+        addToTotal(tr, custNo, -(refund.refundPay - refund.orgrefundPay));
+    });
 }
 
 void ProgramPauseRefund::cancelRefund(const RefundRecord &refund, int custNo, const QDate &today,
                                       const QString &memo)
 {
-    fb::Transaction tr(m_db);
-    fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSGJONG = :state, PGSBIGO = :memo, PGREFUNDDATE = :refundDate, "
-                         "PGREFUNDPAY = 0 WHERE PROGSALESIDNO = :id"_s);
-    st.set(u"state"_s, kNormal)
-        .set(u"memo"_s, memo)
-        .set(u"refundDate"_s, dateValue(today))
-        .set(u"id"_s, refund.SALESCODE);
-    st.execute();
-    addToTotal(tr, custNo, refund.orgrefundPay);
-    tr.commit();
+    fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSGJONG = :state, PGSBIGO = :memo, PGREFUNDDATE = :refundDate, "
+                             "PGREFUNDPAY = 0 WHERE PROGSALESIDNO = :id"_s);
+        st.set(u"state"_s, kNormal)
+            .set(u"memo"_s, memo)
+            .set(u"refundDate"_s, dateValue(today))
+            .set(u"id"_s, refund.SALESCODE);
+        st.execute();
+        addToTotal(tr, custNo, refund.orgrefundPay);
+    });
 }

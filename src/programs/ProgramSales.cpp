@@ -204,20 +204,7 @@ int storeProgramSale(fb::Transaction &tr, const ProgramSaleEntry &entry)
 
 int storeProgramSale(const fb::Attachment &db, const ProgramSaleEntry &entry)
 {
-    // A transaction that waited for the member row while another desk stored
-    // a sale to the same member is refused with an update conflict once that
-    // sale commits. Nothing of it stands then, so the whole store runs again:
-    // the relative assignments add this sale to the other one.
-    constexpr int kAttempts = 5;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            fb::Transaction tr(db);
-            const int id = storeProgramSale(tr, entry);
-            tr.commit();
-            return id;
-        } catch (const fb::Error &e) {
-            if (!e.isLockConflict() || attempt == kAttempts)
-                throw;
-        }
-    }
+    // A desk that stores a sale to a member while another desk does the same
+    // runs again after the update conflict: the totals then hold both sales.
+    return fb::committedWithRetry(db, [&](fb::Transaction &tr) { return storeProgramSale(tr, entry); });
 }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace Firebird {
@@ -199,6 +200,34 @@ qint64 generatorValue(Transaction &tr, const QString &generator, qint64 step = 1
 void runScript(const Attachment &attachment, const QString &script, const TxOptions &options = {});
 // The same inside a transaction the caller owns (and commits).
 void runScript(Transaction &tr, const QString &script);
+
+// Runs work(tr) in a new transaction and commits it. Another desk changing
+// the same rows at the same moment (the member's running totals, typically)
+// makes Firebird refuse the later transaction with an update conflict once
+// the first commits; nothing of the refused one stands, so the whole work
+// runs again in a fresh transaction, up to `attempts` times, and its relative
+// assignments add up with the other desk's. The last failure is thrown.
+template <typename Work>
+auto committedWithRetry(const Attachment &db, Work &&work, const TxOptions &options = {}, int attempts = 5)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tr(db, options);
+            if constexpr (std::is_void_v<decltype(work(tr))>) {
+                work(tr);
+                tr.commit();
+                return;
+            } else {
+                auto result = work(tr);
+                tr.commit();
+                return result;
+            }
+        } catch (const Error &e) {
+            if (!e.isLockConflict() || attempt >= attempts)
+                throw;
+        }
+    }
+}
 
 // Releases the client library and the embedded engine at program end.
 void shutdownClient();

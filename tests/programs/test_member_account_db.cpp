@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -226,3 +229,59 @@ TEST_F(MemberAccountDb, DormancyRecordsOperatorAndTime)
 }
 
 } // namespace
+
+namespace {
+
+qint64 totAmountOf(const fb::Attachment &db, int memberId)
+{
+    fb::Transaction tr(db);
+    fb::Statement st(tr, u"SELECT TOTAMOUNT FROM TB_CUSTOMER WHERE CUSTOMERIDNO = :id"_s);
+    st.set(u"id"_s, memberId);
+    auto rs = st.query();
+    return rs.next() ? rs.value(0).toMoney().wholeUnits() : -1;
+}
+
+} // namespace
+
+// A delete at one desk while another desk's sale to the same member is still
+// open: the delete waits, is refused with an update conflict when the sale
+// commits, runs again, and the member's total holds both.
+TEST(MemberAccountServer, DeleteWhileAnotherDeskSellsToTheMemberBothCount)
+{
+    SKIP_WITHOUT_SERVER();
+    fb::Attachment deskA = openServerDatabase();
+    fb::Attachment deskB = openServerDatabase();
+    MemberRecord m;
+    m.custName = u"동시 삭제"_s;
+    m.totAmount = Money::fromUnits(500'000);
+    m.issuedCnt = 1;
+    saveMember(deskA, m);
+    qint64 saleId = 0;
+    {
+        fb::Transaction tr(deskA);
+        saleId = fb::generatorValue(tr, u"GEN_TB_PROGSALES_IDNO"_s);
+        tr.execute(u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSSALEPAY) VALUES (%1, %2, "
+                   "'정상', 100000)"_s.arg(saleId).arg(m.id));
+        tr.commit();
+    }
+
+    fb::Transaction sale(deskA);
+    sale.execute(u"UPDATE TB_CUSTOMER SET TOTAMOUNT = TOTAMOUNT + 30000 WHERE CUSTOMERIDNO = %1"_s.arg(m.id));
+
+    std::string failure;
+    bool deleted = false;
+    std::thread b([&] {
+        try {
+            deleted = MemberAccount(deskB).deleteProgramSale(int(saleId));
+        } catch (const fb::Error &err) {
+            failure = err.what();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sale.commit();
+    b.join();
+
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(totAmountOf(deskA, m.id), 500'000 + 30'000 - 100'000);
+}
