@@ -42,4 +42,8 @@ ctest --test-dir "$build" --output-on-failure || status=$?
 POMI_FUZZ_SECONDS=${POMI_FUZZ_SECONDS:-15} "$here/scripts/fuzz.sh" "$build/fuzz" || status=1
 # The real program under a virtual display: log in, main window, exit.
 "$here/scripts/smoke-run.sh" "$build" || status=1
+# The benchmark on a small generated centre, so that the generator and the
+# timing program keep working; the real figures come from 100,000 members
+# (scripts/bench.sh without BENCH_MEMBERS).
+env -u POMI_TEST_SERVER BENCH_MEMBERS=2000 BENCH_ITERATIONS=20 "$here/scripts/bench.sh" "$build" || status=1
 exit $status
