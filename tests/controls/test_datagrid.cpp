@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -89,6 +90,8 @@ private slots:
     void headerMenuHidesColumns();
     void exportFormats();
     void activationAndCurrentRow();
+    void tickBoxesToggle();
+    void tickBoxesSortFilterAndExport();
 };
 
 void TestDataGrid::displayText_data()
@@ -465,6 +468,132 @@ void TestDataGrid::activationAndCurrentRow()
 
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!(view->model()->flags(view->model()->index(0, 0)) & Qt::ItemIsEditable));
+}
+
+namespace {
+
+// A box ticked, a text instead of a box, a box not ticked, an empty cell.
+void fillTickGrid(DataGrid &grid)
+{
+    grid.setColumns({column(u"NAME"_s, u"프로그램명"_s), column(u"TICK"_s, u"선택"_s, Kind::Check)});
+    grid.setRows({{u"헬스"_s, true}, {u"수영"_s, u"불가"_s}, {u"PT"_s, false}, {u"요가"_s, QVariant()}});
+}
+
+void clickCell(DataGrid &grid, int row, int logical, bool twice = false)
+{
+    QTableView *view = grid.view();
+    const QPoint at = view->visualRect(view->model()->index(row, logical)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    if (twice)
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+QList<QVariantList> toggles(QSignalSpy &spy)
+{
+    QList<QVariantList> seen;
+    while (!spy.isEmpty())
+        seen.append(spy.takeFirst());
+    return seen;
+}
+
+} // namespace
+
+void TestDataGrid::tickBoxesToggle()
+{
+    DataGrid grid;
+    fillTickGrid(grid);
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTableView *view = grid.view();
+    const QAbstractItemModel *model = view->model();
+    QSignalSpy toggled(&grid, &DataGrid::checkToggled);
+    QSignalSpy activated(&grid, &DataGrid::rowActivated);
+
+    const QStringList texts = {u"1"_s, u"불가"_s, u"0"_s, QString()};
+    for (int row = 0; row < 4; ++row) {
+        const bool box = row == 0 || row == 2;
+        QCOMPARE(grid.displayText(row, u"TICK"_s), texts.at(row));
+        QCOMPARE(grid.isChecked(row, u"TICK"_s), row == 0);
+        QCOMPARE(bool(model->flags(model->index(row, 1)) & Qt::ItemIsUserCheckable), box);
+        // The box shows without the "1" or "0" beside it.
+        QCOMPARE(model->data(model->index(row, 1)).toString(), box ? QString() : texts.at(row));
+    }
+
+    // The mouse toggles a box; a cell without one stays as it is.
+    clickCell(grid, 2, 1);
+    QVERIFY(grid.isChecked(2, u"TICK"_s));
+    clickCell(grid, 0, 1);
+    QVERIFY(!grid.isChecked(0, u"TICK"_s));
+    clickCell(grid, 1, 1);
+    clickCell(grid, 3, 1);
+    QCOMPARE(grid.displayText(1, u"TICK"_s), u"불가"_s);
+    QCOMPARE(grid.displayText(3, u"TICK"_s), QString());
+    QCOMPARE(toggles(toggled), (QList<QVariantList>{{2, u"TICK"_s, true}, {0, u"TICK"_s, false}}));
+
+    // A double click is two clicks on the box and opens nothing.
+    clickCell(grid, 2, 1, true);
+    QVERIFY(grid.isChecked(2, u"TICK"_s));
+    QCOMPARE(toggles(toggled), (QList<QVariantList>{{2, u"TICK"_s, false}, {2, u"TICK"_s, true}}));
+    QCOMPARE(activated.count(), 0);
+
+    // Space toggles the box of the current row from any of its cells.
+    grid.setCurrentRow(0);
+    QCOMPARE(view->currentIndex().column(), 0);
+    QTest::keyClick(view, Qt::Key_Space);
+    QVERIFY(grid.isChecked(0, u"TICK"_s));
+    QTest::keyClick(view, Qt::Key_Space);
+    QVERIFY(!grid.isChecked(0, u"TICK"_s));
+    grid.setCurrentRow(1);
+    QTest::keyClick(view, Qt::Key_Space);
+    QCOMPARE(grid.displayText(1, u"TICK"_s), u"불가"_s);
+    QCOMPARE(toggles(toggled), (QList<QVariantList>{{0, u"TICK"_s, true}, {0, u"TICK"_s, false}}));
+
+    // setChecked reports a change only, and leaves a text cell alone.
+    grid.setChecked(3, u"TICK"_s, true);
+    grid.setChecked(1, u"TICK"_s, true);
+    grid.setChecked(2, u"TICK"_s, true);
+    grid.setChecked(0, u"TICK"_s, true);
+    QVERIFY(!grid.isChecked(1, u"TICK"_s));
+    QCOMPARE(grid.value(1, u"TICK"_s), QVariant(u"불가"_s));
+    QCOMPARE(grid.value(3, u"TICK"_s), QVariant());
+    QCOMPARE(grid.value(0, u"TICK"_s), QVariant(true));
+    QCOMPARE(toggles(toggled), (QList<QVariantList>{{0, u"TICK"_s, true}}));
+}
+
+void TestDataGrid::tickBoxesSortFilterAndExport()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    DataGrid grid;
+    fillTickGrid(grid);
+
+    const QString csv = dir.filePath(u"out.csv"_s);
+    QVERIFY(grid.exportTo(csv, DataGrid::ExportFormat::Csv));
+    QCOMPARE(readAll(csv), "\xEF\xBB\xBF"_ba + u"프로그램명,선택\r\n헬스,1\r\n수영,불가\r\nPT,0\r\n요가,\r\n"_s.toUtf8());
+
+    // Sorted by the column: empty, unticked, ticked, then the texts.
+    grid.setRows({{u"헬스"_s, true}, {u"수영"_s, u"불가"_s}, {u"PT"_s, false}, {u"요가"_s, QVariant()},
+                  {u"필라테스"_s, false}});
+    grid.view()->sortByColumn(1, Qt::AscendingOrder);
+    QCOMPARE(columnTexts(grid, u"NAME"_s), QStringList({u"요가"_s, u"PT"_s, u"필라테스"_s, u"헬스"_s, u"수영"_s}));
+
+    // A box that changes moves its row, and the signal names the row it moved to.
+    QSignalSpy toggled(&grid, &DataGrid::checkToggled);
+    grid.setChecked(1, u"TICK"_s, true);
+    QStringList names = columnTexts(grid, u"NAME"_s);
+    QCOMPARE(names.at(1), u"필라테스"_s);
+    QCOMPARE(toggles(toggled), (QList<QVariantList>{{int(names.indexOf(u"PT"_s)), u"TICK"_s, true}}));
+
+    // The filter reads a box as "1" or "0": a box unticked under "1" leaves the view.
+    grid.setFilterText(u"TICK"_s, u"1"_s);
+    names = columnTexts(grid, u"NAME"_s);
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, QStringList({u"PT"_s, u"헬스"_s}));
+    const QString kept = grid.displayText(1, u"NAME"_s);
+    grid.setChecked(0, u"TICK"_s, false);
+    QCOMPARE(columnTexts(grid, u"NAME"_s), QStringList{kept});
+    QCOMPARE(toggles(toggled), (QList<QVariantList>{{-1, u"TICK"_s, false}}));
 }
 
 QTEST_MAIN(TestDataGrid)

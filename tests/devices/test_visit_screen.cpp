@@ -2,6 +2,7 @@
 // clock, a recording asker and a recorded sound player: what it lists, what
 // the entry writes, automatic entry, failures, closing and the wiring.
 
+#include "controls/ui/DataGrid.h"
 #include "devices/ui/DeviceScreens.h"
 #include "devices/ui/uVisit.h"
 #include "shell/ui/MainMessage.h"
@@ -18,7 +19,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -122,15 +123,18 @@ private:
         return f;
     }
 
+    static QString field(TFrmVisit *f, int column) { return f->grid()->columns().at(column).field; }
     static QString cell(TFrmVisit *f, int row, int column)
     {
-        const QTableWidgetItem *item = f->grid()->item(row, column);
-        return item ? item->text() : QString();
+        return f->grid()->displayText(row, field(f, column));
     }
-    static bool ticked(TFrmVisit *f, int row)
+    static bool ticked(TFrmVisit *f, int row) { return f->grid()->isChecked(row, field(f, TFrmVisit::ColTick)); }
+    // Clicks the row's box as the operator does.
+    static void clickTick(TFrmVisit *f, int row)
     {
-        const QTableWidgetItem *item = f->grid()->item(row, TFrmVisit::ColTick);
-        return item && (item->flags() & Qt::ItemIsUserCheckable) && item->checkState() == Qt::Checked;
+        QTableView *view = f->grid()->view();
+        const QRect box = view->visualRect(view->model()->index(row, TFrmVisit::ColTick));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
     }
     static QPushButton *entry(TFrmVisit *f) { return f->findChild<QPushButton *>(u"btnOk"_s); }
 
@@ -182,6 +186,10 @@ private slots:
         QCOMPARE(f->findChild<QLabel *>(u"lblName"_s)->text(), u"홍길동 님 환영합니다."_s);
         QCOMPARE(f->findChild<QLabel *>(u"lblLocker"_s)->text(), QString());
         QCOMPARE(f->grid()->rowCount(), 3);
+        QStringList captions;
+        for (int c = 0; c < TFrmVisit::ColSalesId; ++c)
+            captions << f->grid()->columns().at(c).caption;
+        QCOMPARE(captions, (QStringList{u"선택"_s, u"프로그램명"_s, u"시작일"_s, u"종료일"_s, u"이용횟수"_s}));
         // By program name: 수영, 주말요가, 헬스.
         QCOMPARE(cell(f, 0, TFrmVisit::ColName), u"수영"_s);
         QCOMPARE(cell(f, 0, TFrmVisit::ColStart), u"2026-12-16"_s);
@@ -193,8 +201,10 @@ private slots:
         QVERIFY(!ticked(f, 1));
         QCOMPARE(cell(f, 2, TFrmVisit::ColUses), u"제한없음"_s);
         QVERIFY(ticked(f, 2));
-        for (int c = TFrmVisit::ColSalesId; c < TFrmVisit::ColCount; ++c)
-            QVERIFY(f->grid()->isColumnHidden(c));
+        for (int c = TFrmVisit::ColSalesId; c < TFrmVisit::ColCount; ++c) {
+            QVERIFY(!f->grid()->isColumnVisible(field(f, c)));
+            QVERIFY(f->grid()->view()->isColumnHidden(c));
+        }
         QCOMPARE(sounds, QStringList{u"ok.wav"_s});
 
         QVERIFY(entry(f)->isEnabled());
@@ -220,13 +230,20 @@ private slots:
         addSale(member, 10, QDate(2026, 12, 1), QDate(2026, 12, 31));
         const int swim = addSale(member, 11, QDate(2026, 12, 1), QDate(2026, 12, 31));
         QPointer<TFrmVisit> f = open(member);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
         QVERIFY(ticked(f, 0) && ticked(f, 1));
 
-        f->grid()->item(1, TFrmVisit::ColTick)->setCheckState(Qt::Unchecked);
+        clickTick(f, 1);
+        QVERIFY(!ticked(f, 1));
         QVERIFY(entry(f)->isEnabled());
-        f->grid()->item(0, TFrmVisit::ColTick)->setCheckState(Qt::Unchecked);
+        clickTick(f, 0);
+        QVERIFY(!ticked(f, 0));
         QVERIFY(!entry(f)->isEnabled());
-        f->grid()->item(0, TFrmVisit::ColTick)->setCheckState(Qt::Checked);
+        // The space key ticks the current row again.
+        f->grid()->setCurrentRow(0);
+        QTest::keyClick(f->grid()->view(), Qt::Key_Space);
+        QVERIFY(ticked(f, 0));
+        QVERIFY(entry(f)->isEnabled());
         entry(f)->click();
         QTRY_VERIFY(!f);
         QCOMPARE(usesOf(member), QStringList{QString::number(swim) + u":1"_s});

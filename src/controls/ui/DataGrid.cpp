@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
@@ -14,14 +15,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +42,12 @@ constexpr int kRawValueRole = Qt::UserRole;
 bool isNumeric(Kind kind)
 {
     return kind == Kind::Integer || kind == Kind::Money || kind == Kind::Real;
+}
+
+// Only a bool in a Check column is a tick box; other values there are text.
+bool isBox(const QVariant &value, Kind kind)
+{
+    return kind == Kind::Check && value.typeId() == QMetaType::Bool;
 }
 
 std::optional<Money> moneyOf(const QVariant &value)
@@ -108,6 +119,10 @@ QString cellText(const QVariant &value, Kind kind)
         if (value.typeId() == QMetaType::QDate)
             return value.toDate().toString(kDateFormat);
         break;
+    case Kind::Check:
+        if (isBox(value, kind))
+            return value.toBool() ? u"1"_s : u"0"_s;
+        break;
     }
     return value.toString();
 }
@@ -143,6 +158,9 @@ class GridModel : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // Called after a tick box changed, with the source row and the column.
+    std::function<void(int, int, bool)> checkChanged;
+
     const QList<GridColumn> &columns() const { return m_columns; }
     const QList<QVariantList> &rows() const { return m_rows; }
 
@@ -172,6 +190,20 @@ public:
         return column < values.size() ? values.at(column) : QVariant();
     }
     QString text(int row, int column) const { return cellText(raw(row, column), m_columns.at(column).kind); }
+    bool hasBox(int row, int column) const { return isBox(raw(row, column), m_columns.at(column).kind); }
+
+    // False when the cell has no box or already shows the state.
+    bool setBox(int row, int column, bool checked)
+    {
+        if (!hasBox(row, column) || raw(row, column).toBool() == checked)
+            return false;
+        m_rows[row][column] = checked;
+        const QModelIndex cell = index(row, column);
+        emit dataChanged(cell, cell, {Qt::CheckStateRole, kRawValueRole});
+        if (checkChanged)
+            checkChanged(row, column, checked);
+        return true;
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     int columnCount(const QModelIndex &parent = {}) const override
@@ -185,10 +217,17 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole:
-            return text(index.row(), index.column());
+            // A box speaks for itself; its "1" or "0" is for filters and files.
+            return hasBox(index.row(), index.column()) ? QString() : text(index.row(), index.column());
+        case Qt::CheckStateRole:
+            if (!hasBox(index.row(), index.column()))
+                return {};
+            return raw(index.row(), index.column()).toBool() ? Qt::Checked : Qt::Unchecked;
         case Qt::TextAlignmentRole: {
-            const bool numeric = isNumeric(m_columns.at(index.column()).kind);
-            return QVariant::fromValue(Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignLeft));
+            const Kind kind = m_columns.at(index.column()).kind;
+            if (kind == Kind::Check)
+                return QVariant::fromValue(Qt::AlignCenter);
+            return QVariant::fromValue(Qt::AlignVCenter | (isNumeric(kind) ? Qt::AlignRight : Qt::AlignLeft));
         }
         case kRawValueRole:
             return raw(index.row(), index.column());
@@ -213,7 +252,17 @@ public:
     {
         if (!index.isValid())
             return Qt::NoItemFlags;
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        if (hasBox(index.row(), index.column()))
+            flags |= Qt::ItemIsUserCheckable;
+        return flags;
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (!index.isValid() || role != Qt::CheckStateRole)
+            return false;
+        return setBox(index.row(), index.column(), value.toInt() == Qt::Checked);
     }
 
 private:
@@ -266,6 +315,54 @@ protected:
 private:
     GridModel *m_source;
     QStringList m_filters; // by column; empty for none
+};
+
+// Draws a tick box in the middle of its cell and toggles it by a click
+// anywhere in the cell; other cells as usual.
+class CheckDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+
+        QStyleOptionViewItem cell = opt;
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+        QStyleOptionViewItem box = opt;
+        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
+                         style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
+        box.rect = QStyle::alignedRect(opt.direction, Qt::AlignCenter, size, opt.rect);
+        box.state &= ~(QStyle::State_HasFocus | QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
+        box.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+    }
+
+    // The view hands over the release of a click that began in the same cell
+    // and the second press of a double click, so every click toggles once.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &,
+                     const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (static_cast<const QMouseEvent *>(event)->button() != Qt::LeftButton
+            || !(index.flags() & Qt::ItemIsUserCheckable))
+            return false;
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        return true;
+    }
 };
 
 // A row of widgets, one per column, kept under (or over) the columns of the
@@ -381,6 +478,33 @@ struct DataGrid::Private
         if (row < 0 || row >= proxy->rowCount())
             return -1;
         return proxy->mapToSource(proxy->index(row, 0)).row();
+    }
+
+    // The cell in view order that holds a tick box, or nothing.
+    std::optional<std::pair<int, int>> boxCell(int row, const QString &field) const
+    {
+        const int source = sourceRow(row);
+        const int column = columnOf(field);
+        if (source < 0 || column < 0 || !model->hasBox(source, column))
+            return std::nullopt;
+        return std::pair{source, column};
+    }
+
+    // Space toggles the box of the current cell, or else the first box of the
+    // current row as the columns are shown.
+    bool toggleCurrentBox()
+    {
+        const QModelIndex current = view->currentIndex();
+        if (!current.isValid())
+            return false;
+        const int source = sourceRow(current.row());
+        QList<int> candidates = shownColumns();
+        candidates.prepend(current.column());
+        for (const int column : std::as_const(candidates)) {
+            if (!view->horizontalHeader()->isSectionHidden(column) && model->hasBox(source, column))
+                return model->setBox(source, column, !model->raw(source, column).toBool());
+        }
+        return false;
     }
 
     // Columns as the operator sees them: visual order, hidden ones left out.
@@ -584,6 +708,7 @@ DataGrid::DataGrid(QWidget *parent)
 
     QTableView *view = d->view;
     view->setModel(d->proxy.get());
+    view->setItemDelegate(new CheckDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -604,9 +729,14 @@ DataGrid::DataGrid(QWidget *parent)
     view->setSortingEnabled(true);
 
     connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
+        // A double click on a tick box is two clicks on it, not an opening.
+        if (index.isValid() && !(index.flags() & Qt::ItemIsUserCheckable))
             emit rowActivated(index.row());
     });
+    d->model->checkChanged = [this](int source, int column, bool checked) {
+        const QModelIndex shown = d->proxy->mapFromSource(d->model->index(source, column));
+        emit checkToggled(shown.isValid() ? shown.row() : -1, d->model->columns().at(column).field, checked);
+    };
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         // Focusing the view makes the first row current without selecting it;
         // the row that Enter would open is the row the operator sees marked.
@@ -713,6 +843,18 @@ QString DataGrid::displayText(int row, const QString &field) const
     if (source < 0 || column < 0)
         return {};
     return d->model->text(source, column);
+}
+
+bool DataGrid::isChecked(int row, const QString &field) const
+{
+    const auto cell = d->boxCell(row, field);
+    return cell && d->model->raw(cell->first, cell->second).toBool();
+}
+
+void DataGrid::setChecked(int row, const QString &field, bool checked)
+{
+    if (const auto cell = d->boxCell(row, field))
+        d->model->setBox(cell->first, cell->second, checked);
 }
 
 int DataGrid::currentRow() const
@@ -873,13 +1015,16 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
     if (watched == d->view && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<const QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (enter && plain) {
             const int row = currentRow();
             if (row >= 0) {
                 emit rowActivated(row);
                 return true;
             }
         }
+        if (key->key() == Qt::Key_Space && plain && d->toggleCurrentBox())
+            return true;
     } else if ((watched == d->view || watched == d->view->viewport())
                && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         d->relayoutStrips();

@@ -2,7 +2,8 @@
 
 // The one grid control of every list in the program: a table with sorting by
 // column, an optional filter row, optional footer sums, column layouts kept in
-// pomispt.ini, hidden columns and export to text, CSV and HTML.
+// pomispt.ini, hidden columns, tick-box columns and export to text, CSV and
+// HTML.
 
 #include <QList>
 #include <QString>
@@ -13,7 +14,10 @@ class QTableView;
 
 struct GridColumn
 {
-    enum class Kind { Text, Integer, Money, Real, Date, Time, DateTime };
+    // Check: a cell holding a bool shows a tick box that the operator toggles
+    // with the mouse or the space key; any other value (a QString such as
+    // "불가", or none) shows as text and has no box.
+    enum class Kind { Text, Integer, Money, Real, Date, Time, DateTime, Check };
 
     QString field;   // the name the screen uses for the column ("USERNAME")
     QString caption; // header text ("성명")
@@ -43,8 +47,14 @@ public:
     int rowCount() const;
     QVariant value(int row, const QString &field) const;
     QVariantList rowValues(int row) const;
-    // The text a cell shows ("1,234" for money, "yyyy-MM-dd" for dates).
+    // The text a cell shows ("1,234" for money, "yyyy-MM-dd" for dates); a tick
+    // box reads "1" or "0", in the filter and the export as well.
     QString displayText(int row, const QString &field) const;
+
+    // The tick box of a Check column. isChecked() is false where the cell has
+    // no box; setChecked() leaves such a cell as it is.
+    bool isChecked(int row, const QString &field) const;
+    void setChecked(int row, const QString &field, bool checked);
 
     int currentRow() const; // -1 when there is none
     void setCurrentRow(int row);
@@ -76,6 +86,10 @@ signals:
     // The row number of the current row (view order) changed: another row was
     // made current, or sorting, filtering or new rows moved it; -1 for none.
     void currentRowChanged(int row);
+    // A tick box changed, by the operator or by setChecked(). The row is in
+    // view order after the change (the row may have moved when the grid is
+    // sorted by the column); -1 when the filter no longer shows it.
+    void checkToggled(int row, const QString &field, bool checked);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

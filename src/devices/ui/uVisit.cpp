@@ -1,9 +1,9 @@
 #include "devices/ui/uVisit.h"
 
+#include "controls/ui/DataGrid.h"
 #include "devices/Visits.h"
 #include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
-#include "store/DateText.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
 
@@ -20,7 +20,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSoundEffect>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -52,11 +52,33 @@ void playWithoutWaiting(const QString &file)
     effect->setSource(QUrl::fromLocalFile(file));
 }
 
-QTableWidgetItem *textItem(const QString &text)
+// The grid's fields in the order of TFrmVisit::Column.
+const QStringList kFields = {u"TICK"_s, u"PROGRAMNAME"_s,   u"PGSTARTDATE"_s, u"PGENDDATE"_s,
+                             u"USES"_s, u"PROGSALESIDNO"_s, u"PGSPROGCODE"_s, u"LASTUSE"_s};
+
+GridColumn gridColumn(TFrmVisit::Column column, const QString &caption, GridColumn::Kind kind, int width = 100)
 {
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
+    GridColumn c;
+    c.field = kFields.at(column);
+    c.caption = caption;
+    c.kind = kind;
+    c.width = width;
+    c.visible = column < TFrmVisit::ColSalesId;
+    return c;
+}
+
+// The first column holds a box for a usable program and "보류" or "불가" otherwise.
+QList<GridColumn> gridColumns()
+{
+    using Kind = GridColumn::Kind;
+    return {gridColumn(TFrmVisit::ColTick, u"선택"_s, Kind::Check, 50),
+            gridColumn(TFrmVisit::ColName, u"프로그램명"_s, Kind::Text),
+            gridColumn(TFrmVisit::ColStart, u"시작일"_s, Kind::Date),
+            gridColumn(TFrmVisit::ColEnd, u"종료일"_s, Kind::Date),
+            gridColumn(TFrmVisit::ColUses, u"이용횟수"_s, Kind::Text),
+            gridColumn(TFrmVisit::ColSalesId, QString(), Kind::Integer),
+            gridColumn(TFrmVisit::ColProgCode, QString(), Kind::Integer),
+            gridColumn(TFrmVisit::ColLastUse, QString(), Kind::Integer)};
 }
 
 } // namespace
@@ -104,21 +126,11 @@ TFrmVisit::TFrmVisit(TDm &dm, QObject *mainWindow)
     lblLocker->setObjectName(u"lblLocker"_s);
     lblLocker->setWordWrap(true);
 
-    AdvGrid = new QTableWidget(1, ColCount, this);
+    AdvGrid = new DataGrid(this);
     AdvGrid->setObjectName(u"AdvGrid"_s);
-    AdvGrid->setHorizontalHeaderLabels({u"선택"_s, u"프로그램명"_s, u"시작일"_s, u"종료일"_s, u"이용횟수"_s,
-                                        QString(), QString(), QString()});
-    for (int c = ColSalesId; c < ColCount; ++c)
-        AdvGrid->setColumnHidden(c, true);
-    AdvGrid->verticalHeader()->hide();
-    AdvGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    AdvGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    AdvGrid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
-    AdvGrid->setColumnWidth(ColTick, 50);
-    connect(AdvGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (item->column() == ColTick)
-            updateEntryButton();
-    });
+    AdvGrid->setColumns(gridColumns());
+    AdvGrid->view()->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    connect(AdvGrid, &DataGrid::checkToggled, this, &TFrmVisit::updateEntryButton);
 
     chkAutoEntry = new QCheckBox(u"자동 입장"_s, this);
     chkAutoEntry->setObjectName(u"chkAutoEntry"_s);
@@ -231,23 +243,18 @@ void TFrmVisit::readPrograms()
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 알림"_s);
     }
-    const QSignalBlocker quiet(AdvGrid);
-    for (int i = 0; i < programs.size(); ++i) {
-        if (i > 0)
-            AdvGrid->insertRow(i);
-        addProgramRow(i, programs.at(i));
-    }
+    QList<QVariantList> rows;
+    for (const VisitProgram &program : std::as_const(programs))
+        rows << programRow(program);
+    // Without a program the grid shows one empty row.
+    if (rows.isEmpty())
+        rows << QVariantList(ColCount);
+    AdvGrid->setRows(rows);
     updateEntryButton();
 }
 
-void TFrmVisit::addProgramRow(int row, const VisitProgram &program)
+QVariantList TFrmVisit::programRow(const VisitProgram &program)
 {
-    AdvGrid->setItem(row, ColName, textItem(program.programName));
-    AdvGrid->setItem(row, ColStart, textItem(program.startDate.toString(kDateFormat)));
-    AdvGrid->setItem(row, ColEnd, textItem(program.endDate.toString(kDateFormat)));
-    AdvGrid->setItem(row, ColSalesId, textItem(QString::number(program.salesId)));
-    AdvGrid->setItem(row, ColProgCode, textItem(QString::number(program.progCode)));
-
     const QDateTime now = m_dm.clock().now();
     const VisitVerdict verdict = decideBeforeCount(program, now);
     VisitRow decided;
@@ -264,21 +271,22 @@ void TFrmVisit::addProgramRow(int row, const VisitProgram &program)
         decided = rowForVerdict(verdict, program);
     }
 
-    QTableWidgetItem *tick = textItem(decided.mark);
-    if (decided.ticked) {
-        tick->setFlags(tick->flags() | Qt::ItemIsUserCheckable);
-        tick->setCheckState(Qt::Checked);
-    }
-    AdvGrid->setItem(row, ColTick, tick);
-    AdvGrid->setItem(row, ColUses, textItem(decided.uses));
-    AdvGrid->setItem(row, ColLastUse, textItem(decided.lastUse ? u"1"_s : u"0"_s));
+    QVariantList row(ColCount);
+    row[ColTick] = decided.ticked ? QVariant(true) : QVariant(decided.mark);
+    row[ColName] = program.programName;
+    row[ColStart] = program.startDate;
+    row[ColEnd] = program.endDate;
+    row[ColUses] = decided.uses;
+    row[ColSalesId] = program.salesId;
+    row[ColProgCode] = program.progCode;
+    row[ColLastUse] = decided.lastUse ? 1 : 0;
+    return row;
 }
 
 bool TFrmVisit::anyTicked() const
 {
     for (int r = 0; r < AdvGrid->rowCount(); ++r) {
-        const QTableWidgetItem *tick = AdvGrid->item(r, ColTick);
-        if (tick && (tick->flags() & Qt::ItemIsUserCheckable) && tick->checkState() == Qt::Checked)
+        if (AdvGrid->isChecked(r, kFields.at(ColTick)))
             return true;
     }
     return false;
@@ -317,25 +325,28 @@ void TFrmVisit::btnOkClick()
         close();
         return;
     }
+    const QString tick = kFields.at(ColTick);
     QList<VisitEntryRow> rows;
-    {
-        const QSignalBlocker quiet(AdvGrid);
-        for (int r = 0; r < AdvGrid->rowCount(); ++r) {
-            QTableWidgetItem *tick = AdvGrid->item(r, ColTick);
-            if (!tick || !(tick->flags() & Qt::ItemIsUserCheckable) || tick->checkState() != Qt::Checked)
-                continue;
-            VisitEntryRow row;
-            row.salesId = AdvGrid->item(r, ColSalesId)->text().toInt();
-            row.progCode = AdvGrid->item(r, ColProgCode)->text().toInt();
-            row.lastUse = AdvGrid->item(r, ColLastUse)->text() == u"1"_s;
-            rows << row;
-            tick->setCheckState(Qt::Unchecked);
+    for (int r = 0; r < AdvGrid->rowCount(); ++r) {
+        if (!AdvGrid->isChecked(r, tick))
+            continue;
+        VisitEntryRow row;
+        row.salesId = AdvGrid->value(r, kFields.at(ColSalesId)).toInt();
+        row.progCode = AdvGrid->value(r, kFields.at(ColProgCode)).toInt();
+        row.lastUse = AdvGrid->value(r, kFields.at(ColLastUse)).toInt() == 1;
+        rows << row;
+    }
+    // The rows taken show unticked, which also turns the entry button off.
+    // Sorted by the tick column, an unticked row moves: look from the top again.
+    for (int r = 0; r < AdvGrid->rowCount(); ++r) {
+        if (AdvGrid->isChecked(r, tick)) {
+            AdvGrid->setChecked(r, tick, false);
+            r = -1;
         }
     }
     try {
         VisitStore(m_dm.Database()).recordEntry(fcustid, rows, m_dm.clock().now());
     } catch (const fb::Error &e) {
-        updateEntryButton();
         m_dm.ShowError(e, u"오류 메세지"_s);
         return;
     }

@@ -6,14 +6,15 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
 
+class DataGrid;
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
 class QTimer;
 class TDm;
 
@@ -23,7 +24,7 @@ class TFrmVisit : public QWidget
 
 public:
     // Grid columns past the visible ones: the sale id, the program code id
-    // and the last-use mark.
+    // and the last-use mark. The grid's columns() name their fields.
     enum Column { ColTick = 0, ColName, ColStart, ColEnd, ColUses, ColSalesId, ColProgCode, ColLastUse, ColCount };
 
     TFrmVisit(TDm &dm, QObject *mainWindow);
@@ -40,7 +41,7 @@ public:
 
     int custId() const { return fcustid; }
     bool lockerExpired() const { return m_lockerExpired; }
-    QTableWidget *grid() const { return AdvGrid; }
+    DataGrid *grid() const { return AdvGrid; }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -55,7 +56,7 @@ private:
     void readLockers();
     void readPrograms();
     void playSound();
-    void addProgramRow(int row, const VisitProgram &program);
+    QVariantList programRow(const VisitProgram &program);
     void updateEntryButton();
     void btnOkClick();
     void tmrEntryTimer();
@@ -80,7 +81,7 @@ private:
     QLabel *imgPhoto = nullptr;
     QLabel *lblName = nullptr;
     QLabel *lblLocker = nullptr;
-    QTableWidget *AdvGrid = nullptr;
+    DataGrid *AdvGrid = nullptr;
     QCheckBox *chkAutoEntry = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
