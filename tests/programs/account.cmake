@@ -7,4 +7,5 @@ gtest_discover_tests(test_member_account DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOU
 
 if(POMI_WITH_GUI)
     pomi_add_qtest(test_member_account_screen test_member_account_screen.cpp)
+    pomi_add_qtest(test_account_flow test_account_flow.cpp)
 endif()
