@@ -1,5 +1,6 @@
 #include "members/ui/uCustomInfo.h"
 
+#include "controls/ui/ChildPlacement.h"
 #include "devices/uSendSms.h"
 #include "members/ui/uCapture.h"
 #include "members/ui/uCustNoBarcode.h"
@@ -676,32 +677,10 @@ void TFrmCustomInfo::showEvent(QShowEvent *event)
 
 void TFrmCustomInfo::restorePlacement()
 {
-    const auto placement = WindowPlacement::read(IniFile::fromFile(m_dm.paths().iniFile()), kPlacementSection);
-    if (!placement)
-        return;
-    QWidget *frame = frameWidget();
-    if (placement->maximized) {
-        frame->showMaximized();
-        return;
-    }
-    QRect desktop;
-    if (frame->parentWidget())
-        desktop = frame->parentWidget()->rect();
-    else if (QScreen *screen = QGuiApplication::primaryScreen())
-        desktop = screen->availableGeometry();
-    frame->setGeometry(desktop.isEmpty() ? placement->rect : fitIntoDesktop(placement->rect, desktop));
+    restoreChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
 }
 
 void TFrmCustomInfo::savePlacement()
 {
-    QWidget *frame = frameWidget();
-    WindowPlacement placement;
-    placement.maximized = frame->isMaximized();
-    placement.rect = placement.maximized ? frame->normalGeometry() : frame->geometry();
-    if (!placement.rect.isValid())
-        return;
-    const QString path = m_dm.paths().iniFile();
-    IniFile ini = IniFile::fromFile(path);
-    placement.write(ini, kPlacementSection);
-    ini.save(path);
+    saveChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
 }

@@ -1,5 +1,6 @@
 #include "programs/ui/uCustomSalesInfo.h"
 
+#include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
 #include "devices/uSendSms.h"
 #include "members/CustGroups.h"
@@ -955,32 +956,10 @@ void TFrmCustomSalesInfo::showEvent(QShowEvent *event)
 
 void TFrmCustomSalesInfo::restorePlacement()
 {
-    const auto placement = WindowPlacement::read(IniFile::fromFile(m_dm.paths().iniFile()), kPlacementSection);
-    if (!placement)
-        return;
-    QWidget *frame = frameWidget();
-    if (placement->maximized) {
-        frame->showMaximized();
-        return;
-    }
-    QRect desktop;
-    if (frame->parentWidget())
-        desktop = frame->parentWidget()->rect();
-    else if (QScreen *screen = QGuiApplication::primaryScreen())
-        desktop = screen->availableGeometry();
-    frame->setGeometry(desktop.isEmpty() ? placement->rect : fitIntoDesktop(placement->rect, desktop));
+    restoreChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
 }
 
 void TFrmCustomSalesInfo::savePlacement()
 {
-    QWidget *frame = frameWidget();
-    WindowPlacement placement;
-    placement.maximized = frame->isMaximized();
-    placement.rect = placement.maximized ? frame->normalGeometry() : frame->geometry();
-    if (!placement.rect.isValid())
-        return;
-    const QString path = m_dm.paths().iniFile();
-    IniFile ini = IniFile::fromFile(path);
-    placement.write(ini, kPlacementSection);
-    ini.save(path);
+    saveChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
 }

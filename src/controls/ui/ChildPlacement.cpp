@@ -1,0 +1,37 @@
+#include "controls/ui/ChildPlacement.h"
+
+#include "store/AppSettings.h"
+#include "store/IniFile.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+void restoreChildPlacement(QWidget *frame, const QString &iniFile, const QString &section)
+{
+    const auto placement = WindowPlacement::read(IniFile::fromFile(iniFile), section);
+    if (!placement)
+        return;
+    if (placement->maximized) {
+        frame->showMaximized();
+        return;
+    }
+    QRect desktop;
+    if (frame->parentWidget())
+        desktop = frame->parentWidget()->rect();
+    else if (QScreen *screen = QGuiApplication::primaryScreen())
+        desktop = screen->availableGeometry();
+    frame->setGeometry(desktop.isEmpty() ? placement->rect : fitIntoDesktop(placement->rect, desktop));
+}
+
+void saveChildPlacement(const QWidget *frame, const QString &iniFile, const QString &section)
+{
+    WindowPlacement placement;
+    placement.maximized = frame->isMaximized();
+    placement.rect = placement.maximized ? frame->normalGeometry() : frame->geometry();
+    if (!placement.rect.isValid())
+        return;
+    IniFile ini = IniFile::fromFile(iniFile);
+    placement.write(ini, section);
+    ini.save(iniFile);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Size and position of a child window's frame, kept in a section of
+// pomispt.ini: restored the first time the window shows, stored when it closes.
+#include <QString>
+
+class QWidget;
+
+// Maximises the frame, or places it at the stored rectangle fitted into its
+// parent (or into the screen for a top-level frame). Nothing is stored: nothing changes.
+void restoreChildPlacement(QWidget *frame, const QString &iniFile, const QString &section);
+
+// Stores the frame's normal rectangle and whether it is maximised.
+void saveChildPlacement(const QWidget *frame, const QString &iniFile, const QString &section);
