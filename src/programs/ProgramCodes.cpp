@@ -22,7 +22,7 @@ QList<ProgramCode> ProgramCodes::list()
         ProgramCode p;
         p.id = rs.value(0).toInt();
         p.name = rs.value(1).toText();
-        p.spec = rs.value(2).toText();
+        p.description = rs.value(2).toText();
         p.price = rs.value(3).toMoney();
         p.months = rs.value(4).toInt();
         p.countFlag = rs.value(5).toInt();
@@ -44,16 +44,16 @@ int ProgramCodes::save(const ProgramCode &program)
         id = int(fb::generatorValue(tr, u"GEN_TB_PROGRAMCODE_IDNO"_s));
         sql = u"INSERT INTO TB_PROGRAMCODE (PGCODEIDNO, PROGRAMNAME, PROGRAMSPEC, PROGRAMPAY, PROGMONTHS, "
               "PROGCNTFLAG, PROGCNT, PROGWEEKS, PROGUYN) "
-              "VALUES (:id, :name, :spec, :pay, :months, :cntflag, :cnt, :weeks, :uyn)"_s;
+              "VALUES (:id, :name, :description, :pay, :months, :cntflag, :cnt, :weeks, :uyn)"_s;
     } else {
-        sql = u"UPDATE TB_PROGRAMCODE SET PROGRAMNAME = :name, PROGRAMSPEC = :spec, PROGRAMPAY = :pay, "
+        sql = u"UPDATE TB_PROGRAMCODE SET PROGRAMNAME = :name, PROGRAMSPEC = :description, PROGRAMPAY = :pay, "
               "PROGMONTHS = :months, PROGCNTFLAG = :cntflag, PROGCNT = :cnt, PROGWEEKS = :weeks, "
               "PROGUYN = :uyn WHERE PGCODEIDNO = :id"_s;
     }
     fb::Statement st(tr, sql);
     st.set(u"id"_s, id)
         .set(u"name"_s, program.name)
-        .set(u"spec"_s, program.spec)
+        .set(u"description"_s, program.description)
         .set(u"pay"_s, Money::fromUnits(program.price.wholeUnits()))
         .set(u"months"_s, program.months)
         .set(u"cntflag"_s, program.countFlag)

@@ -24,7 +24,7 @@ struct ProgramCode
 
     int id = 0;                  // PGCODEIDNO; 0 until the row is stored
     QString name;                // PROGRAMNAME
-    QString spec;                // PROGRAMSPEC
+    QString description;                // PROGRAMSPEC
     Money price;                 // PROGRAMPAY, a whole amount
     int months = 0;              // PROGMONTHS
     int count = 0;               // PROGCNT: allowed visits per counting period

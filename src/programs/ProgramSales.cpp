@@ -96,7 +96,7 @@ QList<SaleProgramRow> loadSalePrograms(const fb::Attachment &db, const QString &
         SaleProgramRow r;
         r.id = rs.value(u"PGCODEIDNO"_s).toInt();
         r.name = rs.value(u"PROGRAMNAME"_s).toText();
-        r.spec = rs.value(u"PROGRAMSPEC"_s).toText();
+        r.description = rs.value(u"PROGRAMSPEC"_s).toText();
         r.pay = rs.value(u"PROGRAMPAY"_s).toMoney();
         r.months = rs.value(u"PROGMONTHS"_s).toInt();
         r.cntFlag = rs.value(u"PROGCNTFLAG"_s).toInt();

@@ -21,7 +21,7 @@ struct SaleProgramRow
 {
     int id = 0;         // PGCODEIDNO
     QString name;       // PROGRAMNAME
-    QString spec;       // PROGRAMSPEC
+    QString description;       // PROGRAMSPEC
     Money pay;          // PROGRAMPAY
     int months = 0;     // PROGMONTHS
     int cntFlag = 0;    // PROGCNTFLAG

@@ -173,7 +173,7 @@ void ProgramCodeScreen::addChecksTheNameAndStores()
     m_asker.messages.clear();
     const QString quoted = u"O'Neil '아침' 헬스"_s;
     edtName->setText(quoted);
-    child<QLineEdit>(&screen, u"edtSpec"_s)->setText(u"3개월권"_s);
+    child<QLineEdit>(&screen, u"edtDescription"_s)->setText(u"3개월권"_s);
     child<QSpinBox>(&screen, u"edtPay"_s)->setValue(150000);
     child<QSpinBox>(&screen, u"edtMonths"_s)->setValue(3);
     child<QSpinBox>(&screen, u"edtCount"_s)->setValue(12);
@@ -191,7 +191,7 @@ void ProgramCodeScreen::addChecksTheNameAndStores()
     const ProgramCode &p = all[0];
     QVERIFY(p.id > 0);
     QCOMPARE(p.name, quoted);
-    QCOMPARE(p.spec, u"3개월권"_s);
+    QCOMPARE(p.description, u"3개월권"_s);
     QCOMPARE(p.price, Money::fromUnits(150000));
     QCOMPARE(p.months, 3);
     QCOMPARE(p.count, 12);
@@ -365,7 +365,7 @@ void ProgramCodeScreen::keysMoveBetweenFields()
     QVERIFY(QTest::qWaitForWindowActive(&screen));
     click(&screen, u"btnAdd"_s);
     auto *edtName = child<QLineEdit>(&screen, u"edtName"_s);
-    auto *edtSpec = child<QLineEdit>(&screen, u"edtSpec"_s);
+    auto *edtDescription = child<QLineEdit>(&screen, u"edtDescription"_s);
     auto *edtPay = child<QSpinBox>(&screen, u"edtPay"_s);
     auto *edtMonths = child<QSpinBox>(&screen, u"edtMonths"_s);
     auto *cmbCntFlag = child<QComboBox>(&screen, u"cmbCntFlag"_s);
@@ -380,7 +380,7 @@ void ProgramCodeScreen::keysMoveBetweenFields()
     };
 
     press(Qt::Key_Return);
-    QVERIFY(focusedIn(edtSpec));
+    QVERIFY(focusedIn(edtDescription));
     press(Qt::Key_Down);
     QVERIFY(focusedIn(edtPay));
     press(Qt::Key_Down);

@@ -48,12 +48,12 @@ protected:
     fb::Attachment db;
 };
 
-ProgramCode program(const QString &name, const QString &spec, Money price, int months, int count, int flag,
+ProgramCode program(const QString &name, const QString &description, Money price, int months, int count, int flag,
                     const QString &weeks, bool notInUse)
 {
     ProgramCode p;
     p.name = name;
-    p.spec = spec;
+    p.description = description;
     p.price = price;
     p.months = months;
     p.count = count;

@@ -86,7 +86,7 @@ const std::array<GroupDef, 4> &groups()
 struct ProgramDef
 {
     QString name;
-    QString spec;
+    QString description;
     qint64 pay;
     int months;
     int cntFlag;
@@ -144,7 +144,7 @@ const std::array<LockerKindDef, 3> &lockerKinds()
 struct GoodsDef
 {
     QString name;
-    QString spec;
+    QString description;
     qint64 in, out1, out2, out3;
 };
 
@@ -758,7 +758,7 @@ void Generator::writeCodes(Session &s)
                         1);
         int id = 0;
         for (const ProgramDef &p : programs())
-            ins.add({++id, p.name, p.spec, money(p.pay), p.months, p.cntFlag, p.cnt, p.weeks, p.retired});
+            ins.add({++id, p.name, p.description, money(p.pay), p.months, p.cntFlag, p.cnt, p.weeks, p.retired});
         ins.finish();
         m_counts.programCodes = ins.written();
     }
@@ -781,7 +781,7 @@ void Generator::writeCodes(Session &s)
         for (const GoodsDef &g : goods()) {
             ++id;
             const QString barcode = AddCheckDigit(u"880%1"_s.arg(1234500 + id, 9, 10, QChar(u'0')));
-            ins.add({id, g.name, barcode, g.spec, money(g.in), money(g.out1), money(g.out2), money(g.out3),
+            ins.add({id, g.name, barcode, g.description, money(g.in), money(g.out1), money(g.out2), money(g.out3),
                      100 + 10 * (id % 7), 0, 1});
         }
         ins.finish();

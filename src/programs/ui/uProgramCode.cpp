@@ -29,7 +29,7 @@ const QString kNoticeTitle = u"알림"_s;
 
 const QString kId = u"PGCODEIDNO"_s;
 const QString kName = u"PROGRAMNAME"_s;
-const QString kSpec = u"PROGRAMSPEC"_s;
+const QString kDescription = u"PROGRAMSPEC"_s;
 const QString kPay = u"PROGRAMPAY"_s;
 const QString kMonths = u"PROGMONTHS"_s;
 const QString kPeriod = u"PG"_s;
@@ -37,13 +37,13 @@ const QString kWeeks = u"PROGWEEKS"_s;
 const QString kCount = u"PROGCNT"_s;
 
 constexpr int kNameLength = 100;  // TB_PROGRAMCODE.PROGRAMNAME
-constexpr int kSpecLength = 100;  // TB_PROGRAMCODE.PROGRAMSPEC
+constexpr int kDescriptionLength = 100;  // TB_PROGRAMCODE.PROGRAMSPEC
 constexpr int kWeeksLength = 10;  // TB_PROGRAMCODE.PROGWEEKS
 constexpr int kMaxPrice = 2000000000;
 
 QVariantList rowOf(const ProgramCode &p)
 {
-    return {p.id, p.name, p.spec, QVariant::fromValue(p.price), p.months, p.periodName, p.weeks, p.count};
+    return {p.id, p.name, p.description, QVariant::fromValue(p.price), p.months, p.periodName, p.weeks, p.count};
 }
 
 } // namespace
@@ -58,7 +58,7 @@ TFrmProgramCode::TFrmProgramCode(TDm &dm, QWidget *parent) : QWidget(parent), m_
     grdProgram->setColumns({
         {kId, u"코드"_s, Kind::Integer, 50},
         {kName, u"프로그램명"_s, Kind::Text, 180},
-        {kSpec, u"규격"_s, Kind::Text, 140},
+        {kDescription, u"규격"_s, Kind::Text, 140},
         {kPay, u"금액"_s, Kind::Money, 90},
         {kMonths, u"기간(월)"_s, Kind::Integer, 60},
         {kPeriod, u"이용합산"_s, Kind::Text, 60},
@@ -97,7 +97,7 @@ TFrmProgramCode::TFrmProgramCode(TDm &dm, QWidget *parent) : QWidget(parent), m_
         return box;
     };
     edtName = lineEdit(u"edtName"_s, kNameLength);
-    edtSpec = lineEdit(u"edtSpec"_s, kSpecLength);
+    edtDescription = lineEdit(u"edtDescription"_s, kDescriptionLength);
     edtPay = numberBox(u"edtPay"_s, kMaxPrice);
     edtPay->setGroupSeparatorShown(true);
     edtMonths = numberBox(u"edtMonths"_s, 999);
@@ -132,7 +132,7 @@ TFrmProgramCode::TFrmProgramCode(TDm &dm, QWidget *parent) : QWidget(parent), m_
 
     auto *form = new QFormLayout;
     form->addRow(u"프로그램명"_s, edtName);
-    form->addRow(u"규격"_s, edtSpec);
+    form->addRow(u"규격"_s, edtDescription);
     form->addRow(u"금액"_s, edtPay);
     form->addRow(u"개월수"_s, edtMonths);
     form->addRow(u"허용횟수"_s, edtCount);
@@ -152,7 +152,7 @@ TFrmProgramCode::TFrmProgramCode(TDm &dm, QWidget *parent) : QWidget(parent), m_
 
     // Enter and the arrow keys move between the fields; the number boxes and
     // the period list hand their keys to inner line edits, so those are watched too.
-    m_fields = {edtName, edtSpec, edtPay, edtMonths, edtCount, cmbCntFlag, edtWeeks, chkNotInUse};
+    m_fields = {edtName, edtDescription, edtPay, edtMonths, edtCount, cmbCntFlag, edtWeeks, chkNotInUse};
     for (QWidget *field : std::as_const(m_fields)) {
         m_keyOwner.insert(field, field);
         field->installEventFilter(this);
@@ -240,7 +240,7 @@ void TFrmProgramCode::openPanel(const ProgramCode &program)
 {
     m_edit = program;
     edtName->setText(program.name);
-    edtSpec->setText(program.spec);
+    edtDescription->setText(program.description);
     edtPay->setValue(int(std::clamp<qint64>(program.price.wholeUnits(), 0, kMaxPrice)));
     edtMonths->setValue(program.months);
     edtCount->setValue(program.count);
@@ -307,7 +307,7 @@ void TFrmProgramCode::btnApplyClick()
 
     ProgramCode program = m_edit;
     program.name = edtName->text();
-    program.spec = edtSpec->text();
+    program.description = edtDescription->text();
     program.price = Money::fromUnits(edtPay->value());
     program.months = edtMonths->value();
     program.count = edtCount->value();

@@ -71,7 +71,7 @@ private:
     QPushButton *btnClose;
     QGroupBox *pnlEdit;
     QLineEdit *edtName;
-    QLineEdit *edtSpec;
+    QLineEdit *edtDescription;
     QSpinBox *edtPay;
     QSpinBox *edtMonths;
     QSpinBox *edtCount;

@@ -362,7 +362,7 @@ void TFrmProgramSales::readPrograms()
     QList<QVariantList> rows;
     rows.reserve(m_programs.size());
     for (const SaleProgramRow &p : m_programs)
-        rows.append({p.id, p.name, p.spec, QVariant::fromValue(p.pay), p.months, p.weeks, p.periodName, p.cnt});
+        rows.append({p.id, p.name, p.description, QVariant::fromValue(p.pay), p.months, p.weeks, p.periodName, p.cnt});
     grdProgram->setRows(rows);
     if (!rows.isEmpty())
         grdProgram->setCurrentRow(0);
