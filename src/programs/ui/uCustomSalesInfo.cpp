@@ -770,47 +770,39 @@ void TFrmCustomSalesInfo::salesEdit()
 
 // ---------------------------------------------------------------- deletes
 
-void TFrmCustomSalesInfo::programDelete()
+// Asks, deletes the document of the current row with its reversal, and
+// re-reads the member with all lists.
+void TFrmCustomSalesInfo::deleteDocument(DataGrid *grid, const QString &idField, const QString &question,
+                                         bool (MemberAccount::*remove)(int))
 {
-    const int id = currentId(m_programs, u"PROGSALESIDNO"_s);
-    if (id == 0 || !isManager() || !m_dm.asker().askYesNo(kDeleteTitle, u"선택한 매출을 정말로 삭제하시겠습니까?"_s))
+    const int id = currentId(grid, idField);
+    if (id == 0 || !isManager() || !m_dm.asker().askYesNo(kDeleteTitle, question))
         return;
     try {
-        MemberAccount(m_dm.Database()).deleteProgramSale(id);
+        MemberAccount account(m_dm.Database());
+        (account.*remove)(id);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return;
     }
     readMember();
+}
+
+void TFrmCustomSalesInfo::programDelete()
+{
+    deleteDocument(m_programs, u"PROGSALESIDNO"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s,
+                   &MemberAccount::deleteProgramSale);
 }
 
 void TFrmCustomSalesInfo::salesDelete()
 {
-    const int id = currentId(m_sales, u"SALESIDNO"_s);
-    if (id == 0 || !isManager() || !m_dm.asker().askYesNo(kDeleteTitle, u"선택한 매출을 정말로 삭제하시겠습니까?"_s))
-        return;
-    try {
-        MemberAccount(m_dm.Database()).deleteGoodsSale(id);
-    } catch (const fb::Error &e) {
-        m_dm.ShowError(e, kErrorTitle);
-        return;
-    }
-    readMember();
+    deleteDocument(m_sales, u"SALESIDNO"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s, &MemberAccount::deleteGoodsSale);
 }
 
 void TFrmCustomSalesInfo::lockerSalesDelete()
 {
-    const int id = currentId(m_lockSales, u"LKSALESIDNO"_s);
-    if (id == 0 || !isManager()
-        || !m_dm.asker().askYesNo(kDeleteTitle, u"선택한 사물함 매출을 정말로 삭제하시겠습니까?"_s))
-        return;
-    try {
-        MemberAccount(m_dm.Database()).deleteLockerRental(id);
-    } catch (const fb::Error &e) {
-        m_dm.ShowError(e, kErrorTitle);
-        return;
-    }
-    readMember();
+    deleteDocument(m_lockSales, u"LKSALESIDNO"_s, u"선택한 사물함 매출을 정말로 삭제하시겠습니까?"_s,
+                   &MemberAccount::deleteLockerRental);
 }
 
 void TFrmCustomSalesInfo::visitDelete()

@@ -19,6 +19,7 @@
 #include <functional>
 
 class DataGrid;
+class MemberAccount;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -120,6 +121,8 @@ private:
 
     TCustInfo memberInfo() const;
     int currentId(DataGrid *grid, const QString &column) const;
+    void deleteDocument(DataGrid *grid, const QString &idField, const QString &question,
+                        bool (MemberAccount::*remove)(int));
     bool refusedWhenRefunded();
     void embed(EmbeddedSale *screen);
     void saleFinished(SaleFinish how);
