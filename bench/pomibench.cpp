@@ -12,7 +12,7 @@
 // the same rows. Prints median and 95th percentile in ms and their ratio.
 
 #include "devices/VisitRules.h"
-#include "devices/Visits.h"
+#include "devices/VisitStore.h"
 #include "store/DateText.h"
 #include "store/EmbeddedEngine.h"
 #include "store/FbClient.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The check-in decision for one program sale: may it be used now, and what
 // the visit screen's row shows. Pure rules; the uses counted so far come from
-// the database (devices/Visits.h).
+// the database (devices/VisitStore.h).
 #include <QDate>
 #include <QDateTime>
 #include <QString>

@@ -4,5 +4,14 @@
 
 #include <QString>
 
-// True when a supplier of exactly that business name is registered.
-bool supplierNameExists(const fb::Attachment &db, const QString &name);
+class SupplierLookup
+{
+public:
+    explicit SupplierLookup(const fb::Attachment &db);
+
+    // True when a supplier of exactly that business name is registered.
+    bool nameExists(const QString &name) const;
+
+private:
+    const fb::Attachment &m_db;
+};

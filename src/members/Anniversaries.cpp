@@ -49,9 +49,11 @@ QDate thisYear(const QDate &stored, const QString &calendar, const QDate &today)
 
 } // namespace
 
-int refreshAnniversaries(const fb::Attachment &db, const QDate &today, const AnniversaryProgress &progress)
+Anniversaries::Anniversaries(const fb::Attachment &db) : m_db(db) {}
+
+int Anniversaries::refresh(const QDate &today, const AnniversaryProgress &progress) const
 {
-    const std::vector<MemberDates> members = readMembers(db);
+    const std::vector<MemberDates> members = readMembers(m_db);
     const int total = int(members.size());
     if (progress)
         progress(0, total);
@@ -67,7 +69,7 @@ int refreshAnniversaries(const fb::Attachment &db, const QDate &today, const Ann
                 assignments << u"YBIRTHDAY = :YBIRTHDAY"_s << u"NAI = :NAI"_s;
             if (marryday.isValid())
                 assignments << u"YMARRYDAY = :YMARRYDAY"_s;
-            fb::Transaction tr(db);
+            fb::Transaction tr(m_db);
             fb::Statement st(tr, u"UPDATE TB_CUSTOMER SET "_s + assignments.join(u", "_s)
                                      + u" WHERE CUSTOMERIDNO = :CUSTOMERIDNO"_s);
             if (birthday.isValid()) {

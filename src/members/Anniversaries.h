@@ -13,9 +13,18 @@
 // row number after each member.
 using AnniversaryProgress = std::function<void(int done, int total)>;
 
-// Recomputes YBIRTHDAY and NAI from BIRTHDAY and BSL, and YMARRYDAY from
-// MARRYDAY and MSL, for every member as of today. A date that gives no date
-// this year leaves the stored values as they are. Every changed member is
-// stored and committed at once, so an error stops the refresh after the
-// members already stored (fb::Error is thrown). Returns how many were stored.
-int refreshAnniversaries(const fb::Attachment &db, const QDate &today, const AnniversaryProgress &progress = {});
+class Anniversaries
+{
+public:
+    explicit Anniversaries(const fb::Attachment &db);
+
+    // Recomputes YBIRTHDAY and NAI from BIRTHDAY and BSL, and YMARRYDAY from
+    // MARRYDAY and MSL, for every member as of today. A date that gives no date
+    // this year leaves the stored values as they are. Every changed member is
+    // stored and committed at once, so an error stops the refresh after the
+    // members already stored (fb::Error is thrown). Returns how many were stored.
+    int refresh(const QDate &today, const AnniversaryProgress &progress = {}) const;
+
+private:
+    const fb::Attachment &m_db;
+};

@@ -1,7 +1,6 @@
 #include "members/CustGroups.h"
 
-#include "store/FbClient.h"
-#include "store/uDm.h"
+#include "store/CodeTable.h"
 
 #include <vector>
 
@@ -44,80 +43,56 @@ bool readTermsIn(fb::Transaction &tr, int groupId, CustInfoFor use, TCustInfo &i
 
 CustGroups::CustGroups(const fb::Attachment &db) : m_db(db) {}
 
-CustGroups::CustGroups(TDm &dm) : m_db(dm.Database()) {}
-
 QList<CustGroup> CustGroups::list()
 {
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, u"SELECT CUSTGROUPIDNO, CUSTGROUPNAME, CUSTGROUPCASH, CUSTGROUPCREDIT, CUSTGROUPETC, "
-                         "CUSTGROUPDC, CUSTGROUPPREPAID, CUSTGROUPDANGA, PROGPOINT, CUSTGROUPYN "
-                         "FROM TB_CUSTOMERGROUP ORDER BY CUSTGROUPIDNO"_s);
-    auto rs = st.query();
-    QList<CustGroup> groups;
-    while (rs.next()) {
-        CustGroup g;
-        g.id = rs.value(0).toInt();
-        g.name = rs.value(1).toText();
-        g.cashRate = rs.value(2).toDouble();
-        g.creditRate = rs.value(3).toDouble();
-        g.etcRate = rs.value(4).toDouble();
-        g.dcRate = rs.value(5).toDouble();
-        g.prepaidRate = rs.value(6).toDouble();
-        g.dangaType = rs.value(7).toInt();
-        g.progPoint = rs.value(8).toBool();
-        g.notInUse = rs.value(9).toBool();
-        groups.append(g);
-    }
-    return groups;
+    return table().list<CustGroup>(
+        u"SELECT CUSTGROUPIDNO, CUSTGROUPNAME, CUSTGROUPCASH, CUSTGROUPCREDIT, CUSTGROUPETC, CUSTGROUPDC, "
+        "CUSTGROUPPREPAID, CUSTGROUPDANGA, PROGPOINT, CUSTGROUPYN FROM TB_CUSTOMERGROUP ORDER BY CUSTGROUPIDNO"_s,
+        [](const fb::ResultSet &rs) {
+            CustGroup g;
+            g.id = rs.value(0).toInt();
+            g.name = rs.value(1).toText();
+            g.cashRate = rs.value(2).toDouble();
+            g.creditRate = rs.value(3).toDouble();
+            g.etcRate = rs.value(4).toDouble();
+            g.dcRate = rs.value(5).toDouble();
+            g.prepaidRate = rs.value(6).toDouble();
+            g.dangaType = rs.value(7).toInt();
+            g.progPoint = rs.value(8).toBool();
+            g.notInUse = rs.value(9).toBool();
+            return g;
+        });
 }
 
 int CustGroups::save(const CustGroup &group)
 {
-    fb::Transaction tr(m_db);
-    int id = group.id;
-    QString sql;
-    if (id == 0) {
-        id = int(fb::generatorValue(tr, u"GEN_TB_CUSTGROUP_IDNO"_s));
-        sql = u"INSERT INTO TB_CUSTOMERGROUP (CUSTGROUPIDNO, CUSTGROUPNAME, CUSTGROUPCASH, CUSTGROUPCREDIT, "
-              "CUSTGROUPETC, CUSTGROUPDC, CUSTGROUPPREPAID, CUSTGROUPDANGA, PROGPOINT, CUSTGROUPYN) "
-              "VALUES (:id, :name, :cash, :credit, :etc, :dc, :prepaid, :danga, :progpoint, :yn)"_s;
-    } else {
-        sql = u"UPDATE TB_CUSTOMERGROUP SET CUSTGROUPNAME = :name, CUSTGROUPCASH = :cash, "
-              "CUSTGROUPCREDIT = :credit, CUSTGROUPETC = :etc, CUSTGROUPDC = :dc, CUSTGROUPPREPAID = :prepaid, "
-              "CUSTGROUPDANGA = :danga, PROGPOINT = :progpoint, CUSTGROUPYN = :yn WHERE CUSTGROUPIDNO = :id"_s;
-    }
-    fb::Statement st(tr, sql);
-    st.set(u"id"_s, id)
-        .set(u"name"_s, group.name)
-        .set(u"cash"_s, group.cashRate)
-        .set(u"credit"_s, group.creditRate)
-        .set(u"etc"_s, group.etcRate)
-        .set(u"dc"_s, group.dcRate)
-        .set(u"prepaid"_s, group.prepaidRate)
-        .set(u"danga"_s, group.dangaType)
-        .set(u"progpoint"_s, group.progPoint)
-        .set(u"yn"_s, group.notInUse);
-    st.execute();
-    tr.commit();
-    return id;
+    return table().store(group.id, {
+                                       {u"CUSTGROUPNAME"_s, group.name},
+                                       {u"CUSTGROUPCASH"_s, group.cashRate},
+                                       {u"CUSTGROUPCREDIT"_s, group.creditRate},
+                                       {u"CUSTGROUPETC"_s, group.etcRate},
+                                       {u"CUSTGROUPDC"_s, group.dcRate},
+                                       {u"CUSTGROUPPREPAID"_s, group.prepaidRate},
+                                       {u"CUSTGROUPDANGA"_s, group.dangaType},
+                                       {u"PROGPOINT"_s, group.progPoint},
+                                       {u"CUSTGROUPYN"_s, group.notInUse},
+                                   });
 }
 
 bool CustGroups::inUse(int id)
 {
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, u"SELECT FIRST 1 CUSTOMERIDNO FROM TB_CUSTOMER WHERE GROUPIDNO = :id"_s);
-    st.set(u"id"_s, id);
-    auto rs = st.query();
-    return rs.next();
+    return table().inUse(id);
 }
 
 void CustGroups::remove(int id)
 {
-    fb::Transaction tr(m_db);
-    fb::Statement st(tr, u"DELETE FROM TB_CUSTOMERGROUP WHERE CUSTGROUPIDNO = :id"_s);
-    st.set(u"id"_s, id);
-    st.execute();
-    tr.commit();
+    table().remove(id);
+}
+
+CodeTable CustGroups::table() const
+{
+    return CodeTable(m_db, {u"TB_CUSTOMERGROUP"_s, u"CUSTGROUPIDNO"_s, u"GEN_TB_CUSTGROUP_IDNO"_s,
+                            u"SELECT FIRST 1 CUSTOMERIDNO FROM TB_CUSTOMER WHERE GROUPIDNO = :id"_s});
 }
 
 bool CustGroups::readTerms(int groupId, CustInfoFor use, TCustInfo &info)
@@ -142,15 +117,4 @@ std::optional<TCustInfo> CustGroups::readCustInfo(int custId, CustInfoFor use)
     if (!group.isNull())
         readTermsIn(tr, group.toInt(), use, info);
     return info;
-}
-
-void fillGroupTerms(TDm &dm, TCustInfo &info, int groupId, CustInfoFor use, bool editingProgramSale)
-{
-    try {
-        TCustInfo read = info;
-        if (CustGroups(dm).readTerms(groupId, use, read))
-            info = read;
-    } catch (const fb::Error &e) {
-        dm.ShowError(e, editingProgramSale ? u"에러발생"_s : u"오류 메세지"_s);
-    }
 }

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class TDm;
+class CodeTable;
 
 namespace fb {
 class Attachment;
@@ -22,7 +22,6 @@ class CustGroups
 {
 public:
     explicit CustGroups(const fb::Attachment &db);
-    explicit CustGroups(TDm &dm);
 
     // Every group, in the order of their ids.
     QList<CustGroup> list();
@@ -43,11 +42,7 @@ public:
     std::optional<TCustInfo> readCustInfo(int custId, CustInfoFor use);
 
 private:
+    CodeTable table() const;
+
     const fb::Attachment &m_db;
 };
-
-// The group part of opening a sale screen, as the member account screen runs
-// it: on a database failure the error text is shown ("오류 메세지", or
-// "에러발생" when a program sale is opened for editing) and the context keeps
-// the defaults.
-void fillGroupTerms(TDm &dm, TCustInfo &info, int groupId, CustInfoFor use, bool editingProgramSale = false);

@@ -5,8 +5,16 @@
 #include <QString>
 
 // Quick look-ups of members by name and by card.
+class MemberLookup
+{
+public:
+    explicit MemberLookup(const fb::Attachment &db);
 
-// True when a member of exactly that name is registered.
-bool memberNameExists(const fb::Attachment &db, const QString &name);
-// The member holding the card, or 0 when nobody does.
-int findMemberByCard(const fb::Attachment &db, const QString &cardNo);
+    // True when a member of exactly that name is registered.
+    bool nameExists(const QString &name) const;
+    // The member holding the card, or 0 when nobody does.
+    int findByCard(const QString &cardNo) const;
+
+private:
+    const fb::Attachment &m_db;
+};

@@ -19,21 +19,30 @@ std::optional<int> firstImageId(fb::Transaction &tr, int memberId)
 
 } // namespace
 
-QByteArray loadMemberPhoto(const fb::Attachment &db, int memberId)
+MemberPhotos::MemberPhotos(const fb::Attachment &db) : m_db(db) {}
+
+std::optional<QByteArray> MemberPhotos::find(int memberId) const
 {
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, u"SELECT FIRST 1 IMAGE FROM TB_IMAGES WHERE IMGCUSTID = :IMGCUSTID ORDER BY IMAGEID"_s);
     st.set(u"IMGCUSTID"_s, memberId);
     auto rs = st.query();
-    QByteArray jpeg = rs.next() ? rs.value(0).toBytes() : QByteArray();
+    if (!rs.next())
+        return std::nullopt;
+    const fb::Value image = rs.value(0);
     rs.close();
     tr.commit();
-    return jpeg;
+    return image.isNull() ? QByteArray() : image.toBytes();
 }
 
-void saveMemberPhoto(const fb::Attachment &db, int memberId, const QByteArray &jpeg)
+QByteArray MemberPhotos::load(int memberId) const
 {
-    fb::Transaction tr(db);
+    return find(memberId).value_or(QByteArray());
+}
+
+void MemberPhotos::save(int memberId, const QByteArray &jpeg) const
+{
+    fb::Transaction tr(m_db);
     if (const auto imageId = firstImageId(tr, memberId)) {
         fb::Statement st(tr, u"UPDATE TB_IMAGES SET IMAGE = :IMAGE WHERE IMAGEID = :IMAGEID"_s);
         st.set(u"IMAGE"_s, jpeg).set(u"IMAGEID"_s, *imageId);
@@ -47,9 +56,9 @@ void saveMemberPhoto(const fb::Attachment &db, int memberId, const QByteArray &j
     tr.commit();
 }
 
-void deleteMemberPhoto(const fb::Attachment &db, int memberId)
+void MemberPhotos::remove(int memberId) const
 {
-    fb::Transaction tr(db);
+    fb::Transaction tr(m_db);
     if (const auto imageId = firstImageId(tr, memberId)) {
         fb::Statement st(tr, u"DELETE FROM TB_IMAGES WHERE IMAGEID = :IMAGEID"_s);
         st.set(u"IMAGEID"_s, *imageId);

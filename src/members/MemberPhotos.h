@@ -8,13 +8,27 @@
 
 #include <QByteArray>
 
-// The stored photo of the member's first row; empty when there is no row or
-// its IMAGE is NULL. Throws fb::Error.
-QByteArray loadMemberPhoto(const fb::Attachment &db, int memberId);
+#include <optional>
 
-// Writes the photo into the member's first row, or a new row (id from
-// GEN_IMAGEID) when the member has none, and commits. Throws fb::Error.
-void saveMemberPhoto(const fb::Attachment &db, int memberId, const QByteArray &jpeg);
+class MemberPhotos
+{
+public:
+    explicit MemberPhotos(const fb::Attachment &db);
 
-// Deletes the member's first row, if any, and commits. Throws fb::Error.
-void deleteMemberPhoto(const fb::Attachment &db, int memberId);
+    // The photo of the member's first row (the lowest IMAGEID): nullopt when
+    // the member has no row, an empty array when its IMAGE is NULL. Every
+    // screen that shows a member's photo reads it here, so all show the same one.
+    std::optional<QByteArray> find(int memberId) const;
+    // find() with no row read as no picture.
+    QByteArray load(int memberId) const;
+
+    // Writes the photo into the member's first row, or a new row (id from
+    // GEN_IMAGEID) when the member has none, and commits.
+    void save(int memberId, const QByteArray &jpeg) const;
+
+    // Deletes the member's first row, if any, and commits.
+    void remove(int memberId) const;
+
+private:
+    const fb::Attachment &m_db;
+};

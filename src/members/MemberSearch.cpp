@@ -49,7 +49,9 @@ QString memberSearchSql(MemberSearchKind kind)
     return selectWhere(u"CUSTNAME"_s);
 }
 
-QList<MemberSearchRow> searchMembers(fb::Transaction &tr, MemberSearchKind kind, const QString &text)
+MemberSearch::MemberSearch(const fb::Attachment &db) : m_db(db) {}
+
+QList<MemberSearchRow> MemberSearch::search(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const
 {
     fb::Statement st(tr, memberSearchSql(kind));
     st.set(u"pattern"_s, memberSearchPattern(text));
@@ -72,10 +74,10 @@ QList<MemberSearchRow> searchMembers(fb::Transaction &tr, MemberSearchKind kind,
     return rows;
 }
 
-QList<MemberSearchRow> searchMembers(const fb::Attachment &db, MemberSearchKind kind, const QString &text)
+QList<MemberSearchRow> MemberSearch::search(MemberSearchKind kind, const QString &text) const
 {
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-    QList<MemberSearchRow> rows = searchMembers(tr, kind, text);
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    QList<MemberSearchRow> rows = search(tr, kind, text);
     tr.commit();
     return rows;
 }

@@ -39,8 +39,17 @@ QString memberSearchPattern(const QString &text);
 // numbers is listed once.
 QString memberSearchSql(MemberSearchKind kind);
 
-// Runs the search in the caller's transaction. The rows come in no particular
-// order. Throws fb::Error.
-QList<MemberSearchRow> searchMembers(fb::Transaction &tr, MemberSearchKind kind, const QString &text);
-// The same in a transaction of its own, committed when the rows are read.
-QList<MemberSearchRow> searchMembers(const fb::Attachment &db, MemberSearchKind kind, const QString &text);
+class MemberSearch
+{
+public:
+    explicit MemberSearch(const fb::Attachment &db);
+
+    // The members found, in no particular order, read in a transaction of
+    // their own. Throws fb::Error.
+    QList<MemberSearchRow> search(MemberSearchKind kind, const QString &text) const;
+    // The same in the caller's transaction.
+    QList<MemberSearchRow> search(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const;
+
+private:
+    const fb::Attachment &m_db;
+};

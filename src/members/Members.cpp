@@ -1,7 +1,6 @@
 #include "members/Members.h"
 
 #include "store/DocumentCodes.h"
-#include "store/uDm.h"
 
 #include <QStringList>
 
@@ -115,9 +114,11 @@ MemberRecord readMember(const fb::ResultSet &rs)
 
 } // namespace
 
-std::optional<MemberRecord> loadMember(const fb::Attachment &db, int id)
+Members::Members(const fb::Attachment &db) : m_db(db) {}
+
+std::optional<MemberRecord> Members::load(int id) const
 {
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, u"SELECT "_s + kColumns + u" FROM TB_CUSTOMER WHERE CUSTOMERIDNO = :CUSTOMERIDNO"_s);
     st.set(u"CUSTOMERIDNO"_s, id);
     auto rs = st.query();
@@ -129,9 +130,9 @@ std::optional<MemberRecord> loadMember(const fb::Attachment &db, int id)
     return member;
 }
 
-void saveMember(const fb::Attachment &db, MemberRecord &member)
+void Members::save(MemberRecord &member) const
 {
-    fb::Transaction tr(db);
+    fb::Transaction tr(m_db);
     MemberRecord stored = member;
     QString sql;
     if (stored.id == 0) {
@@ -156,9 +157,9 @@ void saveMember(const fb::Attachment &db, MemberRecord &member)
     member.id = stored.id;
 }
 
-bool isCardHeldByAnother(const fb::Attachment &db, const QString &cardNo)
+bool Members::isCardHeldByAnother(const QString &cardNo) const
 {
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, u"SELECT COUNT(*) AS CNT FROM TB_CUSTOMER WHERE  CARDNO=:CARDNO"_s);
     st.set(u"CARDNO"_s, cardNo);
     auto rs = st.query();
@@ -168,7 +169,7 @@ bool isCardHeldByAnother(const fb::Attachment &db, const QString &cardNo)
     return count > 1;
 }
 
-void deleteMember(const fb::Attachment &db, int id)
+void Members::remove(int id) const
 {
     const QString n = QString::number(id);
     // The database keeps no foreign keys: the program deletes what hangs on
@@ -186,15 +187,15 @@ void deleteMember(const fb::Attachment &db, int id)
         "WHERE LKCUSTIDNO = "_s + n,
         u"DELETE FROM TB_LOCKERSALES WHERE LSCUSTIDNO= "_s + n,
     };
-    fb::Transaction tr(db);
+    fb::Transaction tr(m_db);
     for (const QString &step : steps)
         tr.execute(step);
     tr.commit();
 }
 
-QList<MemberGroupChoice> loadGroupChoices(const fb::Attachment &db)
+QList<MemberGroupChoice> Members::groupChoices() const
 {
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, u"SELECT CUSTGROUPIDNO, CUSTGROUPNAME FROM TB_CUSTOMERGROUP WHERE  CUSTGROUPYN = 0 "
                          "ORDER BY CUSTGROUPIDNO"_s);
     auto rs = st.query();
@@ -212,11 +213,6 @@ QString padCardNo(const QString &text, int cardNoLength)
     if (card.isEmpty() || card.size() >= cardNoLength)
         return card;
     return card.rightJustified(cardNoLength, u'0');
-}
-
-QString newCardNumber(TDm &dm, int cardNoLength)
-{
-    return FormatCardNo(dm.NewCardNo(), cardNoLength);
 }
 
 QString formatTelNo(const QString &text)

@@ -13,8 +13,6 @@
 
 #include <optional>
 
-class TDm;
-
 // Every column of TB_CUSTOMER that the member record screen reads and writes.
 struct MemberRecord
 {
@@ -68,35 +66,39 @@ struct MemberGroupChoice
     QString name;
 };
 
-// The member with that id; nothing unless exactly one row has it.
-std::optional<MemberRecord> loadMember(const fb::Attachment &db, int id);
+class Members
+{
+public:
+    explicit Members(const fb::Attachment &db);
 
-// Stores the row and commits: a member without an id is inserted with the
-// next value of GEN_TB_CUSTOMER_IDNO (written back into the record), others
-// are updated. Throws fb::Error; nothing is stored then.
-void saveMember(const fb::Attachment &db, MemberRecord &member);
+    // The member with that id; nothing unless exactly one row has it.
+    std::optional<MemberRecord> load(int id) const;
 
-// True when more than one member holds the card number (run after the row
-// holding it was stored). Throws fb::Error.
-bool isCardHeldByAnother(const fb::Attachment &db, const QString &cardNo);
+    // Stores the row and commits: a member without an id is inserted with the
+    // next value of GEN_TB_CUSTOMER_IDNO (written back into the record), others
+    // are updated. Throws fb::Error; nothing is stored then.
+    void save(MemberRecord &member) const;
 
-// Deletes the member with its sales, sale lines, photo, visits, program sales
-// and locker sales, and frees its lockers, all in one transaction. Throws
-// fb::Error after rolling everything back.
-void deleteMember(const fb::Attachment &db, int id);
+    // True when more than one member holds the card number (run after the row
+    // holding it was stored). Throws fb::Error.
+    bool isCardHeldByAnother(const QString &cardNo) const;
 
-// The groups in use, by id. Throws fb::Error.
-QList<MemberGroupChoice> loadGroupChoices(const fb::Attachment &db);
+    // Deletes the member with its sales, sale lines, photo, visits, program sales
+    // and locker sales, and frees its lockers, all in one transaction. Throws
+    // fb::Error after rolling everything back.
+    void remove(int id) const;
+
+    // The groups in use, by id. Throws fb::Error.
+    QList<MemberGroupChoice> groupChoices() const;
+
+private:
+    const fb::Attachment &m_db;
+};
 
 // A card number as it is stored when the card field is left: blanks trimmed,
 // then "0" put in front up to the card number length. Empty stays empty; a
 // longer number stays as it is.
 QString padCardNo(const QString &text, int cardNoLength);
-
-// A new card number: "9" and the next card serial of the data module,
-// zero-padded to cardNoLength - 1 digits. When no serial can be drawn (the
-// data module has told the operator) the serial counts as 0.
-QString newCardNumber(TDm &dm, int cardNoLength);
 
 // A telephone field's text as it is stored: the "-" taken out and put back in
 // by the number of digits (02-1234-5678, 010-1234-5678, 1234-5678). A length

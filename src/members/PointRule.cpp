@@ -195,3 +195,10 @@ QString pointBalanceText(Money balance)
 {
     return u"("_s + balance.display() + u")"_s;
 }
+
+MemberTotalsChange refundChange(Money storedRefund, Money newRefund)
+{
+    MemberTotalsChange c;
+    c.totAmount = storedRefund - newRefund;
+    return c;
+}

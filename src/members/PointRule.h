@@ -120,6 +120,9 @@ MemberTotalsChange editSaleChange(SaleKind kind, const SaleFigures &stored, cons
 // Deleting reverses the document; LASTORDER stays. A goods document counts
 // down ORDCNT only when it has lines (SITEMS ≥ 1; a payment on account has none).
 MemberTotalsChange deleteSaleChange(SaleKind kind, const SaleFigures &stored, int lines = 1);
+// A program sale's refund changed from the amount stored before to the new
+// one (0 when the refund is taken back): TOTAMOUNT loses what the refund adds.
+MemberTotalsChange refundChange(Money storedRefund, Money newRefund);
 
 // --- Using points ------------------------------------------------------------
 

@@ -1,59 +1,12 @@
 #include "programs/MemberAccount.h"
 
-#include "members/PointRule.h"
+#include "members/MemberTotals.h"
 #include "store/Money.h"
 
-#include <variant>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <class... Ts>
-struct Overload : Ts...
-{
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overload(Ts...) -> Overload<Ts...>;
-
-QVariant toVariant(const fb::Value &v)
-{
-    return std::visit(Overload{
-                          [](std::monostate) { return QVariant(); },
-                          [](qint64 x) { return QVariant(qlonglong(x)); },
-                          [](double x) { return QVariant(x); },
-                          [](const QString &x) { return QVariant(x); },
-                          [](const Money &x) { return QVariant::fromValue(x); },
-                          [](const QDate &x) { return QVariant(x); },
-                          [](const QTime &x) { return QVariant(x); },
-                          [](const QDateTime &x) { return QVariant(x); },
-                          [](const QByteArray &x) { return QVariant(x); },
-                      },
-                      v.data());
-}
-
-// The relative assignments of a change to the member's totals, amounts as
-// whole numbers.
-QString totalsAssignments(const MemberTotalsChange &c)
-{
-    QStringList parts;
-    parts << u"TOTAMOUNT = TOTAMOUNT + "_s + c.totAmount.statementText()
-          << u"MISUPAY = MISUPAY + "_s + c.misuPay.statementText()
-          << u"BONUSPOINT = BONUSPOINT + "_s + c.bonusPoint.statementText();
-    if (c.issuedCnt != 0)
-        parts << u"ISSUEDCNT = ISSUEDCNT + "_s + QString::number(c.issuedCnt);
-    if (c.ordCnt != 0)
-        parts << u"ORDCNT = ORDCNT + "_s + QString::number(c.ordCnt);
-    return parts.join(u", "_s);
-}
-
-void changeTotals(fb::Transaction &tr, qint64 memberId, const MemberTotalsChange &c)
-{
-    fb::Statement st(tr, u"UPDATE TB_CUSTOMER SET "_s + totalsAssignments(c) + u" WHERE CUSTOMERIDNO = :CUSTOMERIDNO"_s);
-    st.set(u"CUSTOMERIDNO"_s, memberId);
-    st.execute();
-}
 
 // The stored row of a document, read in the deleting transaction; nothing
 // when it is gone.
@@ -69,36 +22,11 @@ std::optional<std::vector<fb::Value>> storedRow(fb::Transaction &tr, const QStri
 
 } // namespace
 
-QVariant AccountRows::value(int row, const QString &column) const
-{
-    const int c = columnOf(column);
-    if (row < 0 || row >= rows.size() || c < 0 || c >= rows[row].size())
-        return {};
-    return rows[row][c];
-}
-
-QList<QVariantList> AccountRows::pick(const QStringList &wanted) const
-{
-    QList<int> at;
-    for (const QString &w : wanted)
-        at << columnOf(w);
-    QList<QVariantList> out;
-    out.reserve(rows.size());
-    for (const QVariantList &r : rows) {
-        QVariantList picked;
-        picked.reserve(at.size());
-        for (int c : at)
-            picked << (c >= 0 && c < r.size() ? r[c] : QVariant());
-        out << picked;
-    }
-    return out;
-}
-
 MemberAccount::MemberAccount(const fb::Attachment &db) : m_db(db) {}
 
 std::optional<MemberRecord> MemberAccount::member(int memberId)
 {
-    return loadMember(m_db, memberId);
+    return Members(m_db).load(memberId);
 }
 
 QString MemberAccount::groupName(int groupId)
@@ -114,27 +42,17 @@ QString MemberAccount::groupName(int groupId)
     return name;
 }
 
-AccountRows MemberAccount::read(const QString &sql, int memberId)
+GridRows MemberAccount::read(const QString &sql, int memberId)
 {
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, sql);
     st.set(u"CUSTOMERIDNO"_s, memberId);
-    auto rs = st.query();
-    AccountRows out;
-    out.columns = rs.columnNames();
-    while (rs.next()) {
-        QVariantList row;
-        row.reserve(out.columns.size());
-        for (int c = 0; c < out.columns.size(); ++c)
-            row << toVariant(rs.value(c));
-        out.rows << row;
-    }
-    rs.close();
+    GridRows out = readGridRows(st);
     tr.commit();
     return out;
 }
 
-AccountRows MemberAccount::programSales(int memberId)
+GridRows MemberAccount::programSales(int memberId)
 {
     return read(u"SELECT S.*, P.PROGRAMNAME, P.PROGRAMSPEC, P.PROGRAMPAY, P.PROGMONTHS, P.PROGCNTFLAG, P.PROGCNT, "
                 "P.PROGWEEKS, CASE P.PROGCNTFLAG WHEN 0 THEN '일' WHEN 1 THEN '주' WHEN 2 THEN '월' "
@@ -144,7 +62,7 @@ AccountRows MemberAccount::programSales(int memberId)
                 memberId);
 }
 
-AccountRows MemberAccount::goodsSales(int memberId)
+GridRows MemberAccount::goodsSales(int memberId)
 {
     return read(u"SELECT SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SDATETIME, SYOIL, SSALEPAY, SCASHPAY, SCARDPAY, "
                 "SETCPAY, SUSEPOINT, SMIPAY, SBONUSPOINT, SBIGO, SDAMDANG, SITEMS FROM TB_SALES "
@@ -152,7 +70,7 @@ AccountRows MemberAccount::goodsSales(int memberId)
                 memberId);
 }
 
-AccountRows MemberAccount::lockersHeld(int memberId)
+GridRows MemberAccount::lockersHeld(int memberId)
 {
     return read(u"SELECT U.LKUSEDIDNO, U.LKCUSTIDNO, U.LKCODE, C.LOCKERNAME, U.LKNUMBER, U.LKSTARTDATE, "
                 "U.LKENDDATE, U.LKDEPOSIT, U.LKRENTPAY "
@@ -161,7 +79,7 @@ AccountRows MemberAccount::lockersHeld(int memberId)
                 memberId);
 }
 
-AccountRows MemberAccount::lockerRentals(int memberId)
+GridRows MemberAccount::lockerRentals(int memberId)
 {
     return read(u"SELECT S.LKSALESIDNO, S.LSCUSTIDNO, S.LSDATETIME, S.LSYOIL, S.LSCODE, C.LOCKERNAME, S.LSNUMBER, "
                 "S.LSSTARTDATE, S.LSENDDATE, S.LSREDATETIME, S.LSDEPOSIT, S.LSPAY, S.LSCASHPAY, S.LSCARDPAY, "
@@ -171,7 +89,7 @@ AccountRows MemberAccount::lockerRentals(int memberId)
                 memberId);
 }
 
-AccountRows MemberAccount::visits(int memberId)
+GridRows MemberAccount::visits(int memberId)
 {
     return read(u"SELECT FIRST "_s + QString::number(kVisitRows)
                     + u" U.PROGUSEDIDNO, U.PUCUSTIDNO, U.PUDATETIME, U.PUYOIL, U.PUPROGCODE, P.PROGRAMNAME, U.PUCOUNT "
@@ -196,7 +114,7 @@ bool MemberAccount::deleteProgramSale(int progSalesId)
         stored.earned = r[4].toMoney();
         stored.used = r[5].toMoney();
         tr.execute(u"DELETE FROM TB_PROGSALES WHERE PROGSALESIDNO= "_s + QString::number(progSalesId));
-        changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Program, stored));
+        applyMemberTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Program, stored));
         return true;
     });
 }
@@ -224,7 +142,7 @@ bool MemberAccount::deleteGoodsSale(int salesId)
         }
         // Both kinds of TB_SALES row reverse the same way: a payment on account
         // carries no sale amount and no lines, so only its MISUPAY and points move.
-        changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Goods, stored, r[6].toInt()));
+        applyMemberTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Goods, stored, r[6].toInt()));
         return true;
     });
 }
@@ -245,7 +163,7 @@ bool MemberAccount::deleteLockerRental(int lockerSalesId)
         stored.earned = r[3].toMoney();
         stored.used = r[4].toMoney();
         tr.execute(u"DELETE FROM TB_LOCKERSALES WHERE LKSALESIDNO= "_s + QString::number(lockerSalesId));
-        changeTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Locker, stored));
+        applyMemberTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Locker, stored));
         return true;
     });
 }

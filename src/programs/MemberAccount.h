@@ -14,6 +14,7 @@
 
 #include "members/Members.h"
 #include "store/FbClient.h"
+#include "store/GridRows.h"
 
 #include <QDateTime>
 #include <QList>
@@ -22,22 +23,6 @@
 #include <QVariant>
 
 #include <optional>
-
-// One list: the column names of the selection and its rows, the values in the
-// column order as the grid takes them (money as QVariant::fromValue(Money),
-// dates QDate, date-times QDateTime, times QTime, integers qlonglong, NULL as
-// an invalid QVariant).
-struct AccountRows
-{
-    QStringList columns;
-    QList<QVariantList> rows;
-
-    int columnOf(const QString &column) const { return int(columns.indexOf(column)); }
-    // The value of the named column; an invalid QVariant for an unknown column or row.
-    QVariant value(int row, const QString &column) const;
-    // The rows with the values of the named columns only, in that order.
-    QList<QVariantList> pick(const QStringList &wanted) const;
-};
 
 class MemberAccount
 {
@@ -55,15 +40,15 @@ public:
     // "프로그램": the member's program sales (all columns) with the program's
     // PROGRAMNAME, PROGRAMSPEC, PROGRAMPAY, PROGMONTHS, PROGCNTFLAG, PROGCNT,
     // PROGWEEKS and the counting period PG ("일", "주", "월", "기간"), newest first.
-    AccountRows programSales(int memberId);
+    GridRows programSales(int memberId);
     // "상품 판매": goods sales and payments on account, by SALECODE descending.
-    AccountRows goodsSales(int memberId);
+    GridRows goodsSales(int memberId);
     // "사물함", upper list: the lockers the member holds now, by kind and number.
-    AccountRows lockersHeld(int memberId);
+    GridRows lockersHeld(int memberId);
     // "사물함", lower list: the member's locker rentals, newest first.
-    AccountRows lockerRentals(int memberId);
+    GridRows lockerRentals(int memberId);
     // "이용현황": the kVisitRows newest visits with the program name.
-    AccountRows visits(int memberId);
+    GridRows visits(int memberId);
 
     // Each delete returns false when the row was not there any more (nothing
     // changed); it throws fb::Error after rolling back.
@@ -85,7 +70,7 @@ public:
     void makeDormant(int memberId, const QString &login, const QDateTime &now);
 
 private:
-    AccountRows read(const QString &sql, int memberId);
+    GridRows read(const QString &sql, int memberId);
 
     const fb::Attachment &m_db;
 };

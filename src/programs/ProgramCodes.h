@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-class TDm;
+class CodeTable;
 
 namespace fb {
 class Attachment;
@@ -40,7 +40,6 @@ class ProgramCodes
 {
 public:
     explicit ProgramCodes(const fb::Attachment &db);
-    explicit ProgramCodes(TDm &dm);
 
     // Every program, in the order of their ids, with the counting-period name.
     QList<ProgramCode> list();
@@ -53,5 +52,7 @@ public:
     void remove(int id);
 
 private:
+    CodeTable table() const;
+
     const fb::Attachment &m_db;
 };

@@ -1,8 +1,8 @@
 #include "programs/ProgramPauseRefund.h"
 
+#include "members/MemberTotals.h"
 #include "programs/ProgramRules.h"
 #include "store/FbClient.h"
-#include "store/uDm.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,15 +11,6 @@ namespace {
 const QString kNormal = u"정상"_s;
 const QString kPaused = u"보류"_s;
 const QString kRefunded = u"환불"_s;
-
-// TOTAMOUNT changed by a whole-unit amount; the amount is ours, not typed text.
-void addToTotal(fb::Transaction &tr, int custNo, Money amount)
-{
-    fb::Statement st(tr, u"UPDATE TB_CUSTOMER SET TOTAMOUNT = TOTAMOUNT + (%1) WHERE CUSTOMERIDNO = :custNo"_s.arg(
-                             amount.statementText()));
-    st.set(u"custNo"_s, custNo);
-    st.execute();
-}
 
 // A date that is not one goes in as NULL.
 fb::Value dateValue(const QDate &date)
@@ -30,8 +21,6 @@ fb::Value dateValue(const QDate &date)
 } // namespace
 
 ProgramPauseRefund::ProgramPauseRefund(const fb::Attachment &db) : m_db(db) {}
-
-ProgramPauseRefund::ProgramPauseRefund(TDm &dm) : m_db(dm.Database()) {}
 
 std::optional<ProgramSaleRow> ProgramPauseRefund::load(int salesCode)
 {
@@ -110,7 +99,7 @@ void ProgramPauseRefund::applyRefund(const RefundRecord &refund, int custNo, con
             .set(u"refundDate"_s, dateValue(refundDate))
             .set(u"id"_s, refund.SALESCODE);
         st.execute();
-        addToTotal(tr, custNo, -(refund.refundPay - refund.orgrefundPay));
+        applyMemberTotals(tr, custNo, refundChange(refund.orgrefundPay, refund.refundPay));
     });
 }
 
@@ -125,6 +114,6 @@ void ProgramPauseRefund::cancelRefund(const RefundRecord &refund, int custNo, co
             .set(u"refundDate"_s, dateValue(today))
             .set(u"id"_s, refund.SALESCODE);
         st.execute();
-        addToTotal(tr, custNo, refund.orgrefundPay);
+        applyMemberTotals(tr, custNo, refundChange(refund.orgrefundPay, Money()));
     });
 }

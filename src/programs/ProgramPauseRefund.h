@@ -13,8 +13,6 @@
 
 #include <optional>
 
-class TDm;
-
 namespace fb {
 class Attachment;
 }
@@ -70,7 +68,6 @@ class ProgramPauseRefund
 {
 public:
     explicit ProgramPauseRefund(const fb::Attachment &db);
-    explicit ProgramPauseRefund(TDm &dm);
 
     // The sale with its program's name and months; nullopt when no row has the id.
     std::optional<ProgramSaleRow> load(int salesCode);

@@ -1,9 +1,8 @@
 #include "programs/ProgramSales.h"
 
 #include "members/MemberSearch.h"
+#include "members/MemberTotals.h"
 #include "store/DateText.h"
-
-#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -29,33 +28,6 @@ QDateTime toSeconds(const QDateTime &at)
     return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
-// " + n" or " - n" for a whole-unit change of a running total.
-QString plus(qint64 units)
-{
-    return units < 0 ? u" - "_s + QString::number(-units) : u" + "_s + QString::number(units);
-}
-
-// The member update of a sale: relative assignments, so that sales stored at
-// two desks at the same moment both count. LASTORDER is only ever moved
-// forward, also when another desk has moved it since the screen opened.
-QString memberUpdateSql(const MemberTotalsChange &c, int custNo)
-{
-    QStringList set = {
-        u"TOTAMOUNT = TOTAMOUNT"_s + plus(c.totAmount.wholeUnits()),
-        u"MISUPAY = MISUPAY"_s + plus(c.misuPay.wholeUnits()),
-        u"BONUSPOINT = BONUSPOINT"_s + plus(c.bonusPoint.wholeUnits()),
-    };
-    if (c.issuedCnt != 0)
-        set << u"ISSUEDCNT = ISSUEDCNT"_s + plus(c.issuedCnt);
-    if (c.lastOrder) {
-        const QString day = u"'"_s + c.lastOrder->toString(kDateFormat) + u"'"_s;
-        set << u"LASTORDER = CASE WHEN LASTORDER IS NULL OR LASTORDER < "_s + day + u" THEN "_s + day
-                + u" ELSE LASTORDER END"_s;
-    }
-    return u"UPDATE TB_CUSTOMER SET "_s + set.join(u", "_s) + u" WHERE CUSTOMERIDNO = "_s
-        + QString::number(custNo);
-}
-
 void bindSale(fb::Statement &st, const ProgramSaleEntry &e)
 {
     const TPayInfo &p = e.pay;
@@ -79,9 +51,11 @@ void bindSale(fb::Statement &st, const ProgramSaleEntry &e)
 
 } // namespace
 
-QList<SaleProgramRow> loadSalePrograms(const fb::Attachment &db, const QString &searchText)
+ProgramSales::ProgramSales(const fb::Attachment &db) : m_db(db) {}
+
+QList<SaleProgramRow> ProgramSales::programs(const QString &searchText) const
 {
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     // The pattern gets a wide type of its own: with the column's width a long
     // search text would be refused instead of finding nothing.
     fb::Statement st(tr, u"SELECT PGCODEIDNO, PROGRAMNAME, PROGRAMSPEC, PROGRAMPAY,  PROGMONTHS,  PROGCNTFLAG,  "
@@ -110,9 +84,9 @@ QList<SaleProgramRow> loadSalePrograms(const fb::Attachment &db, const QString &
     return rows;
 }
 
-std::optional<ProgramSaleRecord> loadProgramSale(const fb::Attachment &db, int salesCode)
+std::optional<ProgramSaleRecord> ProgramSales::load(int salesCode) const
 {
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, u"SELECT PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, PGSPROGCODE, PROGRAMNAME, "
                          "PROGMONTHS, PGSSALEPAY, PGSCASHPAY, PGSCARDPAY, PGSETCPAY, PGSUSEPOINT, PGSMIPAY, "
                          "PGSBONUSPOINT, PGSTARTDATE, PGENDDATE, PGSTARTTIME, PGENDTIME, PGPAUSESTATE, "
@@ -167,7 +141,7 @@ TPayInfo editPayInfo(const ProgramSaleRecord &sale)
     return pay;
 }
 
-int storeProgramSale(fb::Transaction &tr, const ProgramSaleEntry &entry)
+int ProgramSales::store(fb::Transaction &tr, const ProgramSaleEntry &entry) const
 {
     int id = entry.pay.SALESCODE;
     if (!entry.pay.isEdit) {
@@ -196,15 +170,15 @@ int storeProgramSale(fb::Transaction &tr, const ProgramSaleEntry &entry)
         st.execute();
     }
     if (entry.custNo >= 1) {
-        const auto change = programSaleChange(entry.pay, entry.saleDateTime.date(), entry.lastOrdDate);
-        tr.execute(memberUpdateSql(change, entry.custNo));
+        applyMemberTotals(tr, entry.custNo,
+                          programSaleChange(entry.pay, entry.saleDateTime.date(), entry.lastOrdDate));
     }
     return id;
 }
 
-int storeProgramSale(const fb::Attachment &db, const ProgramSaleEntry &entry)
+int ProgramSales::store(const ProgramSaleEntry &entry) const
 {
     // A desk that stores a sale to a member while another desk does the same
     // runs again after the update conflict: the totals then hold both sales.
-    return fb::committedWithRetry(db, [&](fb::Transaction &tr) { return storeProgramSale(tr, entry); });
+    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) { return store(tr, entry); });
 }

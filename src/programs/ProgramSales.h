@@ -32,9 +32,6 @@ struct SaleProgramRow
     friend bool operator==(const SaleProgramRow &, const SaleProgramRow &) = default;
 };
 
-// The programs in use whose name contains the text ("%", "_" and "\" in it
-// stand for themselves), by name and months. Throws fb::Error.
-QList<SaleProgramRow> loadSalePrograms(const fb::Attachment &db, const QString &searchText);
 
 // One stored program sale as the sale screen shows it for editing.
 struct ProgramSaleRecord
@@ -66,8 +63,6 @@ struct ProgramSaleRecord
     QString damdang;     // PGSDAMDANG
 };
 
-// The sale with that id; nothing when no row has it. Throws fb::Error.
-std::optional<ProgramSaleRecord> loadProgramSale(const fb::Attachment &db, int salesCode);
 
 // The payment record of the screen when the sale is loaded for editing: the
 // stored sale amount, net points and unpaid part, the sale id and the program.
@@ -88,13 +83,29 @@ struct ProgramSaleEntry
     QString damdang; // the operator logged in
 };
 
-// Stores the sale in the caller's transaction without committing: a new sale
-// is inserted (state "정상", id from GEN_TB_PROGSALES_IDNO), an edit updates
-// its row and leaves the state, pause and refund alone; then the member's
-// totals change by programSaleChange(). Returns the sale id. Throws fb::Error.
-int storeProgramSale(fb::Transaction &tr, const ProgramSaleEntry &entry);
-// The same in a transaction of its own, committed at the end; after a
-// failure nothing is stored. A store that meets another desk's sale to the
-// same member (an update conflict on the member row) is run again, a few
-// times at most.
-int storeProgramSale(const fb::Attachment &db, const ProgramSaleEntry &entry);
+class ProgramSales
+{
+public:
+    explicit ProgramSales(const fb::Attachment &db);
+
+    // The programs in use whose name contains the text ("%", "_" and "\" in it
+    // stand for themselves), by name and months. Throws fb::Error.
+    QList<SaleProgramRow> programs(const QString &searchText) const;
+
+    // The sale with that id; nothing when no row has it. Throws fb::Error.
+    std::optional<ProgramSaleRecord> load(int salesCode) const;
+
+    // Stores the sale in a transaction of its own, committed at the end; after
+    // a failure nothing is stored. A new sale is inserted (state "정상", id
+    // from GEN_TB_PROGSALES_IDNO), an edit updates its row and leaves the
+    // state, pause and refund alone; then the member's totals change by
+    // programSaleChange(). A store that meets another desk's sale to the same
+    // member (an update conflict on the member row) is run again, a few times
+    // at most. Returns the sale id. Throws fb::Error.
+    int store(const ProgramSaleEntry &entry) const;
+    // The same in the caller's transaction, without committing.
+    int store(fb::Transaction &tr, const ProgramSaleEntry &entry) const;
+
+private:
+    const fb::Attachment &m_db;
+};

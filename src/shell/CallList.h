@@ -14,6 +14,16 @@ struct CallRecord
     QString tel;
 };
 
-QList<CallRecord> recentCalls(const fb::Attachment &db);
-// Writes the call in a transaction of its own; returns its id.
-int addCall(const fb::Attachment &db, const QDateTime &time, const QString &tel);
+class CallList
+{
+public:
+    explicit CallList(const fb::Attachment &db);
+
+    // The hundred newest calls, newest first.
+    QList<CallRecord> recent() const;
+    // Writes the call in a transaction of its own; returns its id.
+    int add(const QDateTime &time, const QString &tel) const;
+
+private:
+    const fb::Attachment &m_db;
+};

@@ -13,10 +13,6 @@ Operators::Operators(const fb::Attachment &db, const InstallSettings &install, i
 {
 }
 
-Operators::Operators(TDm &dm, int hashIterations) : Operators(dm.Database(), dm.install(), hashIterations)
-{
-}
-
 QStringList Operators::loadOperatorNames()
 {
     QStringList names;

@@ -15,7 +15,6 @@
 #include <optional>
 
 class InstallSettings;
-class TDm;
 
 namespace fb {
 class Attachment;
@@ -45,7 +44,6 @@ class Operators
 {
 public:
     Operators(const fb::Attachment &db, const InstallSettings &install, int hashIterations = kPasswordHashIterations);
-    explicit Operators(TDm &dm, int hashIterations = kPasswordHashIterations);
 
     // The names for the login dialog. On an empty table the first operator
     // "마스터" is created at level 1 with the installation's initial password.

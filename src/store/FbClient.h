@@ -17,6 +17,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -201,6 +202,22 @@ void runScript(const Attachment &attachment, const QString &script, const TxOpti
 // The same inside a transaction the caller owns (and commits).
 void runScript(Transaction &tr, const QString &script);
 
+namespace detail {
+inline std::atomic<qint64> &retries()
+{
+    static std::atomic<qint64> s_retries{0};
+    return s_retries;
+}
+} // namespace detail
+
+// How many times committedWithRetry has run a work again after a lock
+// conflict, in this process and over all threads. Only an observation: tests
+// read it before and after two desks collide to prove the retry really ran.
+inline qint64 retryCount()
+{
+    return detail::retries().load();
+}
+
 // Runs work(tr) in a new transaction and commits it. Another desk changing
 // the same rows at the same moment (the member's running totals, typically)
 // makes Firebird refuse the later transaction with an update conflict once
@@ -211,6 +228,8 @@ template <typename Work>
 auto committedWithRetry(const Attachment &db, Work &&work, const TxOptions &options = {}, int attempts = 5)
 {
     for (int attempt = 1;; ++attempt) {
+        if (attempt > 1)
+            ++detail::retries();
         try {
             Transaction tr(db, options);
             if constexpr (std::is_void_v<decltype(work(tr))>) {

@@ -9,6 +9,7 @@
 #include "shell/ui/uMyMenu.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
+#include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -136,7 +137,7 @@ private:
         const QRect box = view->visualRect(view->model()->index(row, TFrmVisit::ColTick));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
     }
-    static QPushButton *entry(TFrmVisit *f) { return f->findChild<QPushButton *>(u"btnOk"_s); }
+    static QPushButton *entry(TFrmVisit *f) { return child<QPushButton>(f, u"btnOk"_s); }
 
 private slots:
     void initTestCase()
@@ -410,7 +411,7 @@ private slots:
     }
 
 private:
-    static QPushButton *btnCancel(TFrmVisit *f) { return f->findChild<QPushButton *>(u"btnCancel"_s); }
+    static QPushButton *btnCancel(TFrmVisit *f) { return child<QPushButton>(f, u"btnCancel"_s); }
 };
 
 QTEST_MAIN(TestVisitScreen)

@@ -2,7 +2,8 @@
 // sales are valid on a day, how uses are counted over a window, and the entry
 // written as one transaction.
 
-#include "devices/Visits.h"
+#include "devices/VisitStore.h"
+#include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class VisitStoreTest : public ::testing::Test
+class VisitStoreTest : public EmbeddedDbTest
 {
 protected:
     void SetUp() override
     {
-        db = fb::Attachment::open(makeEmbeddedDatabase(dir));
         fb::runScript(db, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO) VALUES (1, '홍길동', '1234567');"
                           "INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO) VALUES (2, '김철수', '7654321');"
                           "INSERT INTO TB_PROGRAMCODE (PGCODEIDNO, PROGRAMNAME, PROGCNTFLAG, PROGCNT, PROGWEEKS) "
@@ -43,9 +43,6 @@ protected:
         const auto row = st.executeReturning();
         return row ? row->at(0).toInt() : -1;
     }
-
-    QTemporaryDir dir;
-    fb::Attachment db;
 };
 
 QList<int> salesIds(const QList<VisitProgram> &programs)

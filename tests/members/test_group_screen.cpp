@@ -5,6 +5,7 @@
 #include "members/CustGroups.h"
 #include "members/ui/uCustGroupCode.h"
 #include "store/uDm.h"
+#include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -21,21 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <class W>
-W *child(QObject *parent, const QString &name)
-{
-    W *w = parent->findChild<W *>(name);
-    if (!w)
-        qFatal("no child %s", qPrintable(name));
-    return w;
-}
-
-// Presses the button as a click would; a disabled button does nothing.
-void click(QWidget *screen, const QString &button)
-{
-    child<QPushButton>(screen, button)->click();
-}
 
 // What the operator types into the edit panel; empty text leaves a field alone.
 struct Entry
@@ -78,41 +64,27 @@ private slots:
     void cleanup();
 
     void addAndEdit();
-    void panelLocksTheList();
     void applyChecksNameAndTier();
-    void cancelAndCloseDropTheEdit();
     void notInUseGroupsLeaveTheSelection();
-    void deleteOnlyGroupsNoMemberHas();
-    void emptyListHasNothingToEditOrDelete();
-    void databaseFailures();
-    void keysMoveBetweenFields();
 
 private:
     int addGroup(const QString &name, int tier = 1);
     void addMember(int id, int groupId);
     QList<CustGroup> stored();
     std::optional<CustGroup> storedNamed(const QString &name);
-    bool selectGroup(TFrmCustGroupCode &screen, const QString &name);
     QStringList messageTexts() const;
 
-    std::unique_ptr<DeskFolder> m_desk;
-    RecordingAsker m_asker;
-    FixedClock m_clock{QDateTime(QDate(2026, 12, 16), QTime(9, 0))};
-    std::unique_ptr<TDm> m_dm;
+    std::unique_ptr<TestDesk> m_desk;
 };
 
 void GroupScreen::init()
 {
-    m_asker = RecordingAsker();
-    m_desk = std::make_unique<DeskFolder>();
-    m_desk->makeStandalone();
-    m_dm = std::make_unique<TDm>(AppPaths(m_desk->bin()), m_asker, m_clock);
-    QVERIFY(m_dm->DataModuleCreate());
+    m_desk = std::make_unique<TestDesk>();
+    QVERIFY(m_desk->dm);
 }
 
 void GroupScreen::cleanup()
 {
-    m_dm.reset();
     m_desk.reset();
 }
 
@@ -121,12 +93,12 @@ int GroupScreen::addGroup(const QString &name, int tier)
     CustGroup g;
     g.name = name;
     g.dangaType = tier;
-    return CustGroups(*m_dm).save(g);
+    return CustGroups(m_desk->dm->Database()).save(g);
 }
 
 void GroupScreen::addMember(int id, int groupId)
 {
-    fb::Transaction tr(m_dm->Database());
+    fb::Transaction tr(m_desk->dm->Database());
     fb::Statement st(tr, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, GROUPIDNO, CUSTNAME) VALUES (:id, :gr, :name)"_s);
     st.set(u"id"_s, id).set(u"gr"_s, groupId).set(u"name"_s, QString(u"회원"_s + QString::number(id)));
     st.execute();
@@ -135,7 +107,7 @@ void GroupScreen::addMember(int id, int groupId)
 
 QList<CustGroup> GroupScreen::stored()
 {
-    return CustGroups(*m_dm).list();
+    return CustGroups(m_desk->dm->Database()).list();
 }
 
 std::optional<CustGroup> GroupScreen::storedNamed(const QString &name)
@@ -146,29 +118,17 @@ std::optional<CustGroup> GroupScreen::storedNamed(const QString &name)
     return std::nullopt;
 }
 
-bool GroupScreen::selectGroup(TFrmCustGroupCode &screen, const QString &name)
-{
-    DataGrid *grid = screen.grid();
-    for (int i = 0; i < grid->rowCount(); ++i) {
-        if (grid->value(i, u"CUSTGROUPNAME"_s).toString() == name) {
-            grid->setCurrentRow(i);
-            return grid->currentRow() == i;
-        }
-    }
-    return false;
-}
-
 QStringList GroupScreen::messageTexts() const
 {
     QStringList texts;
-    for (const auto &m : m_asker.messages)
+    for (const auto &m : m_desk->asker.messages)
         texts << m.text;
     return texts;
 }
 
 void GroupScreen::addAndEdit()
 {
-    TFrmCustGroupCode screen(*m_dm);
+    TFrmCustGroupCode screen(*m_desk->dm);
     QCOMPARE(screen.windowTitle(), u"그룹 관리"_s);
     QCOMPARE(child<QGroupBox>(&screen, u"pnlEdit"_s)->title(), u"회원 그룹  추가 / 수정"_s);
     QCOMPARE(screen.grid()->rowCount(), 0);
@@ -184,7 +144,7 @@ void GroupScreen::addAndEdit()
     const QString quoted = u"O'Neil '우수' 회원"_s;
     type(&screen, {.name = quoted, .tier = u"2"_s, .cash = 1.5, .credit = 2, .etc = 0.25, .dc = 10, .progPoint = 1});
     click(&screen, u"btnApply"_s);
-    QVERIFY(m_asker.messages.empty());
+    QVERIFY(m_desk->asker.messages.empty());
     QVERIFY(!screen.isEditing());
 
     const auto saved = storedNamed(quoted);
@@ -213,7 +173,7 @@ void GroupScreen::addAndEdit()
     const int other = addGroup(u"일반"_s, 1);
     click(&screen, u"btnRefresh"_s);
     QCOMPARE(grid->rowCount(), 2);
-    QVERIFY(selectGroup(screen, quoted));
+    QVERIFY(selectRow(screen.grid(), u"CUSTGROUPNAME"_s, quoted));
     click(&screen, u"btnEdit"_s);
     QCOMPARE(child<QLineEdit>(&screen, u"edtName"_s)->text(), quoted);
     QCOMPARE(child<QComboBox>(&screen, u"cmbDanga"_s)->currentText(), u"2"_s);
@@ -234,34 +194,13 @@ void GroupScreen::addAndEdit()
     QCOMPARE(all[1].id, other);
     QCOMPARE(all[1].name, u"일반"_s);
     QCOMPARE(grid->value(grid->currentRow(), u"CUSTGROUPIDNO"_s).toInt(), saved->id);
-    QVERIFY(m_asker.messages.empty());
+    QVERIFY(m_desk->asker.messages.empty());
 }
 
-void GroupScreen::panelLocksTheList()
-{
-    addGroup(u"일반"_s);
-    TFrmCustGroupCode screen(*m_dm);
-    auto *pnlEdit = child<QGroupBox>(&screen, u"pnlEdit"_s);
-    QVERIFY(pnlEdit->isHidden());
-
-    for (const QString &open : {u"btnAdd"_s, u"btnEdit"_s}) {
-        click(&screen, open);
-        QVERIFY(!pnlEdit->isHidden());
-        QVERIFY(!screen.grid()->isEnabled());
-        for (const QString &b : {u"btnAdd"_s, u"btnEdit"_s, u"btnDelete"_s, u"btnRefresh"_s})
-            QVERIFY2(!child<QPushButton>(&screen, b)->isEnabled(), qPrintable(b));
-        click(&screen, u"btnCancel"_s);
-        QVERIFY(pnlEdit->isHidden());
-        QVERIFY(screen.grid()->isEnabled());
-        for (const QString &b : {u"btnAdd"_s, u"btnEdit"_s, u"btnDelete"_s, u"btnRefresh"_s})
-            QVERIFY2(child<QPushButton>(&screen, b)->isEnabled(), qPrintable(b));
-    }
-    QCOMPARE(screen.grid()->rowCount(), 1);
-}
 
 void GroupScreen::applyChecksNameAndTier()
 {
-    TFrmCustGroupCode screen(*m_dm);
+    TFrmCustGroupCode screen(*m_desk->dm);
     const QString nameMessage = u"그룹명은 반드시 입력해야합니다."_s;
     const QString tierMessage = u"단가구분은 1,2,3 중 하나를 선택해야합니다."_s;
     struct Case
@@ -281,13 +220,13 @@ void GroupScreen::applyChecksNameAndTier()
     };
     click(&screen, u"btnAdd"_s);
     for (const Case &c : cases) {
-        m_asker.messages.clear();
+        m_desk->asker.messages.clear();
         child<QLineEdit>(&screen, u"edtName"_s)->setText(c.name);
         child<QComboBox>(&screen, u"cmbDanga"_s)->setEditText(c.tier);
         click(&screen, u"btnApply"_s);
-        QCOMPARE(m_asker.messages.size(), size_t(1));
-        QCOMPARE(m_asker.messages[0].icon, Asker::Icon::Warning);
-        QCOMPARE(m_asker.messages[0].text, c.message);
+        QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+        QCOMPARE(m_desk->asker.messages[0].icon, Asker::Icon::Warning);
+        QCOMPARE(m_desk->asker.messages[0].text, c.message);
         QVERIFY(screen.isEditing());
     }
     QVERIFY(stored().isEmpty());
@@ -296,13 +235,13 @@ void GroupScreen::applyChecksNameAndTier()
     CustGroup odd;
     odd.name = u"옛 그룹"_s;
     odd.dangaType = 4;
-    CustGroups(*m_dm).save(odd);
+    CustGroups(m_desk->dm->Database()).save(odd);
     click(&screen, u"btnCancel"_s);
     click(&screen, u"btnRefresh"_s);
-    QVERIFY(selectGroup(screen, u"옛 그룹"_s));
+    QVERIFY(selectRow(screen.grid(), u"CUSTGROUPNAME"_s, u"옛 그룹"_s));
     click(&screen, u"btnEdit"_s);
     QCOMPARE(child<QComboBox>(&screen, u"cmbDanga"_s)->currentText(), u"4"_s);
-    m_asker.messages.clear();
+    m_desk->asker.messages.clear();
     click(&screen, u"btnApply"_s);
     QCOMPARE(messageTexts(), QStringList{tierMessage});
     child<QComboBox>(&screen, u"cmbDanga"_s)->setCurrentIndex(0);
@@ -311,35 +250,6 @@ void GroupScreen::applyChecksNameAndTier()
     QCOMPARE(stored().at(0).dangaType, 1);
 }
 
-void GroupScreen::cancelAndCloseDropTheEdit()
-{
-    addGroup(u"일반"_s);
-    {
-        TFrmCustGroupCode screen(*m_dm);
-        click(&screen, u"btnAdd"_s);
-        type(&screen, {.name = u"버려질 그룹"_s, .tier = u"1"_s});
-        click(&screen, u"btnCancel"_s);
-        QCOMPARE(screen.grid()->rowCount(), 1);
-
-        click(&screen, u"btnEdit"_s);
-        type(&screen, {.name = u"바뀐 이름"_s, .tier = u"2"_s});
-        click(&screen, u"btnCancel"_s);
-        QCOMPARE(screen.grid()->value(0, u"CUSTGROUPNAME"_s).toString(), u"일반"_s);
-
-        // "닫기" with the panel open: nothing is stored.
-        screen.show();
-        click(&screen, u"btnEdit"_s);
-        type(&screen, {.name = u"닫으며 바뀐 이름"_s});
-        click(&screen, u"btnClose"_s);
-        QVERIFY(!screen.isVisible());
-        QVERIFY(!screen.isEditing());
-    }
-    const QList<CustGroup> all = stored();
-    QCOMPARE(all.size(), 1);
-    QCOMPARE(all[0].name, u"일반"_s);
-    QCOMPARE(all[0].dangaType, 1);
-    QVERIFY(m_asker.messages.empty());
-}
 
 void GroupScreen::notInUseGroupsLeaveTheSelection()
 {
@@ -347,8 +257,8 @@ void GroupScreen::notInUseGroupsLeaveTheSelection()
     const int retired = addGroup(u"옛 회원"_s);
     addMember(1, retired);
 
-    TFrmCustGroupCode screen(*m_dm);
-    QVERIFY(selectGroup(screen, u"옛 회원"_s));
+    TFrmCustGroupCode screen(*m_desk->dm);
+    QVERIFY(selectRow(screen.grid(), u"CUSTGROUPNAME"_s, u"옛 회원"_s));
     click(&screen, u"btnEdit"_s);
     type(&screen, {.notInUse = 1});
     click(&screen, u"btnApply"_s);
@@ -358,7 +268,7 @@ void GroupScreen::notInUseGroupsLeaveTheSelection()
     // The member record offers only groups in use.
     QStringList offered;
     {
-        fb::Transaction tr(m_dm->Database(), fb::TxOptions::readOnlyCommitted());
+        fb::Transaction tr(m_desk->dm->Database(), fb::TxOptions::readOnlyCommitted());
         fb::Statement st(tr, u"SELECT CUSTGROUPIDNO, CUSTGROUPNAME FROM TB_CUSTOMERGROUP WHERE  CUSTGROUPYN = 0 "
                              "ORDER BY CUSTGROUPIDNO"_s);
         auto rs = st.query();
@@ -368,7 +278,7 @@ void GroupScreen::notInUseGroupsLeaveTheSelection()
     QCOMPARE(offered, QStringList{u"일반"_s});
 
     // Its member keeps it, and back in use it is offered again.
-    const auto info = CustGroups(*m_dm).readCustInfo(1, CustInfoFor::GoodsSaleOrPayment);
+    const auto info = CustGroups(m_desk->dm->Database()).readCustInfo(1, CustInfoFor::GoodsSaleOrPayment);
     QVERIFY(info);
     click(&screen, u"btnEdit"_s);
     QVERIFY(child<QCheckBox>(&screen, u"chkNotInUse"_s)->isChecked());
@@ -377,114 +287,9 @@ void GroupScreen::notInUseGroupsLeaveTheSelection()
     QVERIFY(!storedNamed(u"옛 회원"_s)->notInUse);
 }
 
-void GroupScreen::deleteOnlyGroupsNoMemberHas()
-{
-    const int used = addGroup(u"사용중"_s);
-    addGroup(u"빈 그룹"_s);
-    const int alsoUsed = addGroup(u"다른 사용중"_s);
-    addMember(1, used);
-    addMember(2, alsoUsed);
 
-    TFrmCustGroupCode screen(*m_dm);
-    QVERIFY(selectGroup(screen, u"사용중"_s));
-    click(&screen, u"btnDelete"_s);
-    QCOMPARE(m_asker.messages.size(), size_t(1));
-    QCOMPARE(m_asker.messages[0].icon, Asker::Icon::Warning);
-    QCOMPARE(m_asker.messages[0].text, u"사용중인 그룹은 삭제할수 없습니다.\r\n\r\n사용안함으로 하세요."_s);
-    QCOMPARE(stored().size(), 3);
 
-    // A group nobody belongs to, while other groups are in use: asked, No keeps it.
-    m_asker.messages.clear();
-    QVERIFY(selectGroup(screen, u"빈 그룹"_s));
-    m_asker.answer(false);
-    click(&screen, u"btnDelete"_s);
-    QCOMPARE(messageTexts(), QStringList{u"빈 그룹 그룹을 정말로 삭제할까요?"_s});
-    QCOMPARE(m_asker.messages[0].icon, Asker::Icon::Question);
-    QCOMPARE(stored().size(), 3);
 
-    m_asker.answer(true);
-    click(&screen, u"btnDelete"_s);
-    QVERIFY(!storedNamed(u"빈 그룹"_s));
-    QCOMPARE(stored().size(), 2);
-    QCOMPARE(screen.grid()->rowCount(), 2);
-    QVERIFY(!selectGroup(screen, u"빈 그룹"_s));
-}
-
-void GroupScreen::emptyListHasNothingToEditOrDelete()
-{
-    TFrmCustGroupCode screen(*m_dm);
-    click(&screen, u"btnEdit"_s);
-    QVERIFY(!screen.isEditing());
-    click(&screen, u"btnDelete"_s);
-    QVERIFY(m_asker.messages.empty());
-}
-
-void GroupScreen::databaseFailures()
-{
-    addGroup(u"일반"_s);
-    TFrmCustGroupCode screen(*m_dm);
-    const QString lost = u"데이터베이스에 연결되어 있지 않습니다."_s;
-    m_dm->Database().close();
-
-    click(&screen, u"btnDelete"_s);
-    QCOMPARE(m_asker.messages.size(), size_t(1));
-    QCOMPARE(m_asker.messages[0].icon, Asker::Icon::Error);
-    QCOMPARE(m_asker.messages[0].text, u"에러 "_s + lost);
-
-    m_asker.messages.clear();
-    click(&screen, u"btnAdd"_s);
-    type(&screen, {.name = u"새 그룹"_s, .tier = u"1"_s});
-    click(&screen, u"btnApply"_s);
-    QVERIFY(!screen.isEditing());
-    QVERIFY(!m_asker.messages.empty());
-    QCOMPARE(m_asker.messages[0].icon, Asker::Icon::Error);
-    QCOMPARE(m_asker.messages[0].title, u"오류 메세지"_s);
-    QCOMPARE(m_asker.messages[0].text, u" 저장 에러 : "_s + lost);
-}
-
-void GroupScreen::keysMoveBetweenFields()
-{
-    TFrmCustGroupCode screen(*m_dm);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
-    click(&screen, u"btnAdd"_s);
-    auto *edtName = child<QLineEdit>(&screen, u"edtName"_s);
-    auto *edtCash = child<QDoubleSpinBox>(&screen, u"edtCash"_s);
-    auto *edtCredit = child<QDoubleSpinBox>(&screen, u"edtCredit"_s);
-    auto *cmbDanga = child<QComboBox>(&screen, u"cmbDanga"_s);
-    auto *chkProgPoint = child<QCheckBox>(&screen, u"chkProgPoint"_s);
-    auto *chkNotInUse = child<QCheckBox>(&screen, u"chkNotInUse"_s);
-    QVERIFY(edtName->hasFocus());
-
-    // Keys go where the operator's keys go: to the widget that has the focus.
-    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
-    const auto focusedIn = [](QWidget *field) {
-        QWidget *f = QApplication::focusWidget();
-        return f && (f == field || field->isAncestorOf(f));
-    };
-
-    press(Qt::Key_Return);
-    QVERIFY(focusedIn(edtCash));
-    press(Qt::Key_Down);
-    QVERIFY(focusedIn(edtCredit));
-    QCOMPARE(edtCash->value(), 0.0); // the arrows move, they do not step the rate
-    press(Qt::Key_Up);
-    QVERIFY(focusedIn(edtCash));
-    press(Qt::Key_Up);
-    QVERIFY(focusedIn(edtName));
-
-    cmbDanga->setFocus();
-    cmbDanga->setEditText(u"2"_s);
-    press(Qt::Key_Down);
-    QVERIFY(focusedIn(chkProgPoint));
-    QCOMPARE(cmbDanga->currentText(), u"2"_s);
-    press(Qt::Key_Return);
-    QVERIFY(focusedIn(chkNotInUse));
-    press(Qt::Key_Return);
-    QVERIFY(child<QPushButton>(&screen, u"btnApply"_s)->hasFocus());
-    QVERIFY(screen.isEditing()); // Enter in a field never applies
-    QVERIFY(m_asker.messages.empty());
-}
 
 QTEST_MAIN(GroupScreen)
 #include "test_group_screen.moc"

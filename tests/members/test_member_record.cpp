@@ -92,7 +92,7 @@ private:
         MemberRecord m;
         m.custName = name;
         m.cardNo = cardNo;
-        saveMember(dm->Database(), m);
+        Members(dm->Database()).save(m);
         return m.id;
     }
 
@@ -142,7 +142,7 @@ private slots:
         QVERIFY(!button(f, u"btnSave"_s)->isEnabled());
         // A card that came from the reader is not checked for duplicates.
         QVERIFY(asker->messages.empty());
-        const auto stored = loadMember(dm->Database(), f->memberId());
+        const auto stored = Members(dm->Database()).load(f->memberId());
         QVERIFY(stored);
         QCOMPARE(stored->custName, u"홍길동"_s);
         QCOMPARE(stored->cardNo, u"00000777"_s);
@@ -195,13 +195,13 @@ private slots:
         QCOMPARE(asker->messages.size(), size_t(1));
         QCOMPARE(asker->messages[0].title, u"카드번호 입력 오류"_s);
         QCOMPARE(asker->messages[0].text, u"입력한 카드 번호가  중복되었습니다.\r\n\r\n확인 후 변경하세요.. "_s);
-        QCOMPARE(loadMember(dm->Database(), f->memberId())->cardNo, u"00000123"_s);
+        QCOMPARE(Members(dm->Database()).load(f->memberId())->cardNo, u"00000123"_s);
 
         card->clear();
         QTest::keyClicks(card, u"124"_s);
         button(f, u"btnSave"_s)->click();
         QCOMPARE(asker->messages.size(), size_t(1));
-        QCOMPARE(loadMember(dm->Database(), f->memberId())->cardNo, u"00000124"_s);
+        QCOMPARE(Members(dm->Database()).load(f->memberId())->cardNo, u"00000124"_s);
     }
 
     void editingWithoutTouchingTheCardRunsNoDuplicateCheck()
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(button(f, u"btnSave"_s)->isEnabled());
         button(f, u"btnSave"_s)->click();
         QVERIFY(asker->messages.empty());
-        QCOMPARE(loadMember(dm->Database(), id)->carNumber, u"12A3456"_s);
+        QCOMPARE(Members(dm->Database()).load(id)->carNumber, u"12A3456"_s);
         QCOMPARE(windows(), 1); // stays open for further edits
     }
 
@@ -240,7 +240,7 @@ private slots:
         asker->answer(true);
         mdi->activeSubWindow()->close();
         QCOMPARE(windows(), 0);
-        QVERIFY(loadMember(dm->Database(), id)->email.isEmpty());
+        QVERIFY(Members(dm->Database()).load(id)->email.isEmpty());
 
         // Nothing changed: no question.
         nav->ViewCustomer(id);
@@ -357,7 +357,7 @@ private slots:
         f->photoPanel()->setFileChooser([file](QWidget *) { return file; });
 
         button(f, u"btnPhoto"_s)->click();
-        const QImage stored = QImage::fromData(loadMemberPhoto(dm->Database(), id), "JPEG");
+        const QImage stored = QImage::fromData(MemberPhotos(dm->Database()).load(id), "JPEG");
         QCOMPARE(stored.size(), QSize(240, 300));
         QVERIFY(!button(f, u"btnSave"_s)->isEnabled()); // a photo is no unsaved edit
 
@@ -367,10 +367,10 @@ private slots:
             return shot;
         });
         button(f, u"btnCam"_s)->click();
-        QCOMPARE(QImage::fromData(loadMemberPhoto(dm->Database(), id)).size(), QSize(240, 300));
+        QCOMPARE(QImage::fromData(MemberPhotos(dm->Database()).load(id)).size(), QSize(240, 300));
 
         button(f, u"btnPhotoDelete"_s)->click();
-        QVERIFY(loadMemberPhoto(dm->Database(), id).isEmpty());
+        QVERIFY(MemberPhotos(dm->Database()).load(id).isEmpty());
         QVERIFY(f->photoPanel()->photo().isNull());
     }
 
@@ -378,7 +378,7 @@ private slots:
     {
         startDesk(1);
         const int id = addMember(u"삭제"_s, {});
-        saveMemberPhoto(dm->Database(), id, "x");
+        MemberPhotos(dm->Database()).save(id, "x");
         nav->ViewCustomer(id);
         TFrmCustomInfo *f = current();
         QVERIFY(button(f, u"btnDelete"_s)->isEnabled());
@@ -391,8 +391,8 @@ private slots:
         button(f, u"btnDelete"_s)->click();
         QCOMPARE(asker->messages.back().text, u"고객을 정말로 삭제하시겠습니까?"_s);
         QCOMPARE(windows(), 0);
-        QVERIFY(!loadMember(dm->Database(), id));
-        QVERIFY(loadMemberPhoto(dm->Database(), id).isEmpty());
+        QVERIFY(!Members(dm->Database()).load(id));
+        QVERIFY(MemberPhotos(dm->Database()).load(id).isEmpty());
     }
 
     void captureWithoutACameraLoadsAFileAndCrops()

@@ -75,7 +75,7 @@ protected:
     static QList<int> ids(MemberSearchKind kind, const QString &text)
     {
         QList<int> found;
-        for (const MemberSearchRow &r : searchMembers(*s_db, kind, text))
+        for (const MemberSearchRow &r : MemberSearch(*s_db).search(kind, text))
             found << r.id;
         std::sort(found.begin(), found.end());
         return found;
@@ -144,7 +144,7 @@ TEST_F(MemberSearchTest, TypedTextIsMatchedLiterally)
 TEST_F(MemberSearchTest, TelephoneUnionListsAMemberOnceWithEveryColumn)
 {
     // Member 1 has 1234 in both the home and the mobile number.
-    const QList<MemberSearchRow> rows = searchMembers(*s_db, MemberSearchKind::Phone, u"1234"_s);
+    const QList<MemberSearchRow> rows = MemberSearch(*s_db).search(MemberSearchKind::Phone, u"1234"_s);
     ASSERT_EQ(rows.size(), 2);
     const auto first = std::find_if(rows.begin(), rows.end(), [](const MemberSearchRow &r) { return r.id == 1; });
     ASSERT_NE(first, rows.end());

@@ -2,6 +2,7 @@
 // the duplicate card check, the delete with everything that hangs on a
 // member, photos, and the card number and telephone rules.
 
+#include "members/MemberContext.h"
 #include "members/MemberPhotos.h"
 #include "members/Members.h"
 #include "store/uDm.h"
@@ -37,7 +38,7 @@ protected:
         MemberRecord m;
         m.custName = name;
         m.cardNo = card;
-        saveMember(db, m);
+        Members(db).save(m);
         return m.id;
     }
 
@@ -122,9 +123,9 @@ MemberRecord fullMember()
 TEST_F(MemberDb, EveryColumnSurvivesInsertAndUpdate)
 {
     MemberRecord m = fullMember();
-    saveMember(db, m);
+    Members(db).save(m);
     ASSERT_GT(m.id, 0);
-    auto loaded = loadMember(db, m.id);
+    auto loaded = Members(db).load(m.id);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, m);
 
@@ -135,14 +136,14 @@ TEST_F(MemberDb, EveryColumnSurvivesInsertAndUpdate)
     m.bsl.clear();
     m.totAmount = Money::fromUnits(1);
     const int id = m.id;
-    saveMember(db, m);
+    Members(db).save(m);
     EXPECT_EQ(m.id, id);
-    loaded = loadMember(db, id);
+    loaded = Members(db).load(id);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, m);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_CUSTOMER"_s), 1);
 
-    EXPECT_FALSE(loadMember(db, id + 1));
+    EXPECT_FALSE(Members(db).load(id + 1));
 }
 
 TEST_F(MemberDb, DuplicateCardIsFoundOnlyWhenAnotherMemberHoldsIt)
@@ -151,17 +152,17 @@ TEST_F(MemberDb, DuplicateCardIsFoundOnlyWhenAnotherMemberHoldsIt)
     MemberRecord second;
     second.custName = u"둘"_s;
     second.cardNo = u"00000124"_s;
-    saveMember(db, second);
-    EXPECT_FALSE(isCardHeldByAnother(db, second.cardNo));
+    Members(db).save(second);
+    EXPECT_FALSE(Members(db).isCardHeldByAnother(second.cardNo));
 
     // Stored first, found afterwards; changing the number clears it.
     second.cardNo = u"00000123"_s;
-    saveMember(db, second);
-    EXPECT_TRUE(isCardHeldByAnother(db, second.cardNo));
-    EXPECT_EQ(loadMember(db, second.id)->cardNo, u"00000123"_s);
+    Members(db).save(second);
+    EXPECT_TRUE(Members(db).isCardHeldByAnother(second.cardNo));
+    EXPECT_EQ(Members(db).load(second.id)->cardNo, u"00000123"_s);
     second.cardNo = u"00000125"_s;
-    saveMember(db, second);
-    EXPECT_FALSE(isCardHeldByAnother(db, second.cardNo));
+    Members(db).save(second);
+    EXPECT_FALSE(Members(db).isCardHeldByAnother(second.cardNo));
 }
 
 TEST_F(MemberDb, DeletingAMemberTakesEverythingOfItAndFreesItsLockers)
@@ -172,7 +173,7 @@ TEST_F(MemberDb, DeletingAMemberTakesEverythingOfItAndFreesItsLockers)
     seedDependents(kept, 2);
     fb::runScript(db, u"INSERT INTO TB_LOCKERSALES (LKSALESIDNO, LSCUSTIDNO) VALUES (3, %1)"_s.arg(gone));
 
-    deleteMember(db, gone);
+    Members(db).remove(gone);
 
     EXPECT_EQ(dependents(gone), std::vector<qint64>(7, 0));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_LOCKERSALES WHERE LSCUSTIDNO = "_s + QString::number(gone)), 0);
@@ -201,7 +202,7 @@ TEST_F(MemberDb, AFailingStepOfTheDeleteLeavesEverythingInPlace)
     // The last step can no longer run.
     fb::runScript(db, u"DROP INDEX IX_LOCKERSALES_LSCUSTIDNO; ALTER TABLE TB_LOCKERSALES DROP LSCUSTIDNO"_s);
 
-    EXPECT_THROW(deleteMember(db, id), fb::Error);
+    EXPECT_THROW(Members(db).remove(id), fb::Error);
     EXPECT_EQ(dependents(id), std::vector<qint64>(7, 1));
 }
 
@@ -210,7 +211,7 @@ TEST_F(MemberDb, GroupChoicesAreTheGroupsInUseById)
     fb::runScript(db, u"INSERT INTO TB_CUSTOMERGROUP (CUSTGROUPIDNO, CUSTGROUPNAME, CUSTGROUPYN) VALUES (5, '나중', 0);"
                       "INSERT INTO TB_CUSTOMERGROUP (CUSTGROUPIDNO, CUSTGROUPNAME, CUSTGROUPYN) VALUES (2, '숨김', 1);"
                       "INSERT INTO TB_CUSTOMERGROUP (CUSTGROUPIDNO, CUSTGROUPNAME, CUSTGROUPYN) VALUES (1, '일반', 0);"_s);
-    const auto groups = loadGroupChoices(db);
+    const auto groups = Members(db).groupChoices();
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].id, 1);
     EXPECT_EQ(groups[0].name, u"일반"_s);
@@ -221,23 +222,23 @@ TEST_F(MemberDb, PhotoIsTheMembersFirstImageRow)
 {
     const int id = addMember(u"사진"_s, {});
     const int other = addMember(u"다른"_s, {});
-    EXPECT_TRUE(loadMemberPhoto(db, id).isEmpty());
+    EXPECT_TRUE(MemberPhotos(db).load(id).isEmpty());
 
-    saveMemberPhoto(db, other, "other");
-    saveMemberPhoto(db, id, QByteArray("first\0jpeg", 10));
-    EXPECT_EQ(loadMemberPhoto(db, id), QByteArray("first\0jpeg", 10));
-    saveMemberPhoto(db, id, "second");
-    EXPECT_EQ(loadMemberPhoto(db, id), "second");
+    MemberPhotos(db).save(other, "other");
+    MemberPhotos(db).save(id, QByteArray("first\0jpeg", 10));
+    EXPECT_EQ(MemberPhotos(db).load(id), QByteArray("first\0jpeg", 10));
+    MemberPhotos(db).save(id, "second");
+    EXPECT_EQ(MemberPhotos(db).load(id), "second");
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_IMAGES WHERE IMGCUSTID = "_s + QString::number(id)), 1);
 
-    deleteMemberPhoto(db, id);
-    EXPECT_TRUE(loadMemberPhoto(db, id).isEmpty());
-    EXPECT_EQ(loadMemberPhoto(db, other), "other");
-    deleteMemberPhoto(db, id); // nothing left: no error
+    MemberPhotos(db).remove(id);
+    EXPECT_TRUE(MemberPhotos(db).load(id).isEmpty());
+    EXPECT_EQ(MemberPhotos(db).load(other), "other");
+    MemberPhotos(db).remove(id); // nothing left: no error
 
     // A row without a picture counts as no photo.
     fb::runScript(db, u"INSERT INTO TB_IMAGES (IMAGEID, IMGCUSTID) VALUES (100, %1)"_s.arg(id));
-    EXPECT_TRUE(loadMemberPhoto(db, id).isEmpty());
+    EXPECT_TRUE(MemberPhotos(db).load(id).isEmpty());
 }
 
 TEST(MemberRules, CardNumberIsPaddedToTheReaderLength)

@@ -3,6 +3,7 @@
 // the member's group.
 
 #include "members/CustGroups.h"
+#include "members/MemberContext.h"
 #include "members/PointRule.h"
 #include "store/uDm.h"
 #include "support/TestSupport.h"
@@ -361,7 +362,7 @@ protected:
 
 TEST_F(CustInfoFromDatabase, MemberWithItsGroup)
 {
-    const auto program = CustGroups(*dm).readCustInfo(7, CustInfoFor::ProgramSale);
+    const auto program = CustGroups(dm->Database()).readCustInfo(7, CustInfoFor::ProgramSale);
     ASSERT_TRUE(program);
     EXPECT_EQ(program->CustNo, 7);
     EXPECT_EQ(program->CardNo, u"00012"_s);
@@ -377,17 +378,17 @@ TEST_F(CustInfoFromDatabase, MemberWithItsGroup)
     EXPECT_TRUE(program->ProgPoint);
 
     // Goods sales and payments read the group without its program-points switch.
-    const auto goods = CustGroups(*dm).readCustInfo(7, CustInfoFor::GoodsSaleOrPayment);
+    const auto goods = CustGroups(dm->Database()).readCustInfo(7, CustInfoFor::GoodsSaleOrPayment);
     ASSERT_TRUE(goods);
     EXPECT_FALSE(goods->ProgPoint);
     EXPECT_EQ(goods->CashRate, 1.5);
 
-    EXPECT_FALSE(CustGroups(*dm).readCustInfo(12345, CustInfoFor::GoodsSaleOrPayment));
+    EXPECT_FALSE(CustGroups(dm->Database()).readCustInfo(12345, CustInfoFor::GoodsSaleOrPayment));
 }
 
 TEST_F(CustInfoFromDatabase, MissingGroupOrFailureKeepsTheDefaults)
 {
-    const auto orphan = CustGroups(*dm).readCustInfo(8, CustInfoFor::ProgramSale);
+    const auto orphan = CustGroups(dm->Database()).readCustInfo(8, CustInfoFor::ProgramSale);
     ASSERT_TRUE(orphan);
     EXPECT_EQ(orphan->CustName, u"김철수"_s);
     EXPECT_EQ(orphan->DangaType, 1);

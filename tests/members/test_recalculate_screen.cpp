@@ -177,7 +177,7 @@ void ReCalculateScreen::refreshesEveryMemberAndShowsProgress()
 void ReCalculateScreen::reportsProgressOfAnEmptyList()
 {
     QList<QPair<int, int>> calls;
-    const int stored = refreshAnniversaries(m_dm->Database(), kToday,
+    const int stored = Anniversaries(m_dm->Database()).refresh(kToday,
                                             [&calls](int done, int total) { calls.append({done, total}); });
     QCOMPARE(stored, 0);
     QCOMPARE(calls, (QList<QPair<int, int>>{{0, 0}}));
@@ -185,7 +185,7 @@ void ReCalculateScreen::reportsProgressOfAnEmptyList()
     add({1, QDate(1990, 7, 4), u"양"_s, {}, {}, {}, {}, {}});
     add({2, {}, {}, {}, {}, {}, {}, {}});
     calls.clear();
-    QCOMPARE(refreshAnniversaries(m_dm->Database(), kToday,
+    QCOMPARE(Anniversaries(m_dm->Database()).refresh(kToday,
                                   [&calls](int done, int total) { calls.append({done, total}); }),
              1);
     QCOMPARE(calls, (QList<QPair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));

@@ -14,6 +14,7 @@
 #include "programs/ui/uProgramSales.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"
+#include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -56,33 +57,6 @@ char *toString(const Totals &t)
                                   .arg(t.misuPay)
                                   .arg(t.bonusPoint)
                                   .arg(t.issuedCnt)));
-}
-
-template <class W>
-W *child(QObject *parent, const QString &name)
-{
-    W *w = parent->findChild<W *>(name);
-    if (!w)
-        qFatal("no child %s", qPrintable(name));
-    return w;
-}
-
-void click(QWidget *screen, const QString &button)
-{
-    child<QPushButton>(screen, button)->click();
-}
-
-void setText(QWidget *screen, const QString &field, const QString &text)
-{
-    child<QLineEdit>(screen, field)->setText(text);
-}
-
-// Types the text into the field and presses Enter.
-void enter(QWidget *screen, const QString &field, const QString &text)
-{
-    auto *edit = child<QLineEdit>(screen, field);
-    edit->setText(text);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // The text of a PDF with its blanks squeezed (the fallback font draws a blank
@@ -185,7 +159,7 @@ int AccountFlow::addMemberAndProgram()
     m.misuPay = Money::fromUnits(5'000);
     m.bonusPoint = Money::fromUnits(10'000);
     m.issuedCnt = 2;
-    saveMember(m_dm->Database(), m);
+    Members(m_dm->Database()).save(m);
 
     fb::runScript(m_dm->Database(),
                   u"INSERT INTO TB_PROGRAMCODE (PGCODEIDNO, PROGRAMNAME, PROGRAMPAY, PROGMONTHS, PROGCNTFLAG, "
@@ -195,7 +169,7 @@ int AccountFlow::addMemberAndProgram()
 
 Totals AccountFlow::storedTotals() const
 {
-    const auto m = loadMember(m_dm->Database(), m_memberId);
+    const auto m = Members(m_dm->Database()).load(m_memberId);
     if (!m)
         return {-1, -1, -1, -1};
     return {m->totAmount.wholeUnits(), m->misuPay.wholeUnits(), m->bonusPoint.wholeUnits(), m->issuedCnt};

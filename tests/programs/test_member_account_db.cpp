@@ -3,6 +3,7 @@
 
 #include "members/Members.h"
 #include "programs/MemberAccount.h"
+#include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -32,13 +33,11 @@ struct Totals
     }
 };
 
-class MemberAccountDb : public ::testing::Test
+class MemberAccountDb : public EmbeddedDbTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = fb::Attachment::open(makeEmbeddedDatabase(dir));
         account = std::make_unique<MemberAccount>(db);
         // A member with running totals that every test moves away from.
         MemberRecord m;
@@ -48,7 +47,7 @@ protected:
         m.bonusPoint = Money::fromUnits(5'000);
         m.issuedCnt = 3;
         m.ordCnt = 4;
-        saveMember(db, m);
+        Members(db).save(m);
         memberId = m.id;
         before = totals();
         fb::runScript(db, u"INSERT INTO TB_PROGRAMCODE (PGCODEIDNO, PROGRAMNAME, PROGCNTFLAG) VALUES (7, '헬스', 2);"
@@ -83,8 +82,6 @@ protected:
                 before.ordCnt + ord};
     }
 
-    QTemporaryDir dir;
-    fb::Attachment db;
     std::unique_ptr<MemberAccount> account;
     int memberId = 0;
     Totals before;
@@ -155,7 +152,7 @@ TEST_F(MemberAccountDb, DeletingAVisitTouchesNoTotals)
     EXPECT_TRUE(account->deleteVisit(51));
     EXPECT_FALSE(account->deleteVisit(51));
 
-    const AccountRows visits = account->visits(memberId);
+    const GridRows visits = account->visits(memberId);
     ASSERT_EQ(visits.rows.size(), 1);
     EXPECT_EQ(visits.value(0, u"PROGUSEDIDNO"_s).toInt(), 52);
     EXPECT_EQ(totals(), before);
@@ -192,14 +189,14 @@ TEST_F(MemberAccountDb, ListsCarryTheirJoinsAndTheVisitListStopsAt500)
         "INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSDATETIME, PGSPROGCODE) "
         "VALUES (62, %1, '2026-12-01 10:00:00', 99);"_s);
 
-    const AccountRows visits = account->visits(memberId);
+    const GridRows visits = account->visits(memberId);
     ASSERT_EQ(visits.rows.size(), MemberAccount::kVisitRows);
     EXPECT_EQ(visits.value(0, u"PROGUSEDIDNO"_s).toInt(), 1501); // newest first, the oldest left out
     EXPECT_EQ(visits.value(499, u"PROGUSEDIDNO"_s).toInt(), 1002);
     EXPECT_EQ(visits.value(0, u"PROGRAMNAME"_s).toString(), u"헬스"_s);
 
     // The program list keeps a sale whose program is gone (left join), newest first.
-    const AccountRows sales = account->programSales(memberId);
+    const GridRows sales = account->programSales(memberId);
     ASSERT_EQ(sales.rows.size(), 2);
     EXPECT_EQ(sales.value(0, u"PROGSALESIDNO"_s).toInt(), 62);
     EXPECT_FALSE(sales.value(0, u"PROGRAMNAME"_s).isValid());
@@ -245,7 +242,9 @@ qint64 totAmountOf(const fb::Attachment &db, int memberId)
 
 // A delete at one desk while another desk's sale to the same member is still
 // open: the delete waits, is refused with an update conflict when the sale
-// commits, runs again, and the member's total holds both.
+// commits, runs again, and the member's total holds both. The sale commits
+// only once the server shows the delete waiting on the member row, and the
+// retry count proves the second run happened.
 TEST(MemberAccountServer, DeleteWhileAnotherDeskSellsToTheMemberBothCount)
 {
     SKIP_WITHOUT_SERVER();
@@ -255,7 +254,7 @@ TEST(MemberAccountServer, DeleteWhileAnotherDeskSellsToTheMemberBothCount)
     m.custName = u"동시 삭제"_s;
     m.totAmount = Money::fromUnits(500'000);
     m.issuedCnt = 1;
-    saveMember(deskA, m);
+    Members(deskA).save(m);
     qint64 saleId = 0;
     {
         fb::Transaction tr(deskA);
@@ -268,6 +267,8 @@ TEST(MemberAccountServer, DeleteWhileAnotherDeskSellsToTheMemberBothCount)
     fb::Transaction sale(deskA);
     sale.execute(u"UPDATE TB_CUSTOMER SET TOTAMOUNT = TOTAMOUNT + 30000 WHERE CUSTOMERIDNO = %1"_s.arg(m.id));
 
+    const qint64 deskBId = connectionId(deskB);
+    const qint64 retriesBefore = fb::retryCount();
     std::string failure;
     bool deleted = false;
     std::thread b([&] {
@@ -277,10 +278,12 @@ TEST(MemberAccountServer, DeleteWhileAnotherDeskSellsToTheMemberBothCount)
             failure = err.what();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = waitUntilStatementWaits(deskA, deskBId, u"TB_CUSTOMER"_s);
     sale.commit();
     b.join();
 
+    ASSERT_TRUE(waited) << "the delete never waited on the member row";
+    EXPECT_GE(fb::retryCount() - retriesBefore, 1) << "the delete ran once: the desks did not collide";
     EXPECT_EQ(failure, "");
     EXPECT_TRUE(deleted);
     EXPECT_EQ(totAmountOf(deskA, m.id), 500'000 + 30'000 - 100'000);

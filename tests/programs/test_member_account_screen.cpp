@@ -61,7 +61,7 @@ private:
         m.custName = name;
         m.totAmount = Money::fromUnits(300'000);
         m.issuedCnt = 1;
-        saveMember(dm->Database(), m);
+        Members(dm->Database()).save(m);
         fb::runScript(dm->Database(),
                       u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, PGSSALEPAY) "
                       "VALUES (%1, %2, '%3', '2026-12-01 10:00:00', 100000);"_s.arg(100 + m.id)
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(asker->messages.back().text, u"선택한 매출을 정말로 삭제하시겠습니까?"_s);
         QCOMPARE(programs->rowCount(), 0);
         QCOMPARE(f->findChild<QLineEdit *>(u"TOTAMOUNT"_s)->text(), u"200,000"_s);
-        QCOMPARE(loadMember(dm->Database(), id)->issuedCnt, 0);
+        QCOMPARE(Members(dm->Database()).load(id)->issuedCnt, 0);
     }
 
     void editOpensTheRecordOnceAndItsSaveRenamesTheAccount()

@@ -4,6 +4,7 @@
 
 #include "programs/ProgramPauseRefund.h"
 #include "store/FbClient.h"
+#include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -40,13 +41,11 @@ struct Totals
     friend bool operator==(const Totals &, const Totals &) = default;
 };
 
-class PauseRefundDb : public ::testing::Test
+class PauseRefundDb : public EmbeddedDbTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = fb::Attachment::open(makeEmbeddedDatabase(dir));
         // A member with 100,000 of sales, 5,000 owed and 700 points, who bought
         // a 1-month program from 2015-03-01 to 2015-03-31.
         fb::runScript(db, u"INSERT INTO TB_PROGRAMCODE (PGCODEIDNO, PROGRAMNAME, PROGMONTHS) VALUES (1, '헬스 1개월', 1);"
@@ -93,9 +92,6 @@ protected:
         r.refundPay = pay;
         return r;
     }
-
-    QTemporaryDir dir;
-    fb::Attachment db;
 };
 
 QDate d(int y, int m, int day)

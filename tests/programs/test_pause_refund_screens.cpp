@@ -6,6 +6,7 @@
 #include "programs/ui/uProgramRefund.h"
 #include "store/FbClient.h"
 #include "store/uDm.h"
+#include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -24,25 +25,6 @@ namespace {
 
 constexpr int kSale = 11;
 const QDate kToday(2015, 4, 2);
-
-template <class W>
-W *child(QObject *parent, const QString &name)
-{
-    W *w = parent->findChild<W *>(name);
-    if (!w)
-        qFatal("no child %s", qPrintable(name));
-    return w;
-}
-
-QLineEdit *edit(QObject *screen, const QString &name)
-{
-    return child<QLineEdit>(screen, name);
-}
-
-void click(QWidget *screen, const QString &button)
-{
-    child<QPushButton>(screen, button)->click();
-}
 
 } // namespace
 

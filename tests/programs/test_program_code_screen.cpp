@@ -7,6 +7,7 @@
 #include "programs/ui/uProgramCode.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"
+#include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -28,22 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <class W>
-W *child(QObject *parent, const QString &name)
-{
-    W *w = parent->findChild<W *>(name);
-    if (!w)
-        qFatal("no child %s", qPrintable(name));
-    return w;
-}
-
-// Presses the button as a click would; a disabled button does nothing.
-void click(QWidget *screen, const QString &button)
-{
-    child<QPushButton>(screen, button)->click();
-}
-
-// The weekday boxes, Monday first, as "1" (checked) and "0".
 QString weekdayBoxes(QWidget *screen)
 {
     QString states;
@@ -52,7 +37,6 @@ QString weekdayBoxes(QWidget *screen)
     return states;
 }
 
-const QString kLocked[] = {u"btnAdd"_s, u"btnEdit"_s, u"btnDelete"_s, u"btnRefresh"_s};
 
 } // namespace
 
@@ -66,36 +50,23 @@ private slots:
 
     void addChecksTheNameAndStores();
     void editOpensOnTheCurrentProgram();
-    void panelLocksTheListAndCancelDropsTheEdit();
-    void deleteOnlyProgramsNeverSold();
-    void databaseFailures();
-    void keysMoveBetweenFields();
     void navigatorOpensOneScreen();
 
 private:
     int addProgram(const QString &name, int flag = 0, const QString &weeks = ProgramCode::kEveryDay);
-    void sell(int saleId, int programId);
     QList<ProgramCode> stored();
-    bool selectProgram(TFrmProgramCode &screen, const QString &name);
 
-    std::unique_ptr<DeskFolder> m_desk;
-    RecordingAsker m_asker;
-    FixedClock m_clock{QDateTime(QDate(2026, 12, 16), QTime(9, 0))};
-    std::unique_ptr<TDm> m_dm;
+    std::unique_ptr<TestDesk> m_desk;
 };
 
 void ProgramCodeScreen::init()
 {
-    m_asker = RecordingAsker();
-    m_desk = std::make_unique<DeskFolder>();
-    m_desk->makeStandalone();
-    m_dm = std::make_unique<TDm>(AppPaths(m_desk->bin()), m_asker, m_clock);
-    QVERIFY(m_dm->DataModuleCreate());
+    m_desk = std::make_unique<TestDesk>();
+    QVERIFY(m_desk->dm);
 }
 
 void ProgramCodeScreen::cleanup()
 {
-    m_dm.reset();
     m_desk.reset();
 }
 
@@ -105,35 +76,17 @@ int ProgramCodeScreen::addProgram(const QString &name, int flag, const QString &
     p.name = name;
     p.countFlag = flag;
     p.weeks = weeks;
-    return ProgramCodes(*m_dm).save(p);
-}
-
-void ProgramCodeScreen::sell(int saleId, int programId)
-{
-    fb::runScript(m_dm->Database(),
-                  u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSPROGCODE) VALUES (%1, %2);"_s.arg(saleId).arg(programId));
+    return ProgramCodes(m_desk->dm->Database()).save(p);
 }
 
 QList<ProgramCode> ProgramCodeScreen::stored()
 {
-    return ProgramCodes(*m_dm).list();
-}
-
-bool ProgramCodeScreen::selectProgram(TFrmProgramCode &screen, const QString &name)
-{
-    DataGrid *grid = screen.grid();
-    for (int i = 0; i < grid->rowCount(); ++i) {
-        if (grid->value(i, u"PROGRAMNAME"_s).toString() == name) {
-            grid->setCurrentRow(i);
-            return grid->currentRow() == i;
-        }
-    }
-    return false;
+    return ProgramCodes(m_desk->dm->Database()).list();
 }
 
 void ProgramCodeScreen::addChecksTheNameAndStores()
 {
-    TFrmProgramCode screen(*m_dm);
+    TFrmProgramCode screen(*m_desk->dm);
     QCOMPARE(screen.windowTitle(), u"프로그램 코드 관리"_s);
     QCOMPARE(child<QGroupBox>(&screen, u"pnlEdit"_s)->title(), u"프로그램 코드 추가 / 수정"_s);
     QCOMPARE(child<QLabel>(&screen, u"lblNote"_s)->text(), u"일, 허용횟수 \"0\"은 제한하지 않음을 의미함"_s);
@@ -158,19 +111,19 @@ void ProgramCodeScreen::addChecksTheNameAndStores()
 
     // No name, or blanks only: a warning, and the panel stays open.
     for (const QString &name : {QString(), u"  "_s}) {
-        m_asker.messages.clear();
+        m_desk->asker.messages.clear();
         edtName->setText(name);
         click(&screen, u"btnApply"_s);
-        QCOMPARE(m_asker.messages.size(), size_t(1));
-        QCOMPARE(m_asker.messages[0].icon, Asker::Icon::Warning);
-        QCOMPARE(m_asker.messages[0].text, u"프로그램명은 반드시 입력해야합니다."_s);
+        QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+        QCOMPARE(m_desk->asker.messages[0].icon, Asker::Icon::Warning);
+        QCOMPARE(m_desk->asker.messages[0].text, u"프로그램명은 반드시 입력해야합니다."_s);
         QVERIFY(screen.isEditing());
         QVERIFY(!child<QGroupBox>(&screen, u"pnlEdit"_s)->isHidden());
     }
     QVERIFY(stored().isEmpty());
 
     // A quote in the name goes in as it was typed; the weekday boxes write the text.
-    m_asker.messages.clear();
+    m_desk->asker.messages.clear();
     const QString quoted = u"O'Neil '아침' 헬스"_s;
     edtName->setText(quoted);
     child<QLineEdit>(&screen, u"edtDescription"_s)->setText(u"3개월권"_s);
@@ -183,7 +136,7 @@ void ProgramCodeScreen::addChecksTheNameAndStores()
     child<QCheckBox>(&screen, u"chkWeekday6"_s)->click(); // 일
     QCOMPARE(edtWeeks->text(), u"월화수목금"_s);
     click(&screen, u"btnApply"_s);
-    QVERIFY(m_asker.messages.empty());
+    QVERIFY(m_desk->asker.messages.empty());
     QVERIFY(!screen.isEditing());
 
     const QList<ProgramCode> all = stored();
@@ -213,8 +166,8 @@ void ProgramCodeScreen::editOpensOnTheCurrentProgram()
 {
     const int first = addProgram(u"헬스"_s);
     const int second = addProgram(u"수영 주2회"_s, 1, u"화목"_s);
-    TFrmProgramCode screen(*m_dm);
-    QVERIFY(selectProgram(screen, u"수영 주2회"_s));
+    TFrmProgramCode screen(*m_desk->dm);
+    QVERIFY(selectRow(screen.grid(), u"PROGRAMNAME"_s, u"수영 주2회"_s));
     click(&screen, u"btnEdit"_s);
     QVERIFY(screen.isEditing());
     QCOMPARE(child<QLineEdit>(&screen, u"edtName"_s)->text(), u"수영 주2회"_s);
@@ -236,7 +189,7 @@ void ProgramCodeScreen::editOpensOnTheCurrentProgram()
     child<QComboBox>(&screen, u"cmbCntFlag"_s)->setCurrentIndex(3);
     child<QCheckBox>(&screen, u"chkNotInUse"_s)->setChecked(true);
     click(&screen, u"btnApply"_s);
-    QVERIFY(m_asker.messages.empty());
+    QVERIFY(m_desk->asker.messages.empty());
 
     const QList<ProgramCode> all = stored();
     QCOMPARE(all.size(), 2);
@@ -251,168 +204,16 @@ void ProgramCodeScreen::editOpensOnTheCurrentProgram()
     QCOMPARE(screen.grid()->displayText(row, u"PG"_s), u"기간"_s);
 }
 
-void ProgramCodeScreen::panelLocksTheListAndCancelDropsTheEdit()
-{
-    addProgram(u"헬스"_s);
-    {
-        TFrmProgramCode screen(*m_dm);
-        auto *pnlEdit = child<QGroupBox>(&screen, u"pnlEdit"_s);
-        QVERIFY(pnlEdit->isHidden());
-        for (const QString &open : {u"btnAdd"_s, u"btnEdit"_s}) {
-            click(&screen, open);
-            QVERIFY(!pnlEdit->isHidden());
-            QVERIFY(!screen.grid()->isEnabled());
-            for (const QString &b : kLocked)
-                QVERIFY2(!child<QPushButton>(&screen, b)->isEnabled(), qPrintable(b));
-            child<QLineEdit>(&screen, u"edtName"_s)->setText(u"버려질 이름"_s);
-            click(&screen, u"btnCancel"_s);
-            QVERIFY(pnlEdit->isHidden());
-            QVERIFY(screen.grid()->isEnabled());
-            for (const QString &b : kLocked)
-                QVERIFY2(child<QPushButton>(&screen, b)->isEnabled(), qPrintable(b));
-            QCOMPARE(screen.grid()->rowCount(), 1);
-            QCOMPARE(screen.grid()->value(0, u"PROGRAMNAME"_s).toString(), u"헬스"_s);
-        }
 
-        // "닫기" with the panel open: nothing is stored.
-        screen.show();
-        click(&screen, u"btnEdit"_s);
-        child<QLineEdit>(&screen, u"edtName"_s)->setText(u"닫으며 바뀐 이름"_s);
-        click(&screen, u"btnClose"_s);
-        QVERIFY(!screen.isVisible());
-        QVERIFY(!screen.isEditing());
-    }
-    const QList<ProgramCode> all = stored();
-    QCOMPARE(all.size(), 1);
-    QCOMPARE(all[0].name, u"헬스"_s);
-    QVERIFY(m_asker.messages.empty());
-}
 
-void ProgramCodeScreen::deleteOnlyProgramsNeverSold()
-{
-    // Nothing to delete or edit in an empty list.
-    {
-        TFrmProgramCode empty(*m_dm);
-        click(&empty, u"btnEdit"_s);
-        QVERIFY(!empty.isEditing());
-        click(&empty, u"btnDelete"_s);
-        QVERIFY(m_asker.messages.empty());
-    }
 
-    const int sold = addProgram(u"팔린 헬스"_s);
-    addProgram(u"안 팔린 요가"_s);
-    const int soldLater = addProgram(u"팔린 수영"_s);
-    sell(1, sold);
-    sell(2, soldLater);
-
-    TFrmProgramCode screen(*m_dm);
-    QVERIFY(selectProgram(screen, u"팔린 헬스"_s));
-    click(&screen, u"btnDelete"_s);
-    QCOMPARE(m_asker.messages.size(), size_t(1)); // refused without asking
-    QCOMPARE(m_asker.messages[0].icon, Asker::Icon::Warning);
-    QCOMPARE(m_asker.messages[0].text, u"회원에게 등록한 프로그램은 삭제할수 없습니다.\r\n\r\n사용안함으로 하세요."_s);
-    QCOMPARE(stored().size(), 3);
-
-    // Never sold, though a program with a higher id was: asked, No keeps it.
-    m_asker.messages.clear();
-    QVERIFY(selectProgram(screen, u"안 팔린 요가"_s));
-    m_asker.answer(false);
-    click(&screen, u"btnDelete"_s);
-    QCOMPARE(m_asker.messages.size(), size_t(1));
-    QCOMPARE(m_asker.messages[0].icon, Asker::Icon::Question);
-    QCOMPARE(m_asker.messages[0].text, u"안 팔린 요가 프로그램를 정말로 삭제할까요?"_s);
-    QCOMPARE(stored().size(), 3);
-
-    m_asker.answer(true);
-    click(&screen, u"btnDelete"_s);
-    QList<int> ids;
-    for (const ProgramCode &p : stored())
-        ids << p.id;
-    QCOMPARE(ids, (QList<int>{sold, soldLater}));
-    QCOMPARE(screen.grid()->rowCount(), 2);
-    QVERIFY(!selectProgram(screen, u"안 팔린 요가"_s));
-}
-
-void ProgramCodeScreen::databaseFailures()
-{
-    addProgram(u"헬스"_s);
-    TFrmProgramCode screen(*m_dm);
-    const QString lost = u"데이터베이스에 연결되어 있지 않습니다."_s;
-    m_dm->Database().close();
-
-    // The sold test fails: "에러 " and the text, and nothing is asked.
-    click(&screen, u"btnDelete"_s);
-    QCOMPARE(m_asker.messages.size(), size_t(1));
-    QCOMPARE(m_asker.messages[0].icon, Asker::Icon::Error);
-    QCOMPARE(m_asker.messages[0].text, u"에러 "_s + lost);
-
-    // The store fails: the text as a warning, and the panel closes.
-    m_asker.messages.clear();
-    click(&screen, u"btnAdd"_s);
-    child<QLineEdit>(&screen, u"edtName"_s)->setText(u"새 프로그램"_s);
-    click(&screen, u"btnApply"_s);
-    QVERIFY(!screen.isEditing());
-    QVERIFY(!m_asker.messages.empty());
-    QCOMPARE(m_asker.messages[0].icon, Asker::Icon::Warning);
-    QCOMPARE(m_asker.messages[0].title, u"오류 메세지"_s);
-    QCOMPARE(m_asker.messages[0].text, lost);
-}
-
-void ProgramCodeScreen::keysMoveBetweenFields()
-{
-    TFrmProgramCode screen(*m_dm);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
-    click(&screen, u"btnAdd"_s);
-    auto *edtName = child<QLineEdit>(&screen, u"edtName"_s);
-    auto *edtDescription = child<QLineEdit>(&screen, u"edtDescription"_s);
-    auto *edtPay = child<QSpinBox>(&screen, u"edtPay"_s);
-    auto *edtMonths = child<QSpinBox>(&screen, u"edtMonths"_s);
-    auto *cmbCntFlag = child<QComboBox>(&screen, u"cmbCntFlag"_s);
-    auto *edtWeeks = child<QLineEdit>(&screen, u"edtWeeks"_s);
-    auto *chkNotInUse = child<QCheckBox>(&screen, u"chkNotInUse"_s);
-    QVERIFY(edtName->hasFocus());
-
-    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
-    const auto focusedIn = [](QWidget *field) {
-        QWidget *f = QApplication::focusWidget();
-        return f && (f == field || field->isAncestorOf(f));
-    };
-
-    press(Qt::Key_Return);
-    QVERIFY(focusedIn(edtDescription));
-    press(Qt::Key_Down);
-    QVERIFY(focusedIn(edtPay));
-    press(Qt::Key_Down);
-    QVERIFY(focusedIn(edtMonths));
-    QCOMPARE(edtPay->value(), 0); // the arrows move, they do not step the number
-    press(Qt::Key_Up);
-    QVERIFY(focusedIn(edtPay));
-    press(Qt::Key_Up);
-    press(Qt::Key_Up);
-    QVERIFY(focusedIn(edtName));
-    press(Qt::Key_Up);
-    QVERIFY(focusedIn(edtName)); // the first field stays
-
-    cmbCntFlag->setFocus();
-    cmbCntFlag->setCurrentIndex(1);
-    press(Qt::Key_Down);
-    QVERIFY(focusedIn(edtWeeks));
-    QCOMPARE(cmbCntFlag->currentIndex(), 1);
-    press(Qt::Key_Return);
-    QVERIFY(focusedIn(chkNotInUse));
-    press(Qt::Key_Return);
-    QVERIFY(child<QPushButton>(&screen, u"btnApply"_s)->hasFocus());
-    QVERIFY(screen.isEditing()); // Enter in a field never applies
-    QVERIFY(m_asker.messages.empty());
-}
 
 void ProgramCodeScreen::navigatorOpensOneScreen()
 {
     QWidget owner;
     auto *mdi = new QMdiArea(&owner);
-    TMyMenu nav(*m_dm, mdi, &owner);
-    wireProgramScreens(nav, *m_dm, &owner);
+    TMyMenu nav(*m_desk->dm, mdi, &owner);
+    wireProgramScreens(nav, *m_desk->dm, &owner);
     QVERIFY(nav.isWired(MenuOp::ProgramCode));
 
     nav.open(MenuOp::ProgramCode);

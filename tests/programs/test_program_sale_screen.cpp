@@ -7,6 +7,7 @@
 #include "programs/ui/uProgramSales.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
+#include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -30,33 +31,6 @@ namespace {
 Money won(qint64 units)
 {
     return Money::fromUnits(units);
-}
-
-template <class W>
-W *child(QObject *parent, const QString &name)
-{
-    W *w = parent->findChild<W *>(name);
-    if (!w)
-        qFatal("no child %s", qPrintable(name));
-    return w;
-}
-
-void click(QWidget *screen, const QString &button)
-{
-    child<QPushButton>(screen, button)->click();
-}
-
-// Types the text into the field and presses Enter.
-void enter(QWidget *screen, const QString &field, const QString &text)
-{
-    auto *edit = child<QLineEdit>(screen, field);
-    edit->setText(text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-QString text(QWidget *screen, const QString &field)
-{
-    return child<QLineEdit>(screen, field)->text();
 }
 
 struct Printed
@@ -393,7 +367,7 @@ void ProgramSaleScreen::editLoadsTheSaleAndStoresTheChange()
     e.startTime = QTime(6, 0);
     e.endTime = QTime(21, 0);
     e.memo = u"처음"_s;
-    const int id = storeProgramSale(m_dm->Database(), e);
+    const int id = ProgramSales(m_dm->Database()).store(e);
 
     auto screen = open(cust, won(10000 + 500 - 5000));
     QVERIFY(!screen->loadSale(999999));
@@ -420,7 +394,7 @@ void ProgramSaleScreen::editLoadsTheSaleAndStoresTheChange()
     child<QLineEdit>(screen.get(), u"edtPrice"_s)->setText(u"40000"_s);
     click(screen.get(), u"btnCash"_s);
     QCOMPARE(m_finished, QList<SaleFinish>{SaleFinish::SavedCloseOwner});
-    const auto row = loadProgramSale(m_dm->Database(), id);
+    const auto row = ProgramSales(m_dm->Database()).load(id);
     QVERIFY(row);
     QCOMPARE(row->cashPay, won(40000));
     QCOMPARE(row->cardPay, Money());

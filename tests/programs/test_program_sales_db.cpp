@@ -3,6 +3,7 @@
 // fails half-way, and two desks selling to one member at the same moment.
 
 #include "programs/ProgramSales.h"
+#include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -119,18 +120,14 @@ ProgramSaleEntry entryOf(const TPayInfo &pay, const TCustInfo &cust, const QDate
 
 const Totals kBefore{won(100000), won(7000), won(10000), 2, QDate(2015, 1, 1)};
 
-class ProgramSalesDb : public ::testing::Test
+class ProgramSalesDb : public EmbeddedDbTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = fb::Attachment::open(makeEmbeddedDatabase(dir));
         program = addProgram(db, u"헬스 1개월"_s, won(40000), 1);
     }
 
-    QTemporaryDir dir;
-    fb::Attachment db;
     int program = 0;
 };
 
@@ -147,10 +144,10 @@ TEST_F(ProgramSalesDb, NewSaleStoresTheRowAndAddsToTheMember)
     ProgramSaleEntry e = entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(14, 5, 9, 700)));
     e.memo = u"it's \"quoted\" -- '; DROP TABLE TB_PROGSALES; 50%"_s;
 
-    const int id = storeProgramSale(db, e);
+    const int id = ProgramSales(db).store(e);
 
     EXPECT_EQ(totalsOf(db, cust), (Totals{won(140000), won(10000), won(10000 + 300 - 5000), 3, QDate(2015, 3, 7)}));
-    const auto row = loadProgramSale(db, id);
+    const auto row = ProgramSales(db).load(id);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->custNo, cust);
     EXPECT_EQ(row->gjong, u"정상"_s);
@@ -188,8 +185,8 @@ TEST_F(ProgramSalesDb, AmountsAreStoredAsWholeUnits)
     TPayInfo pay;
     pay.programcode = program;
     ASSERT_TRUE(applyWholePayment(pay, PayKind::Cash, won(12345), info)); // 370.35 points
-    const int id = storeProgramSale(db, entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
-    EXPECT_EQ(loadProgramSale(db, id)->bonusPoint, won(370));
+    const int id = ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
+    EXPECT_EQ(ProgramSales(db).load(id)->bonusPoint, won(370));
     EXPECT_EQ(totalsOf(db, cust).bonusPoint, won(10000 + 370));
 }
 
@@ -200,9 +197,9 @@ TEST_F(ProgramSalesDb, GroupWithoutProgramPointsEarnsNothing)
     TPayInfo pay;
     pay.programcode = program;
     ASSERT_TRUE(applyWholePayment(pay, PayKind::Cash, won(100000), info));
-    const int id = storeProgramSale(db, entryOf(pay, info, QDateTime(QDate(2014, 12, 1), QTime(9, 0))));
+    const int id = ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2014, 12, 1), QTime(9, 0))));
 
-    EXPECT_EQ(loadProgramSale(db, id)->bonusPoint, Money());
+    EXPECT_EQ(ProgramSales(db).load(id)->bonusPoint, Money());
     // Dated before the member's last order: LASTORDER stays.
     EXPECT_EQ(totalsOf(db, cust), (Totals{won(200000), won(7000), won(10000), 3, QDate(2015, 1, 1)}));
 }
@@ -217,7 +214,7 @@ TEST_F(ProgramSalesDb, LastOrderOnlyMovesForward)
     TPayInfo pay;
     pay.programcode = program;
     ASSERT_TRUE(applyWholePayment(pay, PayKind::Cash, won(1000), info));
-    storeProgramSale(db, entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
+    ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
     EXPECT_EQ(totalsOf(db, cust).lastOrder, QDate(2015, 5, 1));
 }
 
@@ -229,7 +226,7 @@ TEST_F(ProgramSalesDb, EditChangesTotalsByTheDifferencesOnly)
     pay.programcode = program;
     ASSERT_TRUE(applySplitPayment(pay, SplitPayment{won(5000), won(20000), won(10000), won(3000), won(2000)},
                                   won(50000), info));
-    const int id = storeProgramSale(db, entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
+    const int id = ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
     const Totals afterNew = totalsOf(db, cust);
     ASSERT_EQ(afterNew, (Totals{won(150000), won(10000), won(10000 + 600 - 5000), 3, QDate(2015, 3, 7)}));
 
@@ -237,7 +234,7 @@ TEST_F(ProgramSalesDb, EditChangesTotalsByTheDifferencesOnly)
     fb::runScript(db, u"UPDATE TB_PROGSALES SET PGSGJONG = '보류', PGPAUSESTATE = 1, PGPAUSESTART = '2015-03-10', "
                       "PGPAUESEEND = '2015-03-20' WHERE PROGSALESIDNO = "_s + QString::number(id));
 
-    const auto stored = loadProgramSale(db, id);
+    const auto stored = ProgramSales(db).load(id);
     ASSERT_TRUE(stored);
     TPayInfo edit = editPayInfo(*stored);
     EXPECT_EQ(edit.orgPoint, won(600 - 5000));
@@ -245,10 +242,10 @@ TEST_F(ProgramSalesDb, EditChangesTotalsByTheDifferencesOnly)
     ASSERT_TRUE(applyWholePayment(edit, PayKind::Cash, won(40000), reopened));
     ProgramSaleEntry e = entryOf(edit, reopened, QDateTime(QDate(2015, 3, 8), QTime(10, 0)));
     e.memo = u"수정"_s;
-    EXPECT_EQ(storeProgramSale(db, e), id);
+    EXPECT_EQ(ProgramSales(db).store(e), id);
 
     EXPECT_EQ(totalsOf(db, cust), (Totals{won(140000), won(7000), won(10000 + 800), 3, QDate(2015, 3, 8)}));
-    const auto row = loadProgramSale(db, id);
+    const auto row = ProgramSales(db).load(id);
     EXPECT_EQ(row->salePay, won(40000));
     EXPECT_EQ(row->cashPay, won(40000));
     EXPECT_EQ(row->cardPay, Money());
@@ -284,7 +281,7 @@ TEST_F(ProgramSalesDb, FailedStoreLeavesNothingBehind)
     pay.programcode = program;
     ASSERT_TRUE(applyWholePayment(pay, PayKind::Card, won(40000), info));
 
-    EXPECT_THROW(storeProgramSale(db, entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0)))), fb::Error);
+    EXPECT_THROW(ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0)))), fb::Error);
     EXPECT_EQ(salesOf(db, cust), 0);
     EXPECT_EQ(totalsOf(db, cust), kBefore);
 }
@@ -295,8 +292,8 @@ TEST_F(ProgramSalesDb, SaleWithoutMemberChangesNoMember)
     TPayInfo pay;
     pay.programcode = program;
     ASSERT_TRUE(applyWholePayment(pay, PayKind::Cash, won(40000), TCustInfo{}));
-    const int id = storeProgramSale(db, entryOf(pay, TCustInfo{}, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
-    EXPECT_EQ(loadProgramSale(db, id)->custNo, 0);
+    const int id = ProgramSales(db).store(entryOf(pay, TCustInfo{}, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
+    EXPECT_EQ(ProgramSales(db).load(id)->custNo, 0);
     EXPECT_EQ(totalsOf(db, cust), kBefore);
 }
 
@@ -311,7 +308,7 @@ TEST_F(ProgramSalesDb, ProgramListMatchesTheTypedTextLiterally)
 
     const auto names = [this](const QString &text) {
         QStringList out;
-        for (const SaleProgramRow &r : loadSalePrograms(db, text))
+        for (const SaleProgramRow &r : ProgramSales(db).programs(text))
             out << r.name + u'/' + QString::number(r.months);
         return out;
     };
@@ -321,7 +318,7 @@ TEST_F(ProgramSalesDb, ProgramListMatchesTheTypedTextLiterally)
     EXPECT_EQ(names(u"\\"_s), QStringList{});
     EXPECT_EQ(names(QString()).size(), 6); // with the program of every test
 
-    const auto rows = loadSalePrograms(db, u"헬스"_s);
+    const auto rows = ProgramSales(db).programs(u"헬스"_s);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].id, program);
     EXPECT_EQ(rows[0].pay, won(40000));
@@ -332,12 +329,14 @@ TEST_F(ProgramSalesDb, ProgramListMatchesTheTypedTextLiterally)
 
 TEST_F(ProgramSalesDb, LoadingAMissingSaleGivesNothing)
 {
-    EXPECT_FALSE(loadProgramSale(db, 999999));
+    EXPECT_FALSE(ProgramSales(db).load(999999));
 }
 
 // Two desks sell to the same member at the same moment: both transactions are
 // open at once, the second waits for the member row that the first holds, and
-// both sales count once the first commits.
+// both sales count once the first commits. The first commits only once the
+// server shows the second waiting, and the retry count proves the second ran
+// its store again after the conflict.
 TEST(ProgramSalesServer, TwoDesksSellingToOneMemberBothCount)
 {
     SKIP_WITHOUT_SERVER();
@@ -353,20 +352,24 @@ TEST(ProgramSalesServer, TwoDesksSellingToOneMemberBothCount)
     const ProgramSaleEntry e = entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0)));
 
     fb::Transaction trA(deskA);
-    storeProgramSale(trA, e);
+    ProgramSales(deskA).store(trA, e);
 
+    const qint64 deskBId = connectionId(deskB);
+    const qint64 retriesBefore = fb::retryCount();
     std::string failure;
     std::thread b([&] {
         try {
-            storeProgramSale(deskB, e);
+            ProgramSales(deskB).store(e);
         } catch (const fb::Error &err) {
             failure = err.what();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = waitUntilStatementWaits(deskA, deskBId, u"TB_CUSTOMER"_s);
     trA.commit();
     b.join();
 
+    ASSERT_TRUE(waited) << "the second desk never waited on the member row";
+    EXPECT_GE(fb::retryCount() - retriesBefore, 1) << "the second desk stored once: the desks did not collide";
     EXPECT_EQ(failure, "");
     EXPECT_EQ(salesOf(deskA, cust), 2);
     EXPECT_EQ(totalsOf(deskA, cust), (Totals{won(160000), won(7000), won(10600), 4, QDate(2015, 3, 7)}));

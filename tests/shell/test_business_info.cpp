@@ -1,7 +1,8 @@
 // The business information row: created once on an empty table, written and
 // read back, and left alone when a save fails.
 
-#include "shell/BusinessInfo.h"
+#include "shell/BusinessInfoStore.h"
+#include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class BusinessInfoTest : public ::testing::Test
+class BusinessInfoTest : public EmbeddedDbTest
 {
 protected:
     // NUM of every row, seen by a transaction of its own (so only committed rows).
@@ -26,9 +27,6 @@ protected:
             keys.push_back(rs.value(0).toInt());
         return keys;
     }
-
-    QTemporaryDir dir;
-    fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir));
 };
 
 BusinessInfo sample()
@@ -68,50 +66,50 @@ void expectSame(const BusinessInfo &a, const BusinessInfo &b)
 
 TEST_F(BusinessInfoTest, EmptyTableGetsRowOneCommittedOnce)
 {
-    const BusinessInfo first = openBusinessInfo(db);
+    const BusinessInfo first = BusinessInfoStore(db).open();
     EXPECT_EQ(first.num, 1);
     EXPECT_TRUE(first.sangho.isEmpty());
     EXPECT_EQ(storedKeys(), std::vector<int>{1});
 
-    openBusinessInfo(db);
+    BusinessInfoStore(db).open();
     EXPECT_EQ(storedKeys(), std::vector<int>{1});
 }
 
 TEST_F(BusinessInfoTest, SavedTextsReadBackUnchanged)
 {
     BusinessInfo info = sample();
-    info.num = openBusinessInfo(db).num;
-    saveBusinessInfo(db, info);
-    expectSame(openBusinessInfo(db), info);
+    info.num = BusinessInfoStore(db).open().num;
+    BusinessInfoStore(db).save(info);
+    expectSame(BusinessInfoStore(db).open(), info);
 
     // Cleared fields stay cleared.
     BusinessInfo cleared;
-    saveBusinessInfo(db, cleared);
-    expectSame(openBusinessInfo(db), cleared);
+    BusinessInfoStore(db).save(cleared);
+    expectSame(BusinessInfoStore(db).open(), cleared);
     EXPECT_EQ(storedKeys(), std::vector<int>{1});
 }
 
 TEST_F(BusinessInfoTest, AnExistingRowIsKeptUnderItsOwnKey)
 {
     fb::runScript(db, u"INSERT INTO TB_USERINFO (NUM, SANGHO) VALUES (7, 'old name')"_s);
-    BusinessInfo info = openBusinessInfo(db);
+    BusinessInfo info = BusinessInfoStore(db).open();
     EXPECT_EQ(info.num, 7);
     EXPECT_EQ(info.sangho, u"old name"_s);
 
     info.sangho = u"새 상호"_s;
-    saveBusinessInfo(db, info);
+    BusinessInfoStore(db).save(info);
     EXPECT_EQ(storedKeys(), std::vector<int>{7});
-    EXPECT_EQ(openBusinessInfo(db).sangho, u"새 상호"_s);
+    EXPECT_EQ(BusinessInfoStore(db).open().sangho, u"새 상호"_s);
 }
 
 TEST_F(BusinessInfoTest, AFailedSaveWritesNothing)
 {
     BusinessInfo info = sample();
-    saveBusinessInfo(db, info);
+    BusinessInfoStore(db).save(info);
 
     BusinessInfo tooLong = info;
     tooLong.tel = u"010-1234-5678"_s;
     tooLong.sangho = QString(61, u'가'); // the column holds 60 characters
-    EXPECT_THROW(saveBusinessInfo(db, tooLong), fb::Error);
-    expectSame(openBusinessInfo(db), info);
+    EXPECT_THROW(BusinessInfoStore(db).save(tooLong), fb::Error);
+    expectSame(BusinessInfoStore(db).open(), info);
 }

@@ -7,6 +7,7 @@
 #include "shell/ui/uUserList.h"
 #include "shell/ui/uUserListInput.h"
 #include "store/uDm.h"
+#include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -20,15 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <class W>
-W *child(QObject *parent, const QString &name)
-{
-    W *w = parent->findChild<W *>(name);
-    if (!w)
-        qFatal("no child %s", qPrintable(name));
-    return w;
-}
 
 QString lastText(const RecordingAsker &asker)
 {
@@ -110,7 +102,7 @@ void LoginScreens::start()
 
 void LoginScreens::seedOperators()
 {
-    Operators ops(*m_dm, 1000);
+    Operators ops(m_dm->Database(), m_dm->install(), 1000);
     ops.loadOperatorNames();
     QVERIFY(ops.add(u"홍길동"_s, 2, u"hong"_s));
     QVERIFY(ops.add(u"김철수"_s, 2, u"kim"_s));
@@ -163,7 +155,7 @@ TFrmUserList::InputRunner LoginScreens::fill(const QString &name, const QString 
 
 LoginResult::Outcome LoginScreens::login(const QString &name, const QString &password)
 {
-    return Operators(*m_dm, 1000).login(name, password).outcome;
+    return Operators(m_dm->Database(), m_dm->install(), 1000).login(name, password).outcome;
 }
 
 // --- Login dialog -------------------------------------------------------------
@@ -199,7 +191,7 @@ void LoginScreens::firstLoginOffersTheMaster()
 
 void LoginScreens::unknownOperatorAndCaseSensitiveName()
 {
-    Operators ops(*m_dm, 1000);
+    Operators ops(m_dm->Database(), m_dm->install(), 1000);
     ops.loadOperatorNames();
     QVERIFY(ops.add(u"Park"_s, 2, u"pw"_s));
 
@@ -352,14 +344,14 @@ void LoginScreens::levelTwoEditsOnlyItsOwnPassword()
     QVERIFY(!seen.levelEnabled);
     QCOMPARE(login(u"홍길동"_s, u"hong"_s), LoginResult::Outcome::WrongPassword);
     QCOMPARE(login(u"홍길동"_s, u"새암호"_s), LoginResult::Outcome::Ok);
-    QCOMPARE(Operators(*m_dm).login(u"홍길동"_s, u"새암호"_s).level, 2);
+    QCOMPARE(Operators(m_dm->Database(), m_dm->install()).login(u"홍길동"_s, u"새암호"_s).level, 2);
 
     screen->setInputRunner([](TFrmUserListInput &input) {
         child<QComboBox>(&input, u"cmbGrade"_s)->setCurrentText(u"1"_s);
         return true;
     });
     screen->btnEditClick();
-    QCOMPARE(Operators(*m_dm).login(u"홍길동"_s, u"새암호"_s).level, 2);
+    QCOMPARE(Operators(m_dm->Database(), m_dm->install()).login(u"홍길동"_s, u"새암호"_s).level, 2);
 }
 
 void LoginScreens::masterCannotBeDeletedOthersAfterAQuestion()
@@ -381,7 +373,7 @@ void LoginScreens::masterCannotBeDeletedOthersAfterAQuestion()
     QVERIFY(!seen.levelEnabled);
     QVERIFY(selectRow(*screen, u"마스터"_s));
     QCOMPARE(login(u"마스터"_s, u"first"_s), LoginResult::Outcome::Ok);
-    QCOMPARE(Operators(*m_dm).login(u"마스터"_s, u"first"_s).level, 1);
+    QCOMPARE(Operators(m_dm->Database(), m_dm->install()).login(u"마스터"_s, u"first"_s).level, 1);
 
     QVERIFY(selectRow(*screen, u"김철수"_s));
     m_asker.answer(false);
@@ -442,7 +434,7 @@ void LoginScreens::editWithEmptyPasswordsKeepsTheOldOne()
     screen->setInputRunner(fill(u"김영수"_s, QString(), QString(), nullptr, u"1"_s));
     screen->btnEditClick();
     QCOMPARE(screen->grid()->value(screen->grid()->currentRow(), u"USERNAME"_s).toString(), u"김영수"_s);
-    const LoginResult r = Operators(*m_dm).login(u"김영수"_s, u"kim"_s);
+    const LoginResult r = Operators(m_dm->Database(), m_dm->install()).login(u"김영수"_s, u"kim"_s);
     QCOMPARE(r.outcome, LoginResult::Outcome::Ok);
     QCOMPARE(r.level, 1);
 

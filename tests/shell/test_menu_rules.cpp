@@ -69,8 +69,8 @@ TEST(CallList, NewestHundredFirst)
     fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir));
     const QDateTime start(QDate(2026, 12, 1), QTime(9, 0));
     for (int i = 0; i < 105; ++i)
-        addCall(db, start.addSecs(60 * i), u"0212345%1"_s.arg(i, 3, 10, QChar(u'0')));
-    const QList<CallRecord> calls = recentCalls(db);
+        CallList(db).add(start.addSecs(60 * i), u"0212345%1"_s.arg(i, 3, 10, QChar(u'0')));
+    const QList<CallRecord> calls = CallList(db).recent();
     ASSERT_EQ(calls.size(), 100);
     EXPECT_EQ(calls.front().tel, u"0212345104"_s);
     EXPECT_EQ(calls.front().time, start.addSecs(60 * 104));

@@ -29,7 +29,7 @@ protected:
     {
         dm = std::make_unique<TDm>(AppPaths(desk.bin()), asker, clock);
         ASSERT_TRUE(dm->DataModuleCreate());
-        ops = std::make_unique<Operators>(*dm, kFew);
+        ops = std::make_unique<Operators>(dm->Database(), dm->install(), kFew);
     }
 
     QString storedPassword(const QString &name)

@@ -1,6 +1,7 @@
 // The Firebird client classes against a real embedded database.
 
 #include "store/FbClient.h"
+#include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class FbClient : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        db = fb::Attachment::open(makeEmbeddedDatabase(dir));
-    }
-    QTemporaryDir dir;
-    fb::Attachment db;
-};
+using FbClient = EmbeddedDbTest;
 
 } // namespace
 

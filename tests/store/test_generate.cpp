@@ -57,15 +57,12 @@ QByteArray fingerprint(const fb::Attachment &db)
     return hash.result();
 }
 
-struct Generated
+struct Generated : TestDatabase
 {
-    QTemporaryDir dir;
-    fb::Attachment db;
     GenerateResult result;
 
     explicit Generated(const GenerateOptions &o)
     {
-        db = fb::Attachment::open(makeEmbeddedDatabase(dir));
         result = generateCentre(db, o);
     }
 };

@@ -1,11 +1,14 @@
 #include "support/TestSupport.h"
 
 #include "store/Schema.h"
+#include "store/uDm.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +55,18 @@ fb::ConnectParams makeEmbeddedDatabase(const QTemporaryDir &dir, const QString &
     const fb::ConnectParams p = embeddedParams(dir.filePath(name));
     createDatabase(p, structureVersion);
     return p;
+}
+
+fb::Attachment openNewEmbeddedDatabase(const QTemporaryDir &dir)
+{
+    if (!dir.isValid())
+        throw std::runtime_error("cannot make a temporary folder for the test database");
+    return fb::Attachment::open(makeEmbeddedDatabase(dir));
+}
+
+TestDatabase::TestDatabase()
+    : db(openNewEmbeddedDatabase(dir))
+{
 }
 
 QString DeskFolder::bin() const
@@ -124,3 +139,43 @@ fb::Attachment openServerDatabase()
         return createDatabase(*p, 1);
     }
 }
+
+qint64 connectionId(const fb::Attachment &db)
+{
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s);
+    return st.executeReturning()->at(0).toInt64();
+}
+
+bool waitUntilStatementWaits(const fb::Attachment &observer, qint64 other, const QString &table,
+                             std::chrono::milliseconds deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    qint64 seen = -1;
+    while (std::chrono::steady_clock::now() < end) {
+        // The monitoring tables are a snapshot per transaction: a new one per look.
+        fb::Transaction tr(observer, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT MON$STATEMENT_ID FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = :other "
+                             "AND MON$STATE = 1 AND MON$SQL_TEXT CONTAINING :table"_s);
+        st.set(u"other"_s, other).set(u"table"_s, table);
+        fb::ResultSet rs = st.query();
+        const qint64 active = rs.next() ? rs.value(0).toInt64() : -1;
+        rs.close();
+        tr.commit();
+        if (active >= 0 && active == seen)
+            return true;
+        seen = active;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TestDesk::TestDesk(const QDateTime &now) : clock(now)
+{
+    folder.makeStandalone();
+    dm = std::make_unique<TDm>(AppPaths(folder.bin()), asker, clock);
+    if (!dm->DataModuleCreate())
+        dm.reset();
+}
+
+TestDesk::~TestDesk() = default;

@@ -4,12 +4,15 @@
 // a desk program folder, and the database server that the test command runs.
 
 #include "store/Asker.h"
+#include "store/Clock.h"
 #include "store/FbClient.h"
 
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,14 +62,52 @@ struct DeskFolder
     void makeStandalone(int structureVersion = 1) const;
 };
 
+class TDm;
+
+// A desk program on a fresh standalone database, as a screen test needs it:
+// the program folder, a recording asker, a fixed clock (9:00 on 2026-12-16
+// unless told) and the data module started on them.
+struct TestDesk
+{
+    explicit TestDesk(const QDateTime &now = QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    ~TestDesk();
+
+    DeskFolder folder;
+    RecordingAsker asker;
+    FixedClock clock;
+    std::unique_ptr<TDm> dm; // null when the data module did not start
+};
+
 // The server of the test command: "127.0.0.1/port:pomispt" with SYSDBA and the
 // generated password. Empty when the tests run without a server.
 std::optional<fb::ConnectParams> serverParams();
 // Opens the server's test database, creating it the first time.
 fb::Attachment openServerDatabase();
 
+// The server's id of the attachment (CURRENT_CONNECTION).
+qint64 connectionId(const fb::Attachment &db);
+// Waits until a statement of attachment `other` that names the table stays
+// active over two looks at the server's monitoring tables taken from
+// `observer`: with the row it wants locked by an open transaction, that is
+// the other desk waiting for the lock. False when the deadline passes first.
+bool waitUntilStatementWaits(const fb::Attachment &observer, qint64 other, const QString &table,
+                             std::chrono::milliseconds deadline = std::chrono::seconds(30));
+
 #define SKIP_WITHOUT_SERVER()                                                                   \
     do {                                                                                        \
         if (!serverParams())                                                                    \
             GTEST_SKIP() << "no test server (run through scripts/test.sh)";                    \
     } while (0)
+
+// A new embedded database in a folder of its own, open as `db`; both go away
+// with the object. Throws when either cannot be made.
+struct TestDatabase
+{
+    QTemporaryDir dir;
+    fb::Attachment db;
+
+    TestDatabase();
+};
+
+// Makes a new embedded database in the folder and opens it.
+fb::Attachment openNewEmbeddedDatabase(const QTemporaryDir &dir);

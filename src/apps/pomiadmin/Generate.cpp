@@ -1,5 +1,7 @@
 #include "Generate.h"
 
+#include "members/CustInfo.h"
+#include "members/PointRule.h"
 #include "store/CheckDigits.h"
 #include "store/DateText.h"
 #include "store/DocumentCodes.h"
@@ -278,11 +280,26 @@ Split payFor(Dice &dice, qint64 amount, int unpaidPercent, int pointsPercent)
     return s;
 }
 
-qint64 pointsOf(const Split &s, const GroupDef &g)
+// The points a sale earns by the point rule of the desk program, so that the
+// generated rows are the ones the sale screens would have written.
+qint64 pointsOf(SaleKind kind, const Split &s, const GroupDef &g)
 {
-    return (Money::fromUnits(s.cash).percent(g.cash) + Money::fromUnits(s.card).percent(g.credit)
-            + Money::fromUnits(s.etc).percent(g.etc))
-        .wholeUnits();
+    CustGroup group;
+    group.cashRate = g.cash;
+    group.creditRate = g.credit;
+    group.etcRate = g.etc;
+    group.dcRate = g.dc;
+    group.dangaType = g.danga;
+    group.progPoint = g.progPoint;
+    TCustInfo cust;
+    applyGroupTerms(cust, group, kind == SaleKind::Program ? CustInfoFor::ProgramSale : CustInfoFor::GoodsSaleOrPayment);
+    PaySplit pay;
+    pay.cash = Money::fromUnits(s.cash);
+    pay.card = Money::fromUnits(s.card);
+    pay.etc = Money::fromUnits(s.etc);
+    pay.usePoint = Money::fromUnits(s.use);
+    pay.unpaid = Money::fromUnits(s.mi);
+    return saleBonusPoint(kind, pay, cust).wholeUnits();
 }
 
 QDateTime at(const QDate &day, int minuteOfDay)
@@ -532,7 +549,7 @@ ProgSale Generator::sellProgram(int cust, int code, const QDate &day)
     s.end = day.addMonths(p.months).addDays(-1);
     s.pay = g.dc > 0 ? roundDownTo(p.pay - Money::fromUnits(p.pay).percent(g.dc).wholeUnits(), 100) : p.pay;
     s.split = payFor(m_dice, s.pay, 5, 2);
-    s.split.bonus = g.progPoint ? pointsOf(s.split, g) : 0;
+    s.split.bonus = pointsOf(SaleKind::Program, s.split, g);
     s.gjong = u"정상"_s;
 
     Totals &t = m_totals[size_t(cust - 1)];
@@ -697,7 +714,7 @@ void Generator::planGoodsSales()
         }
         d.split = payFor(m_dice, d.total, d.cust ? 4 : 0, d.cust ? 2 : 0);
         if (g) {
-            d.split.bonus = pointsOf(d.split, *g);
+            d.split.bonus = pointsOf(SaleKind::Goods, d.split, *g);
             Totals &t = m_totals[size_t(d.cust - 1)];
             t.tot += d.total;
             t.mi += d.split.mi;

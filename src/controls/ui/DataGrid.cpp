@@ -1,13 +1,12 @@
 #include "controls/ui/DataGrid.h"
 
-#include "store/DateText.h"
+#include "controls/GridFormat.h"
+#include "controls/ui/CheckDelegate.h"
+#include "controls/ui/ColumnStrip.h"
+#include "controls/ui/GridModel.h"
 #include "store/IniFile.h"
-#include "store/Money.h"
 
-#include <QAbstractTableModel>
 #include <QAction>
-#include <QApplication>
-#include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -15,438 +14,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QSaveFile>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-using Kind = GridColumn::Kind;
-
-// The value as the screen gave it, for sorting and sums.
-constexpr int kRawValueRole = Qt::UserRole;
-
-bool isNumeric(Kind kind)
-{
-    return kind == Kind::Integer || kind == Kind::Money || kind == Kind::Real;
-}
-
-// Only a bool in a Check column is a tick box; other values there are text.
-bool isBox(const QVariant &value, Kind kind)
-{
-    return kind == Kind::Check && value.typeId() == QMetaType::Bool;
-}
-
-std::optional<Money> moneyOf(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-        return Money::fromUnits(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromDouble(value.toDouble());
-    default:
-        return std::nullopt;
-    }
-}
-
-QString realText(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
-// What a cell shows. Text values are shown as given whatever the kind, so a
-// screen may hand over text it has formatted itself.
-QString cellText(const QVariant &value, Kind kind)
-{
-    if (!value.isValid() || value.typeId() == QMetaType::QString)
-        return value.toString();
-    switch (kind) {
-    case Kind::Text:
-        break;
-    case Kind::Money:
-        if (const auto money = moneyOf(value))
-            return money->display();
-        break;
-    case Kind::Integer: {
-        bool ok = false;
-        const qlonglong number = value.toLongLong(&ok);
-        if (ok)
-            return QString::number(number);
-        break;
-    }
-    case Kind::Real: {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (ok)
-            return realText(number);
-        break;
-    }
-    case Kind::Date:
-        if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().date().toString(kDateFormat);
-        if (value.typeId() == QMetaType::QDate)
-            return value.toDate().toString(kDateFormat);
-        break;
-    case Kind::Time:
-        if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().time().toString(kTimeFormat);
-        if (value.typeId() == QMetaType::QTime)
-            return value.toTime().toString(kTimeFormat);
-        break;
-    case Kind::DateTime:
-        if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().toString(kDateTimeFormat);
-        if (value.typeId() == QMetaType::QDate)
-            return value.toDate().toString(kDateFormat);
-        break;
-    case Kind::Check:
-        if (isBox(value, kind))
-            return value.toBool() ? u"1"_s : u"0"_s;
-        break;
-    }
-    return value.toString();
-}
-
-// Empty cells first; numbers, money and dates by value; text by its letters
-// (Hangul syllables sort in dictionary order that way), case aside.
-int compareCells(const QVariant &a, const QVariant &b, Kind kind)
-{
-    if (!a.isValid() || !b.isValid())
-        return int(a.isValid()) - int(b.isValid());
-    if (kind == Kind::Money) {
-        const auto left = moneyOf(a);
-        const auto right = moneyOf(b);
-        if (left && right)
-            return *left < *right ? -1 : (*right < *left ? 1 : 0);
-    } else if (kind != Kind::Text) {
-        const QPartialOrdering order = QVariant::compare(a, b);
-        if (order == QPartialOrdering::Less)
-            return -1;
-        if (order == QPartialOrdering::Greater)
-            return 1;
-        if (order == QPartialOrdering::Equivalent)
-            return 0;
-    }
-    const QString left = cellText(a, kind);
-    const QString right = cellText(b, kind);
-    const int folded = left.compare(right, Qt::CaseInsensitive);
-    return folded != 0 ? folded : left.compare(right);
-}
-
-class GridModel : public QAbstractTableModel
-{
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    // Called after a tick box changed, with the source row and the column.
-    std::function<void(int, int, bool)> checkChanged;
-
-    const QList<GridColumn> &columns() const { return m_columns; }
-    const QList<QVariantList> &rows() const { return m_rows; }
-
-    void resetColumns(const QList<GridColumn> &columns)
-    {
-        beginResetModel();
-        m_columns = columns;
-        m_rows.clear();
-        endResetModel();
-    }
-
-    // The header keeps its sections through a reset while the column count
-    // stays, so the column order, widths and hidden columns survive new rows.
-    void replaceRows(const QList<QVariantList> &rows)
-    {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-    }
-
-    void setColumnWidth(int column, int width) { m_columns[column].width = width; }
-    void setColumnVisible(int column, bool visible) { m_columns[column].visible = visible; }
-
-    QVariant raw(int row, int column) const
-    {
-        const QVariantList &values = m_rows.at(row);
-        return column < values.size() ? values.at(column) : QVariant();
-    }
-    QString text(int row, int column) const { return cellText(raw(row, column), m_columns.at(column).kind); }
-    bool hasBox(int row, int column) const { return isBox(raw(row, column), m_columns.at(column).kind); }
-
-    // False when the cell has no box or already shows the state.
-    bool setBox(int row, int column, bool checked)
-    {
-        if (!hasBox(row, column) || raw(row, column).toBool() == checked)
-            return false;
-        m_rows[row][column] = checked;
-        const QModelIndex cell = index(row, column);
-        emit dataChanged(cell, cell, {Qt::CheckStateRole, kRawValueRole});
-        if (checkChanged)
-            checkChanged(row, column, checked);
-        return true;
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_columns.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        switch (role) {
-        case Qt::DisplayRole:
-            // A box speaks for itself; its "1" or "0" is for filters and files.
-            return hasBox(index.row(), index.column()) ? QString() : text(index.row(), index.column());
-        case Qt::CheckStateRole:
-            if (!hasBox(index.row(), index.column()))
-                return {};
-            return raw(index.row(), index.column()).toBool() ? Qt::Checked : Qt::Unchecked;
-        case Qt::TextAlignmentRole: {
-            const Kind kind = m_columns.at(index.column()).kind;
-            if (kind == Kind::Check)
-                return QVariant::fromValue(Qt::AlignCenter);
-            return QVariant::fromValue(Qt::AlignVCenter | (isNumeric(kind) ? Qt::AlignRight : Qt::AlignLeft));
-        }
-        case kRawValueRole:
-            return raw(index.row(), index.column());
-        default:
-            return {};
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
-            return QAbstractTableModel::headerData(section, orientation, role);
-        if (role == Qt::DisplayRole)
-            return m_columns.at(section).caption;
-        // Without this the first click would sort descending under some styles.
-        if (role == Qt::InitialSortOrderRole)
-            return int(Qt::AscendingOrder);
-        return {};
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        if (!index.isValid())
-            return Qt::NoItemFlags;
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-        if (hasBox(index.row(), index.column()))
-            flags |= Qt::ItemIsUserCheckable;
-        return flags;
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (!index.isValid() || role != Qt::CheckStateRole)
-            return false;
-        return setBox(index.row(), index.column(), value.toInt() == Qt::Checked);
-    }
-
-private:
-    QList<GridColumn> m_columns;
-    QList<QVariantList> m_rows;
-};
-
-class GridProxy : public QSortFilterProxyModel
-{
-public:
-    explicit GridProxy(GridModel *source)
-        : m_source(source)
-    {
-        setSourceModel(source);
-    }
-
-    void setFilter(int column, const QString &text)
-    {
-        if (m_filters.size() <= column)
-            m_filters.resize(column + 1);
-        if (m_filters.at(column) == text)
-            return;
-        m_filters[column] = text;
-        invalidateFilter();
-    }
-
-    void clearFilters() { m_filters.clear(); }
-
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override
-    {
-        if (sourceParent.isValid())
-            return false;
-        const int count = std::min(int(m_filters.size()), m_source->columnCount());
-        for (int column = 0; column < count; ++column) {
-            const QString &filter = m_filters.at(column);
-            if (!filter.isEmpty() && !m_source->text(sourceRow, column).contains(filter, Qt::CaseInsensitive))
-                return false;
-        }
-        return true;
-    }
-
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
-    {
-        const Kind kind = m_source->columns().at(left.column()).kind;
-        return compareCells(m_source->raw(left.row(), left.column()), m_source->raw(right.row(), right.column()), kind)
-               < 0;
-    }
-
-private:
-    GridModel *m_source;
-    QStringList m_filters; // by column; empty for none
-};
-
-// Draws a tick box in the middle of its cell and toggles it by a click
-// anywhere in the cell; other cells as usual.
-class CheckDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator)) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        const QWidget *widget = opt.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-
-        QStyleOptionViewItem cell = opt;
-        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-        cell.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-
-        QStyleOptionViewItem box = opt;
-        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
-                         style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
-        box.rect = QStyle::alignedRect(opt.direction, Qt::AlignCenter, size, opt.rect);
-        box.state &= ~(QStyle::State_HasFocus | QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
-        box.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
-    }
-
-    // The view hands over the release of a click that began in the same cell
-    // and the second press of a double click, so every click toggles once.
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &,
-                     const QModelIndex &index) override
-    {
-        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        if (static_cast<const QMouseEvent *>(event)->button() != Qt::LeftButton
-            || !(index.flags() & Qt::ItemIsUserCheckable))
-            return false;
-        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-        return true;
-    }
-};
-
-// A row of widgets, one per column, kept under (or over) the columns of the
-// table: same x, same width, hidden with the column, scrolled with it.
-class ColumnStrip : public QWidget
-{
-public:
-    ColumnStrip(const QTableView *view, QWidget *parent)
-        : QWidget(parent)
-        , m_view(view)
-        , m_area(new QWidget(this))
-    {
-    }
-
-    QWidget *area() const { return m_area; }
-
-    // The cells are children of area(), one per column in column order.
-    void setCells(const QList<QWidget *> &cells)
-    {
-        qDeleteAll(m_cells);
-        m_cells = cells;
-        int height = 0;
-        for (const QWidget *cell : cells)
-            height = std::max(height, cell->sizeHint().height());
-        setFixedHeight(height);
-        relayout();
-    }
-
-    void relayout()
-    {
-        const QWidget *port = m_view->viewport();
-        const QPoint origin = port->mapTo(parentWidget(), QPoint()) - pos();
-        m_area->setGeometry(origin.x(), 0, port->width(), height());
-        const QHeaderView *header = m_view->horizontalHeader();
-        for (int column = 0; column < m_cells.size(); ++column) {
-            QWidget *cell = m_cells.at(column);
-            const bool shown = column < header->count() && !header->isSectionHidden(column);
-            if (shown)
-                cell->setGeometry(header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
-            cell->setVisible(shown);
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        relayout();
-    }
-
-private:
-    const QTableView *m_view;
-    QWidget *m_area;
-    QList<QWidget *> m_cells;
-};
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u"\""_s, u"\"\""_s);
-    return u'"' + quoted + u'"';
-}
-
-QString textField(QString text)
-{
-    text.replace(u"\r\n"_s, u" "_s);
-    for (QChar &c : text) {
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    }
-    return text;
-}
-
-QString htmlField(const QString &text)
-{
-    QString escaped = text.toHtmlEscaped();
-    escaped.replace(u"\r\n"_s, u"<br>"_s);
-    escaped.replace(u"\n"_s, u"<br>"_s);
-    return escaped;
-}
-
-} // namespace
 
 struct DataGrid::Private
 {
@@ -556,7 +133,7 @@ struct DataGrid::Private
             auto *label = new QLabel(footerStrip->area());
             label->setObjectName(u"footer:"_s + info.field);
             label->setContentsMargins(3, 2, 3, 2);
-            label->setAlignment(Qt::AlignVCenter | (isNumeric(info.kind) ? Qt::AlignRight : Qt::AlignLeft));
+            label->setAlignment(Qt::AlignVCenter | (gridIsNumeric(info.kind) ? Qt::AlignRight : Qt::AlignLeft));
             footerLabels.append(label);
             labels.append(label);
         }
@@ -579,30 +156,13 @@ struct DataGrid::Private
         const int rows = proxy->rowCount();
         for (int column = 0; column < columns.size() && column < footerLabels.size(); ++column) {
             const GridColumn &info = columns.at(column);
-            QString text;
+            QVariantList values;
             if (info.footerSum) {
-                Money money;
-                qlonglong integer = 0;
-                double real = 0;
-                for (int row = 0; row < rows; ++row) {
-                    const QVariant value = model->raw(sourceRow(row), column);
-                    if (!value.isValid())
-                        continue;
-                    if (info.kind == Kind::Money)
-                        money += moneyOf(value).value_or(Money());
-                    else if (info.kind == Kind::Integer)
-                        integer += value.toLongLong();
-                    else if (info.kind == Kind::Real)
-                        real += value.toDouble();
-                }
-                if (info.kind == Kind::Money)
-                    text = money.display();
-                else if (info.kind == Kind::Integer)
-                    text = QString::number(integer);
-                else if (info.kind == Kind::Real)
-                    text = realText(real);
+                values.reserve(rows);
+                for (int row = 0; row < rows; ++row)
+                    values.append(model->raw(sourceRow(row), column));
             }
-            footerLabels.at(column)->setText(text);
+            footerLabels.at(column)->setText(gridFooterText(info, values));
         }
     }
 
@@ -942,67 +502,19 @@ void DataGrid::saveLayout() const
 bool DataGrid::exportTo(const QString &fileName, ExportFormat format) const
 {
     const QList<int> shown = d->shownColumns();
-    const QList<GridColumn> &columns = d->model->columns();
-    const int rows = rowCount();
-    QString out;
-
-    const auto cells = [&](int row) {
-        QStringList texts;
-        const int source = d->sourceRow(row);
-        for (const int column : shown)
-            texts.append(d->model->text(source, column));
-        return texts;
-    };
-    QStringList captions;
+    QList<GridColumn> columns;
     for (const int column : shown)
-        captions.append(columns.at(column).caption);
-
-    switch (format) {
-    case ExportFormat::Text:
-    case ExportFormat::Csv: {
-        const bool csv = format == ExportFormat::Csv;
-        const auto line = [&](const QStringList &texts) {
-            QStringList fields;
-            for (const QString &text : texts)
-                fields.append(csv ? csvField(text) : textField(text));
-            out += fields.join(csv ? u',' : u'\t') + u"\r\n"_s;
-        };
-        line(captions);
-        for (int row = 0; row < rows; ++row)
-            line(cells(row));
-        break;
+        columns.append(d->model->columns().at(column));
+    QList<QVariantList> rows;
+    rows.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row) {
+        const int source = d->sourceRow(row);
+        QVariantList values;
+        for (const int column : shown)
+            values.append(d->model->raw(source, column));
+        rows.append(values);
     }
-    case ExportFormat::Html: {
-        out += u"<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n</head>\r\n<body>\r\n"
-               "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\r\n<tr>"_s;
-        for (const QString &caption : std::as_const(captions))
-            out += u"<th>"_s + htmlField(caption) + u"</th>"_s;
-        out += u"</tr>\r\n"_s;
-        for (int row = 0; row < rows; ++row) {
-            const QStringList texts = cells(row);
-            out += u"<tr>"_s;
-            for (int i = 0; i < texts.size(); ++i) {
-                const bool right = isNumeric(columns.at(shown.at(i)).kind);
-                out += (right ? u"<td align=\"right\">"_s : u"<td>"_s) + htmlField(texts.at(i)) + u"</td>"_s;
-            }
-            out += u"</tr>\r\n"_s;
-        }
-        out += u"</table>\r\n</body>\r\n</html>\r\n"_s;
-        break;
-    }
-    }
-
-    QByteArray bytes;
-    // The byte order mark lets spreadsheet programs read the Hangul as UTF-8.
-    if (format == ExportFormat::Csv)
-        bytes = "\xEF\xBB\xBF"_ba;
-    bytes += out.toUtf8();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return exportGrid(fileName, format, columns, rows);
 }
 
 QTableView *DataGrid::view() const

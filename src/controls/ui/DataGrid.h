@@ -3,7 +3,11 @@
 // The one grid control of every list in the program: a table with sorting by
 // column, an optional filter row, optional footer sums, column layouts kept in
 // pomispt.ini, hidden columns, tick-box columns and export to text, CSV and
-// HTML.
+// HTML. The texts of the cells and the exported files come from the UI-free
+// controls/GridFormat.h and controls/GridExport.h.
+
+#include "controls/GridColumn.h"
+#include "controls/GridExport.h"
 
 #include <QList>
 #include <QString>
@@ -12,27 +16,12 @@
 
 class QTableView;
 
-struct GridColumn
-{
-    // Check: a cell holding a bool shows a tick box that the operator toggles
-    // with the mouse or the space key; any other value (a QString such as
-    // "불가", or none) shows as text and has no box.
-    enum class Kind { Text, Integer, Money, Real, Date, Time, DateTime, Check };
-
-    QString field;   // the name the screen uses for the column ("USERNAME")
-    QString caption; // header text ("성명")
-    Kind kind = Kind::Text;
-    int width = 100;
-    bool visible = true;
-    bool footerSum = false; // the footer shows the sum of the column
-};
-
 class DataGrid : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum class ExportFormat { Text, Csv, Html };
+    using ExportFormat = GridExportFormat;
 
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;

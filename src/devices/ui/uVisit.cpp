@@ -1,7 +1,7 @@
 #include "devices/ui/uVisit.h"
 
 #include "controls/ui/DataGrid.h"
-#include "devices/Visits.h"
+#include "devices/VisitStore.h"
 #include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/IniFile.h"

@@ -426,7 +426,7 @@ void MemberPhotoPanel::load()
 {
     QImage photo;
     try {
-        const QByteArray jpeg = loadMemberPhoto(m_dm.Database(), m_memberId);
+        const QByteArray jpeg = MemberPhotos(m_dm.Database()).load(m_memberId);
         if (!jpeg.isEmpty())
             photo = QImage::fromData(jpeg);
     } catch (const fb::Error &e) {
@@ -442,7 +442,7 @@ bool MemberPhotoPanel::store(const QImage &picture)
     const QByteArray jpeg = memberPhotoJpeg(picture);
     showPhoto(QImage::fromData(jpeg));
     try {
-        saveMemberPhoto(m_dm.Database(), m_memberId, jpeg);
+        MemberPhotos(m_dm.Database()).save(m_memberId, jpeg);
     } catch (const fb::Error &e) {
         if (!e.isLostConnection())
             m_dm.asker().warning(kPhotoErrorTitle, u"사진 저장 에러 "_s + e.text());
@@ -477,7 +477,7 @@ void MemberPhotoPanel::btnPhotoDeleteClick()
 {
     showPhoto(QImage());
     try {
-        deleteMemberPhoto(m_dm.Database(), m_memberId);
+        MemberPhotos(m_dm.Database()).remove(m_memberId);
     } catch (const fb::Error &e) {
         if (!e.isLostConnection())
             m_dm.asker().error(u"사진삭제 오류"_s, e.text());

@@ -2,6 +2,7 @@
 
 #include "controls/ui/ChildPlacement.h"
 #include "devices/uSendSms.h"
+#include "members/MemberContext.h"
 #include "members/ui/uCapture.h"
 #include "members/ui/uCustNoBarcode.h"
 #include "members/uSolarLunar.h"
@@ -285,7 +286,7 @@ void TFrmCustomInfo::loadGroups()
 {
     const QScopedValueRollback loading(m_loading, true);
     try {
-        for (const MemberGroupChoice &g : loadGroupChoices(m_dm.Database()))
+        for (const MemberGroupChoice &g : Members(m_dm.Database()).groupChoices())
             m_group->addItem(g.name, g.id);
     } catch (const fb::Error &e) {
         if (!e.isLostConnection())
@@ -331,7 +332,7 @@ bool TFrmCustomInfo::openExisting(int memberId)
 {
     std::optional<MemberRecord> m;
     try {
-        m = loadMember(m_dm.Database(), memberId);
+        m = Members(m_dm.Database()).load(memberId);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
     }
@@ -530,7 +531,7 @@ void TFrmCustomInfo::btnSaveClick()
     cardFieldLeft();
     MemberRecord m = record();
     try {
-        saveMember(m_dm.Database(), m);
+        Members(m_dm.Database()).save(m);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return;
@@ -541,7 +542,7 @@ void TFrmCustomInfo::btnSaveClick()
     if (!m.cardNo.isEmpty() && m_isCardChanged) {
         bool duplicate = false;
         try {
-            duplicate = isCardHeldByAnother(m_dm.Database(), m.cardNo);
+            duplicate = Members(m_dm.Database()).isCardHeldByAnother(m.cardNo);
         } catch (const fb::Error &e) {
             if (!e.isLostConnection())
                 m_dm.asker().warning(u"카드 중복 확인 오류"_s, e.text());
@@ -575,7 +576,7 @@ void TFrmCustomInfo::btnDeleteClick()
     if (m_member.id == 0 || !m_dm.asker().askYesNo(u"확인"_s, u"고객을 정말로 삭제하시겠습니까?"_s))
         return;
     try {
-        deleteMember(m_dm.Database(), m_member.id);
+        Members(m_dm.Database()).remove(m_member.id);
     } catch (const fb::Error &e) {
         if (!e.isLostConnection())
             m_dm.asker().error(u"고객 삭제 오류"_s, e.text());

@@ -136,11 +136,9 @@ void TFrmFindCustomer::btnSearchClick()
 {
     QList<MemberSearchRow> rows;
     try {
-        fb::Transaction tr(m_dm.Database());
-        rows = searchMembers(tr, searchKind(), m_edit->text());
-        tr.commit();
+        rows = MemberSearch(m_dm.Database()).search(searchKind(), m_edit->text());
     } catch (const fb::Error &e) {
-        // The transaction has been rolled back; the list keeps what it showed.
+        // The list keeps what it showed.
         m_dm.ShowError(e, u"오류 알림"_s);
         return;
     }

@@ -62,7 +62,7 @@ void TFrmReCalculateDays::btnOkClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::optional<fb::Error> failure;
     try {
-        refreshAnniversaries(m_dm.Database(), m_dm.clock().today(),
+        Anniversaries(m_dm.Database()).refresh(m_dm.clock().today(),
                              [this](int done, int total) { showProgress(done, total); });
     } catch (const fb::Error &e) {
         failure = e;

@@ -3,7 +3,7 @@
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
 #include "devices/uSendSms.h"
-#include "members/CustGroups.h"
+#include "members/MemberContext.h"
 #include "members/MemberPhotos.h"
 #include "members/ui/uCapture.h"
 #include "members/ui/uCustomInfo.h"
@@ -491,14 +491,14 @@ void TFrmCustomSalesInfo::showMember()
 void TFrmCustomSalesInfo::readLists()
 {
     MemberAccount account(m_dm.Database());
-    const std::pair<DataGrid *, AccountRows (MemberAccount::*)(int)> lists[] = {
+    const std::pair<DataGrid *, GridRows (MemberAccount::*)(int)> lists[] = {
         {m_programs, &MemberAccount::programSales}, {m_sales, &MemberAccount::goodsSales},
         {m_lockRent, &MemberAccount::lockersHeld},  {m_lockSales, &MemberAccount::lockerRentals},
         {m_visits, &MemberAccount::visits},
     };
     for (const auto &[g, read] : lists) {
         try {
-            const AccountRows rows = (account.*read)(m_memberId);
+            const GridRows rows = (account.*read)(m_memberId);
             g->setRows(rows.pick(fieldsOf(g->columns())));
         } catch (const fb::Error &e) {
             g->setRows({});
@@ -539,7 +539,7 @@ void TFrmCustomSalesInfo::loadPhoto()
 {
     QImage photo;
     try {
-        const QByteArray jpeg = loadMemberPhoto(m_dm.Database(), m_memberId);
+        const QByteArray jpeg = MemberPhotos(m_dm.Database()).load(m_memberId);
         if (!jpeg.isEmpty())
             photo = QImage::fromData(jpeg);
     } catch (const fb::Error &e) {
@@ -889,7 +889,7 @@ void TFrmCustomSalesInfo::imgPhotoDblClick()
     const QByteArray jpeg = memberPhotoJpeg(picture);
     m_photo->setPixmap(QPixmap::fromImage(QImage::fromData(jpeg)));
     try {
-        saveMemberPhoto(m_dm.Database(), m_memberId, jpeg);
+        MemberPhotos(m_dm.Database()).save(m_memberId, jpeg);
     } catch (const fb::Error &e) {
         if (!e.isLostConnection())
             m_dm.asker().warning(kErrorTitle, u"사진 저장 에러 "_s + e.text());

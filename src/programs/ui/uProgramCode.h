@@ -2,21 +2,15 @@
 
 // The program codes screen ("프로그램 코드 관리"): the list of programs with
 // their price, length and usage limits, and an edit panel for adding and
-// changing one. A child window of the main window that exists once.
+// changing one, on the shared code-table editor. A child window of the main
+// window that exists once.
 
-#include "programs/ProgramCodes.h"
+#include "controls/ui/CodeTableEditor.h"
 
-#include <QHash>
-#include <QList>
 #include <QWidget>
 
-class DataGrid;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
+#include <memory>
+
 class TDm;
 
 class TFrmProgramCode : public QWidget
@@ -25,60 +19,20 @@ class TFrmProgramCode : public QWidget
 
 public:
     explicit TFrmProgramCode(TDm &dm, QWidget *parent = nullptr);
+    ~TFrmProgramCode() override;
 
-    DataGrid *grid() const { return grdProgram; }
+    DataGrid *grid() const { return m_editor->grid(); }
     // The edit panel is open (a new or an existing program is being edited).
-    bool isEditing() const { return m_editing; }
-
-public slots:
-    void btnAddClick();
-    void btnEditClick();
-    void btnDeleteClick();
-    void btnRefreshClick();
-    void btnCloseClick();
-    void btnApplyClick();
-    void btnCancelClick();
+    bool isEditing() const { return m_editor->isEditing(); }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Re-reads the programs and makes the one with the id current (or the first).
-    void readList(int currentId = -1);
-    // Shows the programs read last, and a blank row at the end while a new one is edited.
-    void showRows(int currentId);
-    const ProgramCode *currentProgram() const;
-    void openPanel(const ProgramCode &program);
-    void closePanel();
-    void setEditing(bool editing);
-    // The weekday boxes follow the weekday text, and the text follows the boxes.
-    void weeksTextEdited(const QString &text);
-    void weekdayToggled();
+    void closeWindow();
 
-    TDm &m_dm;
-    QList<ProgramCode> m_programs;
-    ProgramCode m_edit; // the program in the panel; id 0 for a new one
-    bool m_editing = false;
-    QList<QWidget *> m_fields;              // the panel's fields in the order Enter and the arrows follow
-    QHash<QObject *, QWidget *> m_keyOwner; // widget receiving keys -> the field it belongs to
-
-    DataGrid *grdProgram;
-    QPushButton *btnAdd;
-    QPushButton *btnEdit;
-    QPushButton *btnDelete;
-    QPushButton *btnRefresh;
-    QPushButton *btnClose;
-    QGroupBox *pnlEdit;
-    QLineEdit *edtName;
-    QLineEdit *edtDescription;
-    QSpinBox *edtPay;
-    QSpinBox *edtMonths;
-    QSpinBox *edtCount;
-    QComboBox *cmbCntFlag;
-    QLineEdit *edtWeeks;
-    QList<QCheckBox *> chkWeekdays; // Monday first, as in ProgramCode::kEveryDay
-    QCheckBox *chkNotInUse;
-    QPushButton *btnApply;
-    QPushButton *btnCancel;
+    // The program's fields in the edit panel, and how they are read and stored.
+    class ProgramFields;
+    std::unique_ptr<ProgramFields> m_fields;
+    CodeTableEditor *m_editor;
 };

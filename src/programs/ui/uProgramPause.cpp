@@ -183,7 +183,7 @@ bool TFrmProgramPause::loadSale(int salesCode)
 {
     std::optional<ProgramSaleRow> row;
     try {
-        row = ProgramPauseRefund(m_dm).load(salesCode);
+        row = ProgramPauseRefund(m_dm.Database()).load(salesCode);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 메세지"_s);
         return false;
@@ -266,7 +266,7 @@ void TFrmProgramPause::btnApplyClick()
     entry.pauseDays = edtPauseDays->value();
     entry.memo = pnlSale->memo();
     try {
-        ProgramPauseRefund(m_dm).applyPause(m_pay.SALESCODE, entry);
+        ProgramPauseRefund(m_dm.Database()).applyPause(m_pay.SALESCODE, entry);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 메세지"_s);
         return;

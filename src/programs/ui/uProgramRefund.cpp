@@ -75,7 +75,7 @@ bool TFrmProgramRefund::loadSale(int salesCode)
 {
     std::optional<ProgramSaleRow> row;
     try {
-        row = ProgramPauseRefund(m_dm).load(salesCode);
+        row = ProgramPauseRefund(m_dm.Database()).load(salesCode);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 메세지"_s);
         return false;
@@ -95,7 +95,7 @@ bool TFrmProgramRefund::loadSale(int salesCode)
 
 void TFrmProgramRefund::btnApplyClick()
 {
-    ProgramPauseRefund service(m_dm);
+    ProgramPauseRefund service(m_dm.Database());
     try {
         if (chkRefundCancel->isChecked()) {
             service.cancelRefund(m_pay, m_custInfo.CustNo, m_dm.clock().today(), pnlSale->memo());

@@ -281,7 +281,7 @@ bool TFrmProgramSales::loadSale(int salesCode)
 {
     std::optional<ProgramSaleRecord> sale;
     try {
-        sale = loadProgramSale(m_dm.Database(), salesCode);
+        sale = ProgramSales(m_dm.Database()).load(salesCode);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return false;
@@ -354,7 +354,7 @@ bool TFrmProgramSales::eventFilter(QObject *watched, QEvent *event)
 void TFrmProgramSales::readPrograms()
 {
     try {
-        m_programs = loadSalePrograms(m_dm.Database(), edtSearch->text());
+        m_programs = ProgramSales(m_dm.Database()).programs(edtSearch->text());
     } catch (const fb::Error &e) {
         m_programs.clear();
         m_dm.ShowError(e, kErrorTitle);
@@ -540,7 +540,7 @@ void TFrmProgramSales::storeSale(const TPayInfo &pay)
     entry.memo = edtMemo->text();
     entry.damdang = m_dm.LogInInfo().FUserName;
     try {
-        storeProgramSale(m_dm.Database(), entry);
+        ProgramSales(m_dm.Database()).store(entry);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return;

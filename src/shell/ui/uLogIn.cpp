@@ -83,7 +83,7 @@ void TFrmLogIn::loadNames()
 {
     QStringList names;
     try {
-        names = Operators(m_dm).loadOperatorNames();
+        names = Operators(m_dm.Database(), m_dm.install()).loadOperatorNames();
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
     } catch (const MissingSetting &e) {
@@ -107,7 +107,7 @@ void TFrmLogIn::btnLogInClick()
 {
     LoginResult result;
     try {
-        result = Operators(m_dm).login(cmbUser->currentText(), edtPassword->text());
+        result = Operators(m_dm.Database(), m_dm.install()).login(cmbUser->currentText(), edtPassword->text());
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return;

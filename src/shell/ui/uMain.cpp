@@ -107,7 +107,7 @@ TFrmMain::TFrmMain(TDm &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
     setCentralWidget(m_mdi);
 
     m_hooks.findCustomerByCard = [this](const QString &card) {
-        return m_reader ? m_reader->FindCustomerbyCard(card) : findMemberByCard(m_dm.Database(), card);
+        return m_reader ? m_reader->FindCustomerbyCard(card) : MemberLookup(m_dm.Database()).findByCard(card);
     };
     m_hooks.findCustomerByTel = [this](const QString &tel) { return m_cid ? m_cid->FindCustomerbyTel(tel) : 0; };
     m_hooks.chooseBackground = [this] {
@@ -521,7 +521,7 @@ void TFrmMain::ReaderReadData(const QString &cardNo, int memberId)
 void TFrmMain::CidCallData(const QDateTime &time, const QString &tel, int memberId)
 {
     try {
-        addCall(m_dm.Database(), time, tel);
+        CallList(m_dm.Database()).add(time, tel);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 메세지"_s);
     }
@@ -544,7 +544,7 @@ void TFrmMain::refreshCallList()
 {
     QList<QVariantList> rows;
     try {
-        for (const CallRecord &c : recentCalls(m_dm.Database()))
+        for (const CallRecord &c : CallList(m_dm.Database()).recent())
             rows.append({c.time, c.tel, c.id});
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 메세지"_s);

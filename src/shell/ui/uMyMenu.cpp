@@ -212,8 +212,8 @@ void TMyMenu::openRecord(MenuOp op, RecordScreens &screens, int id, const QStrin
     if (!m_dm.asker().askText(u"신규 등록"_s, u"성명을 입력하세요"_s, name))
         return;
     try {
-        const bool exists = member ? memberNameExists(m_dm.Database(), name)
-                                   : supplierNameExists(m_dm.Database(), name);
+        const bool exists = member ? MemberLookup(m_dm.Database()).nameExists(name)
+                                   : SupplierLookup(m_dm.Database()).nameExists(name);
         if (exists) {
             const QString question = member ? u"이미 등록된 이름이 있습니다.\r\n\r\n등록할까요?"_s
                                             : u"이미 등록된 상호가 있습니다.\r\n\r\n등록할까요?"_s;

@@ -1,6 +1,6 @@
 #include "shell/ui/uUserInfo.h"
 
-#include "shell/BusinessInfo.h"
+#include "shell/BusinessInfoStore.h"
 #include "store/uDm.h"
 
 #include <QDir>
@@ -105,7 +105,7 @@ TFrmUserInfo::TFrmUserInfo(TDm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 
     if (!m_dm.Database().isOpen())
         m_dm.ConnectDatabase();
-    const BusinessInfo info = openBusinessInfo(m_dm.Database());
+    const BusinessInfo info = BusinessInfoStore(m_dm.Database()).open();
     m_num = info.num;
     m_sangho->setText(info.sangho);
     m_sano->setText(info.sano);
@@ -147,7 +147,7 @@ void TFrmUserInfo::btnApplyClick()
     info.ddd = m_ddd->text();
     info.notice = m_notice->toPlainText();
     try {
-        saveBusinessInfo(m_dm.Database(), info);
+        BusinessInfoStore(m_dm.Database()).save(info);
     } catch (const fb::Error &e) {
         // The edits stay on the screen so that the operator can correct them.
         m_dm.ShowError(e, windowTitle());

@@ -66,7 +66,7 @@ void TFrmUserList::readList(int currentId)
 {
     QList<OperatorRow> rows;
     try {
-        rows = Operators(m_dm).list();
+        rows = Operators(m_dm.Database(), m_dm.install()).list();
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
     }
@@ -99,7 +99,7 @@ void TFrmUserList::btnAddClick()
     if (!m_runInput(input) || input.password().isEmpty())
         return;
     try {
-        const auto id = Operators(m_dm).add(input.userName(), input.level(), input.password());
+        const auto id = Operators(m_dm.Database(), m_dm.install()).add(input.userName(), input.level(), input.password());
         readList(id.value_or(-1));
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
@@ -126,7 +126,7 @@ void TFrmUserList::btnEditClick()
     if (!m_runInput(input))
         return;
     try {
-        Operators(m_dm).update(id, input.userName(), input.level(), input.password());
+        Operators(m_dm.Database(), m_dm.install()).update(id, input.userName(), input.level(), input.password());
         readList(id);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
@@ -151,7 +151,7 @@ void TFrmUserList::btnDeleteClick()
     if (!m_dm.asker().askYesNo(u"삭제 확인"_s, name + u"를 삭제합니다.\r\n\r\n정말로 삭제할까요?"_s))
         return;
     try {
-        Operators(m_dm).remove(id);
+        Operators(m_dm.Database(), m_dm.install()).remove(id);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
     }

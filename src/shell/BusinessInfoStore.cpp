@@ -1,4 +1,4 @@
-#include "shell/BusinessInfo.h"
+#include "shell/BusinessInfoStore.h"
 
 #include "store/FbClient.h"
 
@@ -34,12 +34,14 @@ std::optional<BusinessInfo> readRow(const fb::Attachment &db)
 
 } // namespace
 
-BusinessInfo openBusinessInfo(const fb::Attachment &db)
+BusinessInfoStore::BusinessInfoStore(const fb::Attachment &db) : m_db(db) {}
+
+BusinessInfo BusinessInfoStore::open() const
 {
-    if (auto info = readRow(db))
+    if (auto info = readRow(m_db))
         return *info;
     try {
-        fb::Transaction tr(db);
+        fb::Transaction tr(m_db);
         fb::Statement(tr, u"INSERT INTO TB_USERINFO (NUM) VALUES (1)"_s).execute();
         tr.commit();
     } catch (const fb::Error &e) {
@@ -47,14 +49,14 @@ BusinessInfo openBusinessInfo(const fb::Attachment &db)
         if (!e.isUniqueViolation())
             throw;
     }
-    if (auto info = readRow(db))
+    if (auto info = readRow(m_db))
         return *info;
     return {};
 }
 
-void saveBusinessInfo(const fb::Attachment &db, const BusinessInfo &info)
+void BusinessInfoStore::save(const BusinessInfo &info) const
 {
-    fb::Transaction tr(db);
+    fb::Transaction tr(m_db);
     fb::Statement st(tr, u"UPDATE OR INSERT INTO TB_USERINFO (NUM, SANGHO, SANO, CEONAME, UPTAE, JONGMOK, ZIPCODE, "
                          "JUSO1, JUSO2, TEL, DDD, NOTICE) VALUES (:NUM, :SANGHO, :SANO, :CEONAME, :UPTAE, :JONGMOK, "
                          ":ZIPCODE, :JUSO1, :JUSO2, :TEL, :DDD, :NOTICE) MATCHING (NUM)"_s);

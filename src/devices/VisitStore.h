@@ -33,7 +33,8 @@ class VisitStore
 public:
     explicit VisitStore(const fb::Attachment &db);
 
-    // The member's photo: nullopt without a TB_IMAGES row, an empty array when IMAGE is null.
+    // The member's photo as the member screens show it (MemberPhotos::find):
+    // nullopt without a TB_IMAGES row, an empty array when IMAGE is null.
     std::optional<QByteArray> photo(int custId) const;
     // CUSTNAME of the member; nullopt when there is no such member.
     std::optional<QString> memberName(int custId) const;

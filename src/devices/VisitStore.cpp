@@ -1,5 +1,6 @@
-#include "devices/Visits.h"
+#include "devices/VisitStore.h"
 
+#include "members/MemberPhotos.h"
 #include "store/DateText.h"
 
 using namespace Qt::StringLiterals;
@@ -22,14 +23,7 @@ VisitStore::VisitStore(const fb::Attachment &db) : m_db(db) {}
 
 std::optional<QByteArray> VisitStore::photo(int custId) const
 {
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, u"SELECT FIRST 1 IMAGE FROM TB_IMAGES WHERE IMGCUSTID = :IMGCUSTID"_s);
-    st.set(u"IMGCUSTID"_s, custId);
-    const auto row = st.executeReturning();
-    tr.commit();
-    if (!row)
-        return std::nullopt;
-    return row->at(0).isNull() ? QByteArray() : row->at(0).toBytes();
+    return MemberPhotos(m_db).find(custId);
 }
 
 std::optional<QString> VisitStore::memberName(int custId) const

@@ -1,0 +1,272 @@
+#include "controls/ui/CodeTableEditor.h"
+
+#include "store/FbError.h"
+#include "store/uDm.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kErrorTitle = u"오류 메세지"_s;
+const QString kNoticeTitle = u"알림"_s;
+
+} // namespace
+
+CodeTableEditor::CodeTableEditor(TDm &dm, Texts texts, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_texts(std::move(texts))
+{
+    grdCodes = new DataGrid(this);
+
+    const auto button = [this](QWidget *owner, const QString &caption, const QString &name,
+                               void (CodeTableEditor::*slot)()) {
+        auto *b = new QPushButton(caption, owner);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    btnAdd = button(this, u"추가"_s, u"btnAdd"_s, &CodeTableEditor::btnAddClick);
+    btnEdit = button(this, u"수정"_s, u"btnEdit"_s, &CodeTableEditor::btnEditClick);
+    btnDelete = button(this, u"삭제"_s, u"btnDelete"_s, &CodeTableEditor::btnDeleteClick);
+    btnRefresh = button(this, u"새로고침"_s, u"btnRefresh"_s, &CodeTableEditor::btnRefreshClick);
+    btnClose = button(this, u"닫기"_s, u"btnClose"_s, &CodeTableEditor::btnCloseClick);
+
+    pnlEdit = new QGroupBox(m_texts.panelTitle, this);
+    pnlEdit->setObjectName(u"pnlEdit"_s);
+    btnApply = button(pnlEdit, u"적용"_s, u"btnApply"_s, &CodeTableEditor::btnApplyClick);
+    btnCancel = button(pnlEdit, u"취소"_s, u"btnCancel"_s, &CodeTableEditor::btnCancelClick);
+    m_form = new QFormLayout;
+    auto *panelButtons = new QHBoxLayout;
+    panelButtons->addStretch();
+    panelButtons->addWidget(btnApply);
+    panelButtons->addWidget(btnCancel);
+    auto *panelLayout = new QVBoxLayout(pnlEdit);
+    panelLayout->addLayout(m_form);
+    panelLayout->addLayout(panelButtons);
+    panelLayout->addStretch();
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {btnAdd, btnEdit, btnDelete, btnRefresh})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    auto *listAndPanel = new QHBoxLayout;
+    listAndPanel->addWidget(grdCodes, 1);
+    listAndPanel->addWidget(pnlEdit);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(listAndPanel);
+    layout->addLayout(buttons);
+
+    pnlEdit->hide();
+}
+
+void CodeTableEditor::setColumns(const QString &gridName, const QList<GridColumn> &columns, const QString &idField,
+                                 const QString &nameField, const QString &layoutSection)
+{
+    grdCodes->setObjectName(gridName);
+    grdCodes->setColumns(columns);
+    grdCodes->setLayoutSection(m_dm.paths().iniFile(), layoutSection);
+    m_idField = idField;
+    m_nameField = nameField;
+}
+
+void CodeTableEditor::setFieldOrder(const QList<QWidget *> &fields)
+{
+    // Spin boxes and lists hand their keys to inner line edits, so those are watched too.
+    m_fields = fields;
+    for (QWidget *field : fields) {
+        m_keyOwner.insert(field, field);
+        field->installEventFilter(this);
+        for (QLineEdit *inner : field->findChildren<QLineEdit *>()) {
+            m_keyOwner.insert(inner, field);
+            inner->installEventFilter(this);
+        }
+    }
+}
+
+int CodeTableEditor::currentId() const
+{
+    const int row = grdCodes->currentRow();
+    if (row < 0)
+        return 0;
+    const QVariant id = grdCodes->value(row, m_idField);
+    return id.isValid() ? id.toInt() : 0;
+}
+
+void CodeTableEditor::readList(int currentId)
+{
+    try {
+        m_rows = m_hooks->readCodes();
+    } catch (const fb::Error &e) {
+        m_rows.clear();
+        m_dm.ShowError(e, kErrorTitle);
+    }
+    showRows(currentId);
+}
+
+void CodeTableEditor::showRows(int currentId)
+{
+    const int idColumn = [this] {
+        const QList<GridColumn> &columns = grdCodes->columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].field == m_idField)
+                return c;
+        return 0;
+    }();
+    QList<QVariantList> rows = m_rows;
+    const bool adding = m_editing && m_editId == 0;
+    if (adding) {
+        // The row being added has no id until it is stored.
+        QVariantList blank = m_hooks->newCodeRow();
+        if (idColumn < blank.size())
+            blank[idColumn] = QVariant();
+        rows.append(blank);
+    }
+    grdCodes->setRows(rows);
+
+    int current = grdCodes->rowCount() > 0 ? 0 : -1;
+    for (int i = 0; i < grdCodes->rowCount(); ++i) {
+        const QVariant id = grdCodes->value(i, m_idField);
+        if (adding ? !id.isValid() : id.toInt() == currentId)
+            current = i;
+    }
+    grdCodes->setCurrentRow(current);
+}
+
+void CodeTableEditor::setEditing(bool editing)
+{
+    m_editing = editing;
+    grdCodes->setEnabled(!editing);
+    for (QPushButton *b : {btnAdd, btnEdit, btnDelete, btnRefresh})
+        b->setEnabled(!editing);
+    pnlEdit->setVisible(editing);
+}
+
+void CodeTableEditor::openPanel(int id)
+{
+    m_editId = id;
+    m_hooks->fillFields(id);
+    setEditing(true);
+    if (!m_fields.isEmpty())
+        m_fields.first()->setFocus();
+}
+
+void CodeTableEditor::btnAddClick()
+{
+    if (m_editing)
+        return;
+    openPanel(0);
+    showRows(0);
+}
+
+void CodeTableEditor::btnEditClick()
+{
+    if (m_editing)
+        return;
+    if (const int id = currentId())
+        openPanel(id);
+}
+
+void CodeTableEditor::btnApplyClick()
+{
+    if (!m_editing || !m_hooks->checkFields())
+        return;
+    int storedId = m_editId;
+    try {
+        storedId = m_hooks->storeFields(m_editId);
+    } catch (const fb::Error &e) {
+        if (!e.isLostConnection())
+            m_dm.asker().tell(m_texts.storeErrorIcon, kErrorTitle, m_texts.storeErrorPrefix + e.text());
+    }
+    setEditing(false);
+    m_editId = 0;
+    readList(storedId);
+}
+
+void CodeTableEditor::btnCancelClick()
+{
+    if (!m_editing)
+        return;
+    const int id = m_editId;
+    setEditing(false);
+    m_editId = 0;
+    showRows(id);
+}
+
+void CodeTableEditor::btnDeleteClick()
+{
+    if (m_editing)
+        return;
+    const int id = currentId();
+    if (!id)
+        return;
+    const QString name = grdCodes->value(grdCodes->currentRow(), m_nameField).toString();
+    try {
+        if (m_hooks->codeInUse(id)) {
+            m_dm.asker().warning(kNoticeTitle, m_texts.inUseWarning);
+            return;
+        }
+    } catch (const fb::Error &e) {
+        if (!e.isLostConnection())
+            m_dm.asker().error(kErrorTitle, u"에러 "_s + e.text());
+        return;
+    }
+    if (!m_dm.asker().askYesNo(u"삭제 확인"_s, m_texts.deleteQuestion.arg(name)))
+        return;
+    try {
+        m_hooks->removeCode(id);
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, kErrorTitle);
+    }
+    readList();
+}
+
+void CodeTableEditor::btnRefreshClick()
+{
+    if (!m_editing)
+        readList(currentId());
+}
+
+void CodeTableEditor::btnCloseClick()
+{
+    emit closeRequested();
+}
+
+bool CodeTableEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    QWidget *field = m_keyOwner.value(watched);
+    if (!field)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return QWidget::eventFilter(watched, event);
+    const qsizetype index = m_fields.indexOf(field);
+    QWidget *target = nullptr;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        target = index + 1 < m_fields.size() ? m_fields.at(index + 1) : btnApply;
+        break;
+    case Qt::Key_Down:
+        target = index + 1 < m_fields.size() ? m_fields.at(index + 1) : field;
+        break;
+    case Qt::Key_Up:
+        target = index > 0 ? m_fields.at(index - 1) : field;
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    target->setFocus();
+    return true;
+}

@@ -1,0 +1,150 @@
+#include "controls/ui/GridModel.h"
+
+#include "controls/GridFormat.h"
+
+#include <algorithm>
+
+using Kind = GridColumn::Kind;
+
+void GridModel::resetColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_rows.clear();
+    endResetModel();
+}
+
+void GridModel::replaceRows(const QList<QVariantList> &rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+QVariant GridModel::raw(int row, int column) const
+{
+    const QVariantList &values = m_rows.at(row);
+    return column < values.size() ? values.at(column) : QVariant();
+}
+
+QString GridModel::text(int row, int column) const
+{
+    return gridDisplayText(m_columns.at(column), raw(row, column));
+}
+
+bool GridModel::hasBox(int row, int column) const
+{
+    return gridHasTickBox(m_columns.at(column), raw(row, column));
+}
+
+bool GridModel::setBox(int row, int column, bool checked)
+{
+    if (!hasBox(row, column) || raw(row, column).toBool() == checked)
+        return false;
+    m_rows[row][column] = checked;
+    const QModelIndex cell = index(row, column);
+    emit dataChanged(cell, cell, {Qt::CheckStateRole, kRawValueRole});
+    if (checkChanged)
+        checkChanged(row, column, checked);
+    return true;
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        // A box speaks for itself; its "1" or "0" is for filters and files.
+        return hasBox(index.row(), index.column()) ? QString() : text(index.row(), index.column());
+    case Qt::CheckStateRole:
+        if (!hasBox(index.row(), index.column()))
+            return {};
+        return raw(index.row(), index.column()).toBool() ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole: {
+        const Kind kind = m_columns.at(index.column()).kind;
+        if (kind == Kind::Check)
+            return QVariant::fromValue(Qt::AlignCenter);
+        return QVariant::fromValue(Qt::AlignVCenter | (gridIsNumeric(kind) ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    case kRawValueRole:
+        return raw(index.row(), index.column());
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns.at(section).caption;
+    // Without this the first click would sort descending under some styles.
+    if (role == Qt::InitialSortOrderRole)
+        return int(Qt::AscendingOrder);
+    return {};
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (hasBox(index.row(), index.column()))
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::CheckStateRole)
+        return false;
+    return setBox(index.row(), index.column(), value.toInt() == Qt::Checked);
+}
+
+GridProxy::GridProxy(GridModel *source)
+    : m_source(source)
+{
+    setSourceModel(source);
+}
+
+void GridProxy::setFilter(int column, const QString &text)
+{
+    if (m_filters.size() <= column)
+        m_filters.resize(column + 1);
+    if (m_filters.at(column) == text)
+        return;
+    m_filters[column] = text;
+    invalidateFilter();
+}
+
+bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (sourceParent.isValid())
+        return false;
+    const QList<GridColumn> &columns = m_source->columns();
+    const int count = std::min(int(m_filters.size()), int(columns.size()));
+    for (int column = 0; column < count; ++column) {
+        if (!gridFilterAccepts(columns.at(column), m_source->raw(sourceRow, column), m_filters.at(column)))
+            return false;
+    }
+    return true;
+}
+
+bool GridProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const GridColumn &column = m_source->columns().at(left.column());
+    return gridCompare(column, m_source->raw(left.row(), left.column()), m_source->raw(right.row(), right.column()))
+           < 0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The table model and the sort-and-filter proxy behind DataGrid. Cell texts,
+// the sort order and the filter match come from controls/GridFormat.h.
+
+#include "controls/GridColumn.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QSortFilterProxyModel>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+// The columns and the rows as the screen gave them; a tick box of a Check
+// column is checkable.
+class GridModel : public QAbstractTableModel
+{
+public:
+    // data() of this role is the value as the screen gave it.
+    static constexpr int kRawValueRole = Qt::UserRole;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Called after a tick box changed, with the source row and the column.
+    std::function<void(int, int, bool)> checkChanged;
+
+    const QList<GridColumn> &columns() const { return m_columns; }
+    const QList<QVariantList> &rows() const { return m_rows; }
+
+    // Drops the rows as well.
+    void resetColumns(const QList<GridColumn> &columns);
+    // The header keeps its sections through a reset while the column count
+    // stays, so the column order, widths and hidden columns survive new rows.
+    void replaceRows(const QList<QVariantList> &rows);
+
+    void setColumnWidth(int column, int width) { m_columns[column].width = width; }
+    void setColumnVisible(int column, bool visible) { m_columns[column].visible = visible; }
+
+    // The value of a cell; none where the row is shorter than the columns.
+    QVariant raw(int row, int column) const;
+    QString text(int row, int column) const;
+    bool hasBox(int row, int column) const;
+    // False when the cell has no box or already shows the state.
+    bool setBox(int row, int column, bool checked);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+private:
+    QList<GridColumn> m_columns;
+    QList<QVariantList> m_rows;
+};
+
+// Sorts by value and filters by the shown text, one filter per column.
+class GridProxy : public QSortFilterProxyModel
+{
+public:
+    explicit GridProxy(GridModel *source);
+
+    // Empty text: the column filters nothing.
+    void setFilter(int column, const QString &text);
+    void clearFilters() { m_filters.clear(); }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    GridModel *m_source;
+    QStringList m_filters; // by column; empty for none
+};

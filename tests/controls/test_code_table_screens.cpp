@@ -1,0 +1,337 @@
+// What every code-table screen shares, run over each of them against a fresh
+// embedded database: the panel locks the list, cancel and close drop the
+// edit, a code in use is refused and retired instead, the delete question,
+// database failures, and the movement between the panel's fields. What is a
+// screen's own (its fields, checks and texts of a stored code) is tested
+// beside the screen.
+
+#include "controls/ui/CodeTableEditor.h"
+#include "controls/ui/DataGrid.h"
+#include "members/CustGroups.h"
+#include "members/ui/uCustGroupCode.h"
+#include "programs/ProgramCodes.h"
+#include "programs/ui/uProgramCode.h"
+#include "store/uDm.h"
+#include "support/ScreenTest.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One code-table screen as the shared tests drive it.
+struct Table
+{
+    std::function<std::unique_ptr<QWidget>(TDm &)> open;
+    std::function<int(TDm &, const QString &name)> add;    // a stored code
+    std::function<void(TDm &, int id, int n)> use;         // something refers to the code
+    std::function<QStringList(TDm &)> storedNames;
+    std::function<void(QWidget *, const QString &name)> fillValid; // fields that pass the checks
+    QString nameField;
+    QStringList fieldOrder; // object names, in the order Enter visits them
+    QString inUseWarning;
+    QString deleteQuestionSuffix;
+    Asker::Icon storeErrorIcon;
+    QString storeErrorPrefix;
+};
+
+Table groups()
+{
+    Table t;
+    t.open = [](TDm &dm) { return std::make_unique<TFrmCustGroupCode>(dm); };
+    t.add = [](TDm &dm, const QString &name) {
+        CustGroup g;
+        g.name = name;
+        return CustGroups(dm.Database()).save(g);
+    };
+    t.use = [](TDm &dm, int id, int n) {
+        fb::runScript(dm.Database(), u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, GROUPIDNO, CUSTNAME) "
+                                     "VALUES (%1, %2, '회원');"_s.arg(n).arg(id));
+    };
+    t.storedNames = [](TDm &dm) {
+        QStringList names;
+        for (const CustGroup &g : CustGroups(dm.Database()).list())
+            names << g.name;
+        return names;
+    };
+    t.fillValid = [](QWidget *screen, const QString &name) {
+        setText(screen, u"edtName"_s, name);
+        child<QComboBox>(screen, u"cmbDanga"_s)->setEditText(u"1"_s);
+    };
+    t.nameField = u"CUSTGROUPNAME"_s;
+    t.fieldOrder = {u"edtName"_s, u"edtCash"_s, u"edtCredit"_s, u"edtEtc"_s,
+                    u"edtDc"_s,   u"cmbDanga"_s, u"chkProgPoint"_s, u"chkNotInUse"_s};
+    t.inUseWarning = u"사용중인 그룹은 삭제할수 없습니다.\r\n\r\n사용안함으로 하세요."_s;
+    t.deleteQuestionSuffix = u" 그룹을 정말로 삭제할까요?"_s;
+    t.storeErrorIcon = Asker::Icon::Error;
+    t.storeErrorPrefix = u" 저장 에러 : "_s;
+    return t;
+}
+
+Table programs()
+{
+    Table t;
+    t.open = [](TDm &dm) { return std::make_unique<TFrmProgramCode>(dm); };
+    t.add = [](TDm &dm, const QString &name) {
+        ProgramCode p;
+        p.name = name;
+        return ProgramCodes(dm.Database()).save(p);
+    };
+    t.use = [](TDm &dm, int id, int n) {
+        fb::runScript(dm.Database(),
+                      u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSPROGCODE) VALUES (%1, %2);"_s.arg(n).arg(id));
+    };
+    t.storedNames = [](TDm &dm) {
+        QStringList names;
+        for (const ProgramCode &p : ProgramCodes(dm.Database()).list())
+            names << p.name;
+        return names;
+    };
+    t.fillValid = [](QWidget *screen, const QString &name) { setText(screen, u"edtName"_s, name); };
+    t.nameField = u"PROGRAMNAME"_s;
+    t.fieldOrder = {u"edtName"_s,  u"edtDescription"_s, u"edtPay"_s,   u"edtMonths"_s,
+                    u"edtCount"_s, u"cmbCntFlag"_s,     u"edtWeeks"_s, u"chkNotInUse"_s};
+    t.inUseWarning = u"회원에게 등록한 프로그램은 삭제할수 없습니다.\r\n\r\n사용안함으로 하세요."_s;
+    t.deleteQuestionSuffix = u" 프로그램를 정말로 삭제할까요?"_s;
+    t.storeErrorIcon = Asker::Icon::Warning;
+    t.storeErrorPrefix = QString();
+    return t;
+}
+
+const QStringList kLocked = {u"btnAdd"_s, u"btnEdit"_s, u"btnDelete"_s, u"btnRefresh"_s};
+
+CodeTableEditor *editorOf(QWidget *screen)
+{
+    auto *editor = screen->findChild<CodeTableEditor *>();
+    if (!editor)
+        qFatal("no code-table editor");
+    return editor;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Table)
+
+class CodeTableScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void panelLocksTheListAndCancelDropsTheEdit_data() { tables(); }
+    void panelLocksTheListAndCancelDropsTheEdit();
+    void emptyListHasNothingToEditOrDelete_data() { tables(); }
+    void emptyListHasNothingToEditOrDelete();
+    void deleteOnlyCodesNothingRefersTo_data() { tables(); }
+    void deleteOnlyCodesNothingRefersTo();
+    void databaseFailures_data() { tables(); }
+    void databaseFailures();
+    void keysMoveBetweenFields_data() { tables(); }
+    void keysMoveBetweenFields();
+
+private:
+    static void tables()
+    {
+        QTest::addColumn<Table>("table");
+        QTest::newRow("groups") << groups();
+        QTest::newRow("programs") << programs();
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto &m : m_desk->asker.messages)
+            texts << m.text;
+        return texts;
+    }
+
+    std::unique_ptr<TestDesk> m_desk;
+};
+
+void CodeTableScreens::init()
+{
+    m_desk = std::make_unique<TestDesk>();
+    QVERIFY(m_desk->dm);
+}
+
+void CodeTableScreens::cleanup()
+{
+    m_desk.reset();
+}
+
+void CodeTableScreens::panelLocksTheListAndCancelDropsTheEdit()
+{
+    QFETCH(Table, table);
+    table.add(*m_desk->dm, u"일반"_s);
+    {
+        const auto screen = table.open(*m_desk->dm);
+        CodeTableEditor *editor = editorOf(screen.get());
+        auto *pnlEdit = child<QGroupBox>(screen.get(), u"pnlEdit"_s);
+        QVERIFY(pnlEdit->isHidden());
+        for (const QString &open : {u"btnAdd"_s, u"btnEdit"_s}) {
+            click(screen.get(), open);
+            QVERIFY(editor->isEditing());
+            QVERIFY(!pnlEdit->isHidden());
+            QVERIFY(!editor->grid()->isEnabled());
+            for (const QString &b : kLocked)
+                QVERIFY2(!child<QPushButton>(screen.get(), b)->isEnabled(), qPrintable(b));
+            table.fillValid(screen.get(), u"버려질 이름"_s);
+            click(screen.get(), u"btnCancel"_s);
+            QVERIFY(pnlEdit->isHidden());
+            QVERIFY(editor->grid()->isEnabled());
+            for (const QString &b : kLocked)
+                QVERIFY2(child<QPushButton>(screen.get(), b)->isEnabled(), qPrintable(b));
+            QCOMPARE(editor->grid()->rowCount(), 1);
+            QCOMPARE(editor->grid()->value(0, table.nameField).toString(), u"일반"_s);
+        }
+
+        // "닫기" with the panel open: nothing is stored.
+        screen->show();
+        click(screen.get(), u"btnEdit"_s);
+        table.fillValid(screen.get(), u"닫으며 바뀐 이름"_s);
+        click(screen.get(), u"btnClose"_s);
+        QVERIFY(!screen->isVisible());
+        QVERIFY(!editor->isEditing());
+    }
+    QCOMPARE(table.storedNames(*m_desk->dm), QStringList{u"일반"_s});
+    QVERIFY(m_desk->asker.messages.empty());
+}
+
+void CodeTableScreens::emptyListHasNothingToEditOrDelete()
+{
+    QFETCH(Table, table);
+    const auto screen = table.open(*m_desk->dm);
+    click(screen.get(), u"btnEdit"_s);
+    QVERIFY(!editorOf(screen.get())->isEditing());
+    click(screen.get(), u"btnDelete"_s);
+    QVERIFY(m_desk->asker.messages.empty());
+}
+
+void CodeTableScreens::deleteOnlyCodesNothingRefersTo()
+{
+    QFETCH(Table, table);
+    const int used = table.add(*m_desk->dm, u"사용중"_s);
+    table.add(*m_desk->dm, u"빈 코드"_s);
+    const int usedLater = table.add(*m_desk->dm, u"다른 사용중"_s);
+    table.use(*m_desk->dm, used, 1);
+    table.use(*m_desk->dm, usedLater, 2);
+
+    const auto screen = table.open(*m_desk->dm);
+    QVERIFY(selectRow(editorOf(screen.get())->grid(), table.nameField, u"사용중"_s));
+    click(screen.get(), u"btnDelete"_s);
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1)); // refused without asking
+    QCOMPARE(m_desk->asker.messages[0].icon, Asker::Icon::Warning);
+    QCOMPARE(m_desk->asker.messages[0].text, table.inUseWarning);
+    QCOMPARE(table.storedNames(*m_desk->dm).size(), 3);
+
+    // Nothing refers to it, though something refers to a code with a higher id: asked, No keeps it.
+    m_desk->asker.messages.clear();
+    QVERIFY(selectRow(editorOf(screen.get())->grid(), table.nameField, u"빈 코드"_s));
+    m_desk->asker.answer(false);
+    click(screen.get(), u"btnDelete"_s);
+    QCOMPARE(messageTexts(), QStringList{u"빈 코드"_s + table.deleteQuestionSuffix});
+    QCOMPARE(m_desk->asker.messages[0].icon, Asker::Icon::Question);
+    QCOMPARE(table.storedNames(*m_desk->dm).size(), 3);
+
+    m_desk->asker.answer(true);
+    click(screen.get(), u"btnDelete"_s);
+    QCOMPARE(table.storedNames(*m_desk->dm), (QStringList{u"사용중"_s, u"다른 사용중"_s}));
+    QCOMPARE(editorOf(screen.get())->grid()->rowCount(), 2);
+    QVERIFY(!selectRow(editorOf(screen.get())->grid(), table.nameField, u"빈 코드"_s));
+}
+
+void CodeTableScreens::databaseFailures()
+{
+    QFETCH(Table, table);
+    table.add(*m_desk->dm, u"일반"_s);
+    const auto screen = table.open(*m_desk->dm);
+    const QString lost = u"데이터베이스에 연결되어 있지 않습니다."_s;
+    m_desk->dm->Database().close();
+
+    // The in-use test fails: "에러 " and the text, and nothing is asked.
+    click(screen.get(), u"btnDelete"_s);
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+    QCOMPARE(m_desk->asker.messages[0].icon, Asker::Icon::Error);
+    QCOMPARE(m_desk->asker.messages[0].text, u"에러 "_s + lost);
+
+    // The store fails: the table's message, and the panel closes.
+    m_desk->asker.messages.clear();
+    click(screen.get(), u"btnAdd"_s);
+    table.fillValid(screen.get(), u"새 코드"_s);
+    click(screen.get(), u"btnApply"_s);
+    QVERIFY(!editorOf(screen.get())->isEditing());
+    QVERIFY(!m_desk->asker.messages.empty());
+    QCOMPARE(m_desk->asker.messages[0].icon, table.storeErrorIcon);
+    QCOMPARE(m_desk->asker.messages[0].title, u"오류 메세지"_s);
+    QCOMPARE(m_desk->asker.messages[0].text, table.storeErrorPrefix + lost);
+}
+
+void CodeTableScreens::keysMoveBetweenFields()
+{
+    QFETCH(Table, table);
+    const auto screen = table.open(*m_desk->dm);
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    click(screen.get(), u"btnAdd"_s);
+    QList<QWidget *> fields;
+    for (const QString &name : std::as_const(table.fieldOrder))
+        fields << child<QWidget>(screen.get(), name);
+    QVERIFY(fields.first()->hasFocus());
+
+    // Keys go where the operator's keys go: to the widget that has the focus.
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    const auto focusedIn = [](QWidget *field) {
+        QWidget *f = QApplication::focusWidget();
+        return f && (f == field || field->isAncestorOf(f));
+    };
+    // What a spin box or a list shows: the arrows move, they never step it.
+    const auto shown = [](QWidget *field) {
+        if (auto *box = qobject_cast<QAbstractSpinBox *>(field))
+            return box->text();
+        if (auto *list = qobject_cast<QComboBox *>(field))
+            return list->currentText();
+        return QString();
+    };
+
+    for (int i = 1; i < fields.size(); ++i) {
+        press(Qt::Key_Return);
+        QVERIFY2(focusedIn(fields[i]), qPrintable(table.fieldOrder[i]));
+    }
+    for (int i = fields.size() - 2; i >= 0; --i) {
+        const QString before = shown(fields[i + 1]);
+        press(Qt::Key_Up);
+        QVERIFY2(focusedIn(fields[i]), qPrintable(table.fieldOrder[i]));
+        QCOMPARE(shown(fields[i + 1]), before);
+    }
+    press(Qt::Key_Up);
+    QVERIFY(focusedIn(fields.first())); // the first field stays
+    for (int i = 1; i < fields.size(); ++i) {
+        const QString before = shown(fields[i - 1]);
+        press(Qt::Key_Down);
+        QVERIFY2(focusedIn(fields[i]), qPrintable(table.fieldOrder[i]));
+        QCOMPARE(shown(fields[i - 1]), before);
+    }
+    press(Qt::Key_Down);
+    QVERIFY(focusedIn(fields.last())); // the last field stays
+
+    // Enter in the last field goes to "적용" and never applies.
+    press(Qt::Key_Return);
+    QVERIFY(child<QPushButton>(screen.get(), u"btnApply"_s)->hasFocus());
+    QVERIFY(editorOf(screen.get())->isEditing());
+    QVERIFY(m_desk->asker.messages.empty());
+}
+
+QTEST_MAIN(CodeTableScreens)
+#include "test_code_table_screens.moc"
