@@ -2,6 +2,7 @@
 
 #include "devices/uCtixxx.h"
 #include "devices/uSeeId.h"
+#include "members/MemberLookup.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
 
@@ -41,26 +42,10 @@ TCidInfo::~TCidInfo() = default;
 int TCidInfo::FindCustomerbyTel(const QString &tel)
 {
     try {
-        fb::Transaction tr(m_dm.Database());
-        auto lookUp = [&](const QString &column) -> std::optional<std::pair<int, bool>> {
-            fb::Statement st(tr, u"SELECT CUSTOMERIDNO, DORMANCY FROM TB_CUSTOMER WHERE %1=:%1 "_s.arg(column));
-            st.set(column, tel);
-            auto rs = st.query();
-            if (!rs.next())
-                return std::nullopt;
-            return std::make_pair(rs.value(0).toInt(), rs.value(1).toBool());
-        };
-        std::optional<std::pair<int, bool>> found;
-        if (tel.startsWith(u"01"))
-            found = lookUp(u"HP"_s);
-        else if (!(found = lookUp(u"HOMETEL"_s)))
-            found = lookUp(u"OFFICETEL"_s);
-        tr.commit();
-        if (!found)
-            return 0;
-        if (found->second)
+        const auto found = MemberLookup(m_dm.Database()).byTel(tel);
+        if (found && found->dormant)
             m_dm.asker().warning(u"전화번호 고객 찾기 알림"_s, u"휴면회원 전화번호 입니다."_s);
-        return found->first;
+        return found ? found->id : 0;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"전화번호 고객 찾기 에러"_s);
         return 0;

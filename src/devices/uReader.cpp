@@ -1,6 +1,7 @@
 #include "devices/uReader.h"
 
 #include "devices/uMsReader.h"
+#include "members/MemberLookup.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
 
@@ -34,25 +35,11 @@ TReaderInfo::~TReaderInfo() = default;
 
 int TReaderInfo::FindCustomerbyCard(const QString &cardNo)
 {
-    // Members without a card keep an empty card number: an empty read is nobody's card.
-    if (cardNo.isEmpty())
-        return 0;
     try {
-        fb::Transaction tr(m_dm.Database());
-        fb::Statement st(tr, u"SELECT CUSTOMERIDNO, DORMANCY FROM TB_CUSTOMER WHERE CARDNO=:CARDNO "_s);
-        st.set(u"CARDNO"_s, cardNo);
-        auto rs = st.query();
-        int id = 0;
-        bool dormant = false;
-        if (rs.next()) {
-            id = rs.value(0).toInt();
-            dormant = rs.value(1).toBool();
-        }
-        rs.close();
-        tr.commit();
-        if (dormant)
+        const auto found = MemberLookup(m_dm.Database()).byCard(cardNo);
+        if (found && found->dormant)
             m_dm.asker().warning(u"카드번호 고객 찾기 알림"_s, u"휴면 고객 카드번호입니다. "_s);
-        return id;
+        return found ? found->id : 0;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"카드번호 고객 찾기 에러"_s);
         return 0;
