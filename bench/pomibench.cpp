@@ -126,7 +126,7 @@ public:
         : m_texts(texts),
           m_tr(db),
           m_photo(m_tr, texts == Texts::Store
-                            ? u"SELECT FIRST 1 IMAGE FROM TB_IMAGES WHERE IMGCUSTID = :CUSTOMERIDNO"_s
+                            ? u"SELECT FIRST 1 IMAGE FROM TB_IMAGES WHERE IMGCUSTID = :CUSTOMERIDNO ORDER BY IMAGEID"_s
                             : u"SELECT IMAGEID, IMGCUSTID, IMAGE FROM TB_IMAGES WHERE IMGCUSTID = :CUSTOMERIDNO"_s),
           m_name(m_tr, texts == Texts::Store
                            ? u"SELECT CUSTNAME FROM TB_CUSTOMER WHERE CUSTOMERIDNO = :CUSTOMERIDNO"_s

@@ -1,6 +1,7 @@
 #include "programs/MemberAccount.h"
 
 #include "members/MemberTotals.h"
+#include "programs/ProgramCodes.h"
 #include "store/Money.h"
 
 
@@ -55,9 +56,9 @@ GridRows MemberAccount::read(const QString &sql, int memberId)
 GridRows MemberAccount::programSales(int memberId)
 {
     return read(u"SELECT S.*, P.PROGRAMNAME, P.PROGRAMSPEC, P.PROGRAMPAY, P.PROGMONTHS, P.PROGCNTFLAG, P.PROGCNT, "
-                "P.PROGWEEKS, CASE P.PROGCNTFLAG WHEN 0 THEN '일' WHEN 1 THEN '주' WHEN 2 THEN '월' "
-                "WHEN 3 THEN '기간' END AS PG "
-                "FROM TB_PROGSALES S LEFT JOIN TB_PROGRAMCODE P ON S.PGSPROGCODE = P.PGCODEIDNO "
+                "P.PROGWEEKS, "_s
+                    + countingPeriodSql(u"P.PROGCNTFLAG"_s)
+                    + u" AS PG FROM TB_PROGSALES S LEFT JOIN TB_PROGRAMCODE P ON S.PGSPROGCODE = P.PGCODEIDNO "
                 "WHERE S.PGSCUSTIDNO = :CUSTOMERIDNO ORDER BY S.PGSDATETIME DESC, S.PROGSALESIDNO DESC"_s,
                 memberId);
 }

@@ -1,8 +1,17 @@
 #include "programs/ProgramCodes.h"
 
+#include "programs/ProgramRules.h"
 #include "store/CodeTable.h"
 
 using namespace Qt::StringLiterals;
+
+QString countingPeriodSql(const QString &flagColumn)
+{
+    QString sql = u"CASE "_s + flagColumn;
+    for (int flag = 0; flag <= 3; ++flag)
+        sql += u" WHEN %1 THEN '%2'"_s.arg(flag).arg(countingPeriodName(flag));
+    return sql + u" END"_s;
+}
 
 ProgramCodes::ProgramCodes(const fb::Attachment &db) : m_db(db) {}
 
@@ -10,8 +19,8 @@ QList<ProgramCode> ProgramCodes::list()
 {
     return table().list<ProgramCode>(
         u"SELECT PGCODEIDNO, PROGRAMNAME, PROGRAMSPEC, PROGRAMPAY, PROGMONTHS, PROGCNTFLAG, PROGCNT, PROGWEEKS, "
-        "PROGUYN, CASE PROGCNTFLAG WHEN 0 THEN '일' WHEN 1 THEN '주' WHEN 2 THEN '월' WHEN 3 THEN '기간' END AS PG "
-        "FROM TB_PROGRAMCODE ORDER BY PGCODEIDNO"_s,
+        "PROGUYN, "_s
+            + countingPeriodSql(u"PROGCNTFLAG"_s) + u" AS PG FROM TB_PROGRAMCODE ORDER BY PGCODEIDNO"_s,
         [](const fb::ResultSet &rs) {
             ProgramCode p;
             p.id = rs.value(0).toInt();

@@ -36,6 +36,11 @@ struct ProgramCode
     friend bool operator==(const ProgramCode &, const ProgramCode &) = default;
 };
 
+// The selection of the counting-period name ("일", "주", "월", "기간") of the
+// flag column, as countingPeriodName() gives it: "CASE PROGCNTFLAG WHEN 0
+// THEN '일' ... END". Every list that shows the period selects it this way.
+QString countingPeriodSql(const QString &flagColumn);
+
 class ProgramCodes
 {
 public:

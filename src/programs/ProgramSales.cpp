@@ -2,6 +2,7 @@
 
 #include "members/MemberSearch.h"
 #include "members/MemberTotals.h"
+#include "programs/ProgramCodes.h"
 #include "store/DateText.h"
 
 using namespace Qt::StringLiterals;
@@ -59,9 +60,10 @@ QList<SaleProgramRow> ProgramSales::programs(const QString &searchText) const
     // The pattern gets a wide type of its own: with the column's width a long
     // search text would be refused instead of finding nothing.
     fb::Statement st(tr, u"SELECT PGCODEIDNO, PROGRAMNAME, PROGRAMSPEC, PROGRAMPAY,  PROGMONTHS,  PROGCNTFLAG,  "
-                         "PROGCNT, PROGWEEKS,  PROGUYN,CASE PROGCNTFLAG WHEN 0 THEN '일' WHEN 1 THEN '주' "
-                         "WHEN 2 THEN '월' WHEN 3 THEN '기간' END AS PG FROM  TB_PROGRAMCODE "
-                         "WHERE  PROGRAMNAME LIKE CAST(:PROGRAMNAME AS VARCHAR(8191) CHARACTER SET UTF8) "
+                         "PROGCNT, PROGWEEKS,  PROGUYN, "_s
+                             + countingPeriodSql(u"PROGCNTFLAG"_s)
+                             + u" AS PG FROM  TB_PROGRAMCODE "
+                               "WHERE  PROGRAMNAME LIKE CAST(:PROGRAMNAME AS VARCHAR(8191) CHARACTER SET UTF8) "
                          "ESCAPE '\\' AND  PROGUYN = 0  ORDER BY PROGRAMNAME, PROGMONTHS"_s);
     st.set(u"PROGRAMNAME"_s, memberSearchPattern(searchText));
     auto rs = st.query();
