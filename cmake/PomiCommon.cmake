@@ -9,7 +9,7 @@ endif()
 
 set(POMI_QT_COMPONENTS Core Network)
 if(POMI_WITH_GUI)
-    list(APPEND POMI_QT_COMPONENTS Gui Widgets PrintSupport Multimedia)
+    list(APPEND POMI_QT_COMPONENTS Gui Widgets PrintSupport Multimedia Svg)
 endif()
 list(APPEND POMI_QT_COMPONENTS SerialPort)
 find_package(Qt6 6.4 REQUIRED COMPONENTS ${POMI_QT_COMPONENTS})

@@ -19,4 +19,8 @@ struct GridColumn
     int width = 100;
     bool visible = true;
     bool footerSum = false; // the footer shows the sum of the column
+    // Date, Time and DateTime: the column's own QDateTime format ("hh:mm");
+    // empty keeps the kind's format (controls/GridFormat.h).
+    QString format{};
+    bool readOnly = false;  // a Check column shows its boxes but the operator cannot toggle them
 };

@@ -37,6 +37,11 @@ QString realText(double value)
     return QString::number(value, 'g', 15);
 }
 
+QStringView ownFormat(const GridColumn &column, QStringView kindFormat)
+{
+    return column.format.isEmpty() ? kindFormat : QStringView(column.format);
+}
+
 } // namespace
 
 bool gridIsNumeric(Kind kind)
@@ -74,21 +79,25 @@ QString gridDisplayText(const GridColumn &column, const QVariant &value)
             return realText(number);
         break;
     }
-    case Kind::Date:
+    case Kind::Date: {
+        const QStringView format = ownFormat(column, kDateFormat);
         if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().date().toString(kDateFormat);
+            return value.toDateTime().date().toString(format);
         if (value.typeId() == QMetaType::QDate)
-            return value.toDate().toString(kDateFormat);
+            return value.toDate().toString(format);
         break;
-    case Kind::Time:
+    }
+    case Kind::Time: {
+        const QStringView format = ownFormat(column, kTimeFormat);
         if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().time().toString(kTimeFormat);
+            return value.toDateTime().time().toString(format);
         if (value.typeId() == QMetaType::QTime)
-            return value.toTime().toString(kTimeFormat);
+            return value.toTime().toString(format);
         break;
+    }
     case Kind::DateTime:
         if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().toString(kDateTimeFormat);
+            return value.toDateTime().toString(ownFormat(column, kDateTimeFormat));
         if (value.typeId() == QMetaType::QDate)
             return value.toDate().toString(kDateFormat);
         break;

@@ -26,7 +26,8 @@ bool gridHasTickBox(const GridColumn &column, const QVariant &value);
 // - Money: "#,##0" of the whole units, rounded half away from zero ("1,234,567", "-1,500"; 2.5 gives "3");
 // - Integer: the number without grouping ("12345"); Real: up to 15 significant digits ("2.5");
 // - Date: "yyyy-MM-dd" (of a QDateTime too); Time: "hh:mm:ss" (of a QDateTime too);
-//   DateTime: "yyyy-MM-dd hh:mm:ss" (a QDate alone gives "yyyy-MM-dd");
+//   DateTime: "yyyy-MM-dd hh:mm:ss" (a QDate alone gives "yyyy-MM-dd"); a column with a format of its own
+//   uses that instead;
 // - Check: a tick box reads "1" or "0" (the filter and the exports see that text; the screen draws the box);
 // - an empty cell is empty; a value the kind does not expect shows as QVariant::toString() gives it.
 QString gridDisplayText(const GridColumn &column, const QVariant &value);

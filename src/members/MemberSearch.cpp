@@ -19,6 +19,23 @@ QString selectWhere(const QString &column)
         + column + u" LIKE CAST(:pattern AS VARCHAR(8191) CHARACTER SET UTF8) ESCAPE '\\'"_s;
 }
 
+// The width of the widest column a kind searches (TB_CUSTOMER): a longer text
+// is in none of them.
+int searchedWidth(MemberSearchKind kind)
+{
+    switch (kind) {
+    case MemberSearchKind::Name:
+        return 50; // CUSTNAME
+    case MemberSearchKind::Phone:
+        return 30; // HOMETEL, HP, OFFICETEL
+    case MemberSearchKind::OfficeName:
+        return 100; // OFFICENAME
+    case MemberSearchKind::CarNumber:
+        return 20; // CARNUMBER
+    }
+    return 100;
+}
+
 } // namespace
 
 QString memberSearchPattern(const QString &text)
@@ -53,6 +70,10 @@ MemberSearch::MemberSearch(const fb::Attachment &db) : m_db(db) {}
 
 QList<MemberSearchRow> MemberSearch::search(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const
 {
+    // A text longer than the columns it is looked for in finds nobody; sent
+    // as it is, a very long one would overflow the pattern's type instead.
+    if (text.size() > searchedWidth(kind))
+        return {};
     fb::Statement st(tr, memberSearchSql(kind));
     st.set(u"pattern"_s, memberSearchPattern(text));
     fb::ResultSet rs = st.query();

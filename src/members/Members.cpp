@@ -1,6 +1,7 @@
 #include "members/Members.h"
 
 #include "store/DocumentCodes.h"
+#include "store/TextWidths.h"
 
 #include <QStringList>
 
@@ -112,6 +113,22 @@ MemberRecord readMember(const fb::ResultSet &rs)
     return m;
 }
 
+// The member's typed texts with the captions of the member record.
+QList<TextField> typedTexts(const MemberRecord &m)
+{
+    return {
+        {u"CUSTNAME"_s, u"고객성명"_s, m.custName},      {u"CARDNO"_s, u"카드번호"_s, m.cardNo},
+        {u"HP"_s, u"이동전화"_s, m.hp},                  {u"HOMETEL"_s, u"자택전화"_s, m.homeTel},
+        {u"HOMEZIPCODE"_s, u"자택 우편번호"_s, m.homeZipCode}, {u"HOMEJUSO1"_s, u"자택주소"_s, m.homeJuso1},
+        {u"HOMEJUSO2"_s, u"자택주소"_s, m.homeJuso2},     {u"CARNUMBER"_s, u"차번"_s, m.carNumber},
+        {u"EMAIL"_s, u"전자우편"_s, m.email},            {u"OFFICENAME"_s, u"직장명"_s, m.officeName},
+        {u"OFFPOSITION"_s, u"직위"_s, m.offPosition},     {u"OFFICETEL"_s, u"직장전화"_s, m.officeTel},
+        {u"OFFICEEX"_s, u"내선"_s, m.officeEx},          {u"OFFICEZIPCODE"_s, u"직장 우편번호"_s, m.officeZipCode},
+        {u"OFFICEJUSO1"_s, u"직장주소"_s, m.officeJuso1}, {u"OFFICEJUSO2"_s, u"직장주소"_s, m.officeJuso2},
+        {u"MEMO1"_s, u"메모"_s, m.memo1},
+    };
+}
+
 } // namespace
 
 Members::Members(const fb::Attachment &db) : m_db(db) {}
@@ -133,6 +150,9 @@ std::optional<MemberRecord> Members::load(int id) const
 void Members::save(MemberRecord &member) const
 {
     fb::Transaction tr(m_db);
+    const QString tooLong = textWidthProblem(textColumnWidths(tr, u"TB_CUSTOMER"_s), typedTexts(member));
+    if (!tooLong.isEmpty())
+        throw fb::Error(tooLong);
     MemberRecord stored = member;
     QString sql;
     if (stored.id == 0) {
@@ -169,8 +189,9 @@ bool Members::isCardHeldByAnother(const QString &cardNo) const
     return count > 1;
 }
 
-void Members::remove(int id) const
+void Members::remove(int id, const TLogInInfo &by) const
 {
+    requireLevel1(by);
     const QString n = QString::number(id);
     // The database keeps no foreign keys: the program deletes what hangs on
     // the member itself, and either all steps stand or none.

@@ -6,6 +6,7 @@
 
 #include "store/FbClient.h"
 #include "store/Money.h"
+#include "store/uGlobalConst.h"
 
 #include <QDate>
 #include <QList>
@@ -85,8 +86,9 @@ public:
 
     // Deletes the member with its sales, sale lines, photo, visits, program sales
     // and locker sales, and frees its lockers, all in one transaction. Throws
-    // fb::Error after rolling everything back.
-    void remove(int id) const;
+    // fb::Error after rolling everything back, NoRightError (nothing done)
+    // unless the operator has level 1.
+    void remove(int id, const TLogInInfo &by) const;
 
     // The groups in use, by id. Throws fb::Error.
     QList<MemberGroupChoice> groupChoices() const;

@@ -99,8 +99,9 @@ GridRows MemberAccount::visits(int memberId)
                 memberId);
 }
 
-bool MemberAccount::deleteProgramSale(int progSalesId)
+bool MemberAccount::deleteProgramSale(int progSalesId, const TLogInInfo &by)
 {
+    requireLevel1(by);
     return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
         const auto row = storedRow(tr,
                                    u"SELECT PGSCUSTIDNO, PGSSALEPAY, PGREFUNDPAY, PGSMIPAY, PGSBONUSPOINT, PGSUSEPOINT "
@@ -120,8 +121,9 @@ bool MemberAccount::deleteProgramSale(int progSalesId)
     });
 }
 
-bool MemberAccount::deleteGoodsSale(int salesId)
+bool MemberAccount::deleteGoodsSale(int salesId, const TLogInInfo &by)
 {
+    requireLevel1(by);
     return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
         const auto row = storedRow(tr,
                                    u"SELECT SCUSTIDNO, SALECODE, SSALEPAY, SMIPAY, SBONUSPOINT, SUSEPOINT, SITEMS "
@@ -148,8 +150,9 @@ bool MemberAccount::deleteGoodsSale(int salesId)
     });
 }
 
-bool MemberAccount::deleteLockerRental(int lockerSalesId)
+bool MemberAccount::deleteLockerRental(int lockerSalesId, const TLogInInfo &by)
 {
+    requireLevel1(by);
     return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
         const auto row = storedRow(tr,
                                    u"SELECT LSCUSTIDNO, LSPAY, LSMIPAY, LSBONUSPOINT, LSUSEPOINT "
@@ -169,8 +172,9 @@ bool MemberAccount::deleteLockerRental(int lockerSalesId)
     });
 }
 
-bool MemberAccount::deleteVisit(int visitId)
+bool MemberAccount::deleteVisit(int visitId, const TLogInInfo &by)
 {
+    requireLevel1(by);
     fb::Transaction tr(m_db);
     fb::Statement st(tr, u"DELETE FROM TB_PROGUSED WHERE PROGUSEDIDNO= "_s + QString::number(visitId));
     const qint64 deleted = st.execute();
@@ -178,12 +182,13 @@ bool MemberAccount::deleteVisit(int visitId)
     return deleted > 0;
 }
 
-void MemberAccount::makeDormant(int memberId, const QString &login, const QDateTime &now)
+void MemberAccount::makeDormant(int memberId, const TLogInInfo &by, const QDateTime &now)
 {
+    requireLevel1(by);
     fb::Transaction tr(m_db);
     fb::Statement st(tr, u"UPDATE TB_CUSTOMER SET DORMANCY = 1, LOGIN = :login, DORMTIME = :today "
                          "WHERE CUSTOMERIDNO = :custid"_s);
-    st.set(u"login"_s, login);
+    st.set(u"login"_s, by.FUserName);
     st.set(u"today"_s, now);
     st.set(u"custid"_s, memberId);
     st.execute();

@@ -15,6 +15,7 @@
 #include "members/Members.h"
 #include "store/FbClient.h"
 #include "store/GridRows.h"
+#include "store/uGlobalConst.h"
 
 #include <QDateTime>
 #include <QList>
@@ -51,23 +52,25 @@ public:
     GridRows visits(int memberId);
 
     // Each delete returns false when the row was not there any more (nothing
-    // changed); it throws fb::Error after rolling back.
+    // changed); it throws fb::Error after rolling back. Deleting is for level
+    // 1: any other operator (by) gets NoRightError and nothing changes.
     //
     // A program sale: TOTAMOUNT − (PGSSALEPAY − PGREFUNDPAY), MISUPAY −
     // PGSMIPAY, BONUSPOINT − (PGSBONUSPOINT − PGSUSEPOINT), ISSUEDCNT − 1.
-    bool deleteProgramSale(int progSalesId);
+    bool deleteProgramSale(int progSalesId, const TLogInInfo &by);
     // A goods sale or payment on account with its lines: TOTAMOUNT − SSALEPAY,
     // MISUPAY − SMIPAY, BONUSPOINT − (SBONUSPOINT − SUSEPOINT), ORDCNT − 1
     // when SITEMS ≥ 1.
-    bool deleteGoodsSale(int salesId);
+    bool deleteGoodsSale(int salesId, const TLogInInfo &by);
     // A locker rental: TOTAMOUNT − LSPAY, MISUPAY − LSMIPAY, BONUSPOINT −
     // (LSBONUSPOINT − LSUSEPOINT). The locker held stays as it is.
-    bool deleteLockerRental(int lockerSalesId);
+    bool deleteLockerRental(int lockerSalesId, const TLogInInfo &by);
     // A visit row; no totals change.
-    bool deleteVisit(int visitId);
+    bool deleteVisit(int visitId, const TLogInInfo &by);
 
-    // DORMANCY = 1 with the operator and the time. Throws fb::Error after rolling back.
-    void makeDormant(int memberId, const QString &login, const QDateTime &now);
+    // DORMANCY = 1 with the operator's name (LOGIN) and the time; for level 1
+    // only (NoRightError). Throws fb::Error after rolling back.
+    void makeDormant(int memberId, const TLogInInfo &by, const QDateTime &now);
 
 private:
     GridRows read(const QString &sql, int memberId);

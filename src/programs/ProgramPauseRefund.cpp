@@ -88,8 +88,9 @@ QDate ProgramPauseRefund::applyPause(int salesCode, const PauseEntry &entry)
 }
 
 void ProgramPauseRefund::applyRefund(const RefundRecord &refund, int custNo, const QDate &refundDate,
-                                     const QString &memo)
+                                     const QString &memo, const TLogInInfo &by)
 {
+    requireLevel1(by);
     fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
         fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSGJONG = :state, PGPAUSESTATE = 0, PGSBIGO = :memo, "
                              "PGREFUNDDATE = :refundDate, PGREFUNDPAY = %1 WHERE PROGSALESIDNO = :id"_s.arg(
@@ -104,8 +105,9 @@ void ProgramPauseRefund::applyRefund(const RefundRecord &refund, int custNo, con
 }
 
 void ProgramPauseRefund::cancelRefund(const RefundRecord &refund, int custNo, const QDate &today,
-                                      const QString &memo)
+                                      const QString &memo, const TLogInInfo &by)
 {
+    requireLevel1(by);
     fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
         fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSGJONG = :state, PGSBIGO = :memo, PGREFUNDDATE = :refundDate, "
                              "PGREFUNDPAY = 0 WHERE PROGSALESIDNO = :id"_s);

@@ -6,6 +6,7 @@
 // its own; a failure rolls it back and is thrown as fb::Error.
 
 #include "store/Money.h"
+#include "store/uGlobalConst.h"
 
 #include <QDate>
 #include <QString>
@@ -79,13 +80,18 @@ public:
     // totals stay. Returns the new end date (invalid when the sale was not found).
     QDate applyPause(int salesCode, const PauseEntry &entry);
 
+    // Refunds are for level 1: both calls below refuse any other operator (by)
+    // with NoRightError before they change anything.
+
     // Marks the sale refunded with the amount and date, and lowers the
     // member's TOTAMOUNT by what the refund adds to the one stored before.
-    void applyRefund(const RefundRecord &refund, int custNo, const QDate &refundDate, const QString &memo);
+    void applyRefund(const RefundRecord &refund, int custNo, const QDate &refundDate, const QString &memo,
+                     const TLogInInfo &by);
 
     // Takes the refund back: the sale is "정상" again with a refund of 0 dated
     // today, and the member's TOTAMOUNT regains the amount stored before.
-    void cancelRefund(const RefundRecord &refund, int custNo, const QDate &today, const QString &memo);
+    void cancelRefund(const RefundRecord &refund, int custNo, const QDate &today, const QString &memo,
+                      const TLogInInfo &by);
 
 private:
     const fb::Attachment &m_db;

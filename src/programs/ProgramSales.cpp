@@ -56,6 +56,10 @@ ProgramSales::ProgramSales(const fb::Attachment &db) : m_db(db) {}
 
 QList<SaleProgramRow> ProgramSales::programs(const QString &searchText) const
 {
+    // No program name is longer than its column: a longer text finds nothing.
+    constexpr int kNameWidth = 100; // TB_PROGRAMCODE.PROGRAMNAME
+    if (searchText.size() > kNameWidth)
+        return {};
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     // The pattern gets a wide type of its own: with the column's width a long
     // search text would be refused instead of finding nothing.
@@ -143,8 +147,10 @@ TPayInfo editPayInfo(const ProgramSaleRecord &sale)
     return pay;
 }
 
-int ProgramSales::store(fb::Transaction &tr, const ProgramSaleEntry &entry) const
+int ProgramSales::store(fb::Transaction &tr, const ProgramSaleEntry &entry, const TLogInInfo &by) const
 {
+    if (entry.pay.isEdit)
+        requireLevel1(by);
     int id = entry.pay.SALESCODE;
     if (!entry.pay.isEdit) {
         fb::Statement st(tr, u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, "
@@ -178,9 +184,9 @@ int ProgramSales::store(fb::Transaction &tr, const ProgramSaleEntry &entry) cons
     return id;
 }
 
-int ProgramSales::store(const ProgramSaleEntry &entry) const
+int ProgramSales::store(const ProgramSaleEntry &entry, const TLogInInfo &by) const
 {
     // A desk that stores a sale to a member while another desk does the same
     // runs again after the update conflict: the totals then hold both sales.
-    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) { return store(tr, entry); });
+    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) { return store(tr, entry, by); });
 }

@@ -7,6 +7,7 @@
 #include "programs/ProgramRules.h"
 #include "store/FbClient.h"
 #include "store/Money.h"
+#include "store/uGlobalConst.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -101,10 +102,12 @@ public:
     // state, pause and refund alone; then the member's totals change by
     // programSaleChange(). A store that meets another desk's sale to the same
     // member (an update conflict on the member row) is run again, a few times
-    // at most. Returns the sale id. Throws fb::Error.
-    int store(const ProgramSaleEntry &entry) const;
+    // at most. Returns the sale id. Throws fb::Error. Editing a stored sale
+    // is for level 1: any other operator (by) gets NoRightError and nothing
+    // is stored; a new sale is anybody's.
+    int store(const ProgramSaleEntry &entry, const TLogInInfo &by) const;
     // The same in the caller's transaction, without committing.
-    int store(fb::Transaction &tr, const ProgramSaleEntry &entry) const;
+    int store(fb::Transaction &tr, const ProgramSaleEntry &entry, const TLogInInfo &by) const;
 
 private:
     const fb::Attachment &m_db;

@@ -58,7 +58,8 @@ const QList<SideMenuEntry> &sideMenuEntries()
     static const QList<SideMenuEntry> entries{
         {u"프로그램 관리"_s, u"로그오프"_s, u"다시 로그인 합니다."_s, A::Relogin, V::LoggedIn},
         {u"프로그램 관리"_s, u"종    료"_s, u"프로그램를 종료합니다. "_s, A::CloseMain, V::Always},
-        {u"프로그램 관리"_s, u"자료 백업"_s, u"자료를 백업합니다."_s, A::Backup, V::LoggedIn},
+        // A copy of every member's data: level 1, as the main menu's entry.
+        {u"프로그램 관리"_s, u"자료 백업"_s, u"자료를 백업합니다."_s, A::Backup, V::Level1},
         {u"회원 관리"_s, u"회원 검색"_s, u"고객 조회"_s, A::FindMember, V::Level2},
         {u"회원 관리"_s, u"신규 회원 등록"_s, u"신규로 고객을 등록합니다. "_s, A::NewMember, V::Level2},
         {u"회원 관리"_s, u"회원 목록"_s, u"회원 등록 현황등 다양한 보고서를 확인합니다. "_s, A::MemberList, V::Level1},

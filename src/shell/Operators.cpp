@@ -94,11 +94,31 @@ QList<OperatorRow> Operators::list()
     return rows;
 }
 
-std::optional<int> Operators::add(const QString &name, int level, const QString &password)
+namespace {
+
+const QString kNameTaken = u"이미 등록된 관리자 이름입니다."_s;
+
+// The name is compared as the login compares it (trailing blanks aside), so
+// that no two operators answer to one login.
+void requireFreeName(fb::Transaction &tr, const QString &name, int ownId)
 {
+    fb::Statement st(tr, u"SELECT COUNT(*) FROM TB_USERLIST WHERE USERNAME = :USERNAME AND USERIDNO <> :USERIDNO"_s);
+    st.set(u"USERNAME"_s, name);
+    st.set(u"USERIDNO"_s, ownId);
+    fb::ResultSet rs = st.query();
+    if (rs.next() && rs.value(0).toInt() > 0)
+        throw fb::Error(kNameTaken);
+}
+
+} // namespace
+
+std::optional<int> Operators::add(const QString &name, int level, const QString &password, const TLogInInfo &by)
+{
+    requireLevel1(by);
     if (password.isEmpty())
         return std::nullopt;
     fb::Transaction tr(m_db);
+    requireFreeName(tr, name, 0);
     const int id = int(fb::generatorValue(tr, u"GEN_TB_USERLIST_IDNO"_s));
     fb::Statement st(tr, u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERPWD, USERGRADE) "
                          "VALUES (:USERIDNO, :USERNAME, :USERPWD, :USERGRADE)"_s);
@@ -111,9 +131,18 @@ std::optional<int> Operators::add(const QString &name, int level, const QString 
     return id;
 }
 
-void Operators::update(int id, const QString &name, int level, const QString &newPassword)
+void Operators::update(int id, const QString &name, int level, const QString &newPassword, const TLogInInfo &by)
 {
     fb::Transaction tr(m_db);
+    if (!hasLevel1(by)) {
+        fb::Statement st(tr, u"SELECT USERNAME, USERGRADE FROM TB_USERLIST WHERE USERIDNO = :USERIDNO"_s);
+        st.set(u"USERIDNO"_s, id);
+        fb::ResultSet rs = st.query();
+        const bool ownRow = rs.next() && rs.value(0).toText() == by.FUserName && rs.value(1).toInt() == level;
+        if (!ownRow)
+            throw NoRightError();
+    }
+    requireFreeName(tr, name, id);
     const bool newHash = !newPassword.isEmpty();
     fb::Statement st(tr, newHash ? u"UPDATE TB_USERLIST SET USERNAME = :USERNAME, USERGRADE = :USERGRADE, "
                                    "USERPWD = :USERPWD WHERE USERIDNO = :USERIDNO"_s
@@ -128,8 +157,9 @@ void Operators::update(int id, const QString &name, int level, const QString &ne
     tr.commit();
 }
 
-void Operators::remove(int id)
+void Operators::remove(int id, const TLogInInfo &by)
 {
+    requireLevel1(by);
     fb::Transaction tr(m_db);
     fb::Statement st(tr, u"DELETE FROM TB_USERLIST WHERE USERIDNO = :USERIDNO"_s);
     st.set(u"USERIDNO"_s, id);

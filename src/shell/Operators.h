@@ -3,10 +3,12 @@
 // The statements behind the login dialog and the operators screen
 // (TB_USERLIST). Every call runs in a transaction of its own and commits at
 // once; database failures are thrown as fb::Error, a missing installation
-// setting as MissingSetting. Passwords go in and are checked here; they never
+// setting as MissingSetting, a change the operator may not make as
+// NoRightError. Passwords go in and are checked here; they never
 // come back out.
 
 #include "shell/PasswordHash.h"
+#include "store/uGlobalConst.h"
 
 #include <QList>
 #include <QString>
@@ -55,11 +57,19 @@ public:
     LoginResult login(const QString &name, const QString &password);
 
     QList<OperatorRow> list();
+
+    // The changes below are made for the operator who is logged in (by) and
+    // refused with NoRightError when its level does not allow them: adding and
+    // deleting need level 1; an operator without it may change only its own
+    // row (the row whose name is its name), and there not its level. A name
+    // another operator has is refused with fb::Error "이미 등록된 관리자 이름입니다."
+    // before anything is stored: the login finds an operator by name.
+
     // A new operator; nothing is stored and nullopt returned without a password.
-    std::optional<int> add(const QString &name, int level, const QString &password);
+    std::optional<int> add(const QString &name, int level, const QString &password, const TLogInInfo &by);
     // An empty new password keeps the stored one.
-    void update(int id, const QString &name, int level, const QString &newPassword);
-    void remove(int id);
+    void update(int id, const QString &name, int level, const QString &newPassword, const TLogInInfo &by);
+    void remove(int id, const TLogInInfo &by);
 
 private:
     const fb::Attachment &m_db;

@@ -32,6 +32,15 @@ IUtil *util()
     return master()->getUtilInterface();
 }
 
+// A text with an unpaired surrogate has no UTF-8 form: converted, it would
+// reach the database with '?' in its place. Refused where it is bound.
+const Value &storable(const Value &value)
+{
+    if (const auto *text = std::get_if<QString>(&value.data()); text && !text->isValidUtf16())
+        throw Error(u"입력한 글자 중 저장할 수 없는 문자가 있습니다."_s);
+    return value;
+}
+
 // A status object that frees itself.
 class Status
 {
@@ -557,7 +566,7 @@ Statement &Statement::set(const QString &name, const Value &value)
     bool found = false;
     for (size_t i = 0; i < m_paramNames.size(); ++i) {
         if (m_paramNames[i] == key) {
-            m_params[i] = value;
+            m_params[i] = storable(value);
             found = true;
         }
     }
@@ -570,7 +579,7 @@ Statement &Statement::bind(int index, const Value &value)
 {
     if (index < 0 || size_t(index) >= m_params.size())
         throw Error(u"매개변수 번호가 범위를 벗어났습니다: %1"_s.arg(index));
-    m_params[size_t(index)] = value;
+    m_params[size_t(index)] = storable(value);
     return *this;
 }
 

@@ -3,8 +3,6 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <algorithm>
-
 namespace {
 
 bool sameName(const QString &a, const QString &b)
@@ -14,31 +12,49 @@ bool sameName(const QString &a, const QString &b)
 
 } // namespace
 
-qsizetype IniFile::Section::indexOf(const QString &key) const
+QString IniFile::fold(const QString &name)
 {
-    const auto it = std::find_if(entries.cbegin(), entries.cend(), [&](const Entry &e) { return sameName(e.key, key); });
-    return it == entries.cend() ? -1 : it - entries.cbegin();
+    return name.toCaseFolded();
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    const auto it = std::find_if(m_sections.cbegin(), m_sections.cend(), [&](const Section &s) { return sameName(s.name, name); });
-    return it == m_sections.cend() ? nullptr : &*it;
+    const auto it = m_sectionAt.constFind(fold(name));
+    return it == m_sectionAt.cend() ? nullptr : &m_sections.at(*it);
 }
 
 IniFile::Section &IniFile::sectionFor(const QString &name)
 {
-    const auto it = std::find_if(m_sections.begin(), m_sections.end(), [&](const Section &s) { return sameName(s.name, name); });
-    if (it != m_sections.end())
-        return *it;
-    m_sections.append(Section{name, {}});
-    return m_sections.last();
+    const QString folded = fold(name);
+    const qsizetype known = m_sectionAt.size();
+    qsizetype &at = m_sectionAt[folded];
+    if (m_sectionAt.size() != known) {
+        at = m_sections.size();
+        m_sections.append(Section{name, folded, {}});
+    }
+    return m_sections[at];
+}
+
+qsizetype IniFile::entryIndex(const Section &section, const QString &key) const
+{
+    return m_entryAt.value(EntryId(section.folded, fold(key)), -1);
+}
+
+bool IniFile::appendEntry(Section &section, const QString &key, const QString &value)
+{
+    const qsizetype known = m_entryAt.size();
+    qsizetype &at = m_entryAt[EntryId(section.folded, fold(key))];
+    if (m_entryAt.size() == known)
+        return false;
+    at = section.entries.size();
+    section.entries.append(Entry{key, value});
+    return true;
 }
 
 const QString *IniFile::value(const QString &section, const QString &key) const
 {
     const Section *s = findSection(section);
-    const qsizetype i = s ? s->indexOf(key) : -1;
+    const qsizetype i = s ? entryIndex(*s, key) : -1;
     return i < 0 ? nullptr : &s->entries.at(i).value;
 }
 
@@ -52,6 +68,8 @@ IniFile IniFile::fromFile(const QString &path)
 bool IniFile::load(const QString &path)
 {
     m_sections.clear();
+    m_sectionAt.clear();
+    m_entryAt.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -60,6 +78,13 @@ bool IniFile::load(const QString &path)
         bytes.remove(0, 3);
 
     Section *current = nullptr;
+    // Room for as many sections and keys as the file can hold, so that the
+    // indexes are not rebuilt while they grow.
+    const qsizetype headers = bytes.count('[');
+    const qsizetype assignments = bytes.count('=');
+    m_sections.reserve(headers);
+    m_sectionAt.reserve(headers);
+    m_entryAt.reserve(assignments);
     const QString text = QString::fromUtf8(bytes);
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed(); // also drops the '\r' of CRLF
@@ -75,8 +100,8 @@ bool IniFile::load(const QString &path)
         if (!current || eq < 0)
             continue;
         const QString key = line.left(eq).trimmed().toString();
-        if (!key.isEmpty() && current->indexOf(key) < 0)
-            current->entries.append(Entry{key, line.mid(eq + 1).trimmed().toString()});
+        if (!key.isEmpty())
+            appendEntry(*current, key, line.mid(eq + 1).trimmed().toString());
     }
     return true;
 }
@@ -134,11 +159,11 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     cleanValue.replace(u'\r', u' ').replace(u'\n', u' ');
 
     Section &s = sectionFor(cleanSection);
-    const qsizetype i = s.indexOf(cleanKey);
+    const qsizetype i = entryIndex(s, cleanKey);
     if (i >= 0)
         s.entries[i].value = cleanValue;
     else
-        s.entries.append(Entry{cleanKey, cleanValue});
+        appendEntry(s, cleanKey, cleanValue);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -181,11 +206,30 @@ QStringList IniFile::keys(const QString &section) const
 
 void IniFile::eraseSection(const QString &section)
 {
-    m_sections.removeIf([&](const Section &s) { return sameName(s.name, section); });
+    const auto it = m_sectionAt.constFind(fold(section));
+    if (it == m_sectionAt.cend())
+        return;
+    const qsizetype at = *it;
+    const Section &s = m_sections.at(at);
+    for (const Entry &e : s.entries)
+        m_entryAt.remove(EntryId(s.folded, fold(e.key)));
+    m_sectionAt.erase(it);
+    m_sections.removeAt(at);
+    for (qsizetype i = at; i < m_sections.size(); ++i)
+        m_sectionAt[m_sections.at(i).folded] = i;
 }
 
 void IniFile::deleteKey(const QString &section, const QString &key)
 {
-    if (hasSection(section))
-        sectionFor(section).entries.removeIf([&](const Entry &e) { return sameName(e.key, key); });
+    const auto it = m_sectionAt.constFind(fold(section));
+    if (it == m_sectionAt.cend())
+        return;
+    Section &s = m_sections[*it];
+    const qsizetype at = entryIndex(s, key);
+    if (at < 0)
+        return;
+    m_entryAt.remove(EntryId(s.folded, fold(key)));
+    s.entries.removeAt(at);
+    for (qsizetype i = at; i < s.entries.size(); ++i)
+        m_entryAt[EntryId(s.folded, fold(s.entries.at(i).key))] = i;
 }

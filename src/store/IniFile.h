@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 // A settings file in Windows INI form (pomispt.conf, pomispt.ini, ...):
 //
@@ -17,6 +20,10 @@
 // first section and keys under a malformed section header. When a section or
 // key appears twice, the first value wins and later keys of the section are
 // merged into it.
+//
+// Sections and keys are found through hashed indexes of their case-folded
+// names, so reading a file costs time in proportion to its size even when
+// it holds hundreds of thousands of sections.
 //
 // Files are read as UTF-8 (a byte order mark is tolerated, CRLF or LF) and
 // written as UTF-8 without a byte order mark with CRLF line ends. Saving
@@ -62,13 +69,22 @@ private:
     struct Section
     {
         QString name;
+        QString folded; // the name case-folded: the index key
         QList<Entry> entries;
-        qsizetype indexOf(const QString &key) const; // -1 when missing
     };
+    // (folded section name, folded key name)
+    using EntryId = std::pair<QString, QString>;
 
+    static QString fold(const QString &name);
     const Section *findSection(const QString &name) const;
     Section &sectionFor(const QString &name);
+    qsizetype entryIndex(const Section &section, const QString &key) const; // -1 when missing
+    // Adds the key at the end of the section; false (and nothing changed) when
+    // the section has it already.
+    bool appendEntry(Section &section, const QString &key, const QString &value);
     const QString *value(const QString &section, const QString &key) const;
 
     QList<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionAt; // folded name -> position in m_sections
+    QHash<EntryId, qsizetype> m_entryAt;   // -> position in the section's entries
 };

@@ -198,3 +198,73 @@ UpgradeResult upgradeStructure(const fb::Attachment &db)
     }
     return UpgradeResult::Upgraded;
 }
+
+namespace {
+
+bool hasCatalogueRow(fb::Transaction &tr, const QString &sql, const QString &name)
+{
+    fb::Statement st(tr, sql);
+    st.set(u"NAME"_s, name);
+    auto rs = st.query();
+    return rs.next();
+}
+
+} // namespace
+
+UpgradeReport upgradeOperatorNames(const fb::Attachment &db)
+{
+    const QString constraint = u"UQ_USERLIST_USERNAME"_s;
+    const QString oldIndex = u"IX_USERLIST_USERNAME"_s;
+    UpgradeReport report;
+    try {
+        fb::Transaction tr(db);
+        if (hasCatalogueRow(tr, u"SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = :NAME"_s,
+                            constraint))
+            return report;
+        QStringList shared;
+        {
+            fb::Statement st(tr, u"SELECT USERNAME FROM TB_USERLIST WHERE USERNAME IS NOT NULL "
+                                 "GROUP BY USERNAME HAVING COUNT(*) > 1 ORDER BY USERNAME"_s);
+            auto rs = st.query();
+            while (rs.next())
+                shared << u'"' + rs.value(0).toText() + u'"';
+        }
+        if (!shared.isEmpty()) {
+            report.result = UpgradeResult::Failed;
+            report.problems << u"같은 이름의 관리자가 여럿 있습니다: "_s + shared.join(u", "_s)
+                                   + u". 이 이름으로는 로그인할 수 없습니다. 이름을 서로 다르게 고치면 "
+                                     "다음 연결 때 관리자 이름의 중복을 막습니다."_s;
+            return report;
+        }
+        if (hasCatalogueRow(tr, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"_s, oldIndex))
+            tr.execute(u"DROP INDEX "_s + oldIndex);
+        tr.execute(u"ALTER TABLE TB_USERLIST ADD CONSTRAINT "_s + constraint + u" UNIQUE (USERNAME)"_s);
+        tr.commit();
+        report.result = UpgradeResult::Upgraded;
+    } catch (const fb::Error &e) {
+        if (e.isLostConnection())
+            throw;
+        report.result = UpgradeResult::Failed;
+        report.problems << u"관리자 이름의 중복을 막는 제약을 추가하지 못했습니다: "_s + e.text();
+    }
+    return report;
+}
+
+UpgradeReport upgradeDatabase(const fb::Attachment &db)
+{
+    UpgradeReport report;
+    const auto take = [&report](UpgradeResult step) {
+        if (step == UpgradeResult::Failed || report.result == UpgradeResult::Failed)
+            report.result = UpgradeResult::Failed;
+        else if (step == UpgradeResult::Upgraded)
+            report.result = UpgradeResult::Upgraded;
+    };
+    const UpgradeResult structure = upgradeStructure(db);
+    take(structure);
+    if (structure == UpgradeResult::Failed)
+        report.problems << u"데이터 호완성 자동 업데이트 오류. 데이터 베이스 버전 [0]."_s;
+    const UpgradeReport names = upgradeOperatorNames(db);
+    take(names.result);
+    report.problems << names.problems;
+    return report;
+}

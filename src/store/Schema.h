@@ -47,3 +47,24 @@ enum class UpgradeResult { NotNeeded, Upgraded, Failed };
 // version in one transaction, then every member marked active in another.
 // Failed: nothing changed (the columns or the version could not be written).
 UpgradeResult upgradeStructure(const fb::Attachment &db);
+
+// What the upgrade steps at connect did, and what they could not do, in words
+// for the operator (empty when everything went through).
+struct UpgradeReport
+{
+    UpgradeResult result = UpgradeResult::NotNeeded;
+    QStringList problems;
+};
+
+// Step 2, for every database whatever its structure version: operator names
+// become unique (the constraint UQ_USERLIST_USERNAME, which replaces the plain
+// index on USERNAME), since the login finds an operator by name. Names that
+// several operators share already are not changed: the step then adds
+// nothing, reports those names (Failed) and runs again at the next connect;
+// the database stays usable as it was.
+UpgradeReport upgradeOperatorNames(const fb::Attachment &db);
+
+// Every upgrade step in order (upgradeStructure, then upgradeOperatorNames):
+// what the program runs after connecting. Failed when any step failed, with
+// the reason of each failure in problems.
+UpgradeReport upgradeDatabase(const fb::Attachment &db);

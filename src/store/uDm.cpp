@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -126,6 +127,11 @@ void TDm::DatabaseAfterConnect()
 {
     if (ReadDataVersion() == 0)
         UpgradeDataVersion();
+    // The steps after the structure version run at every connect until they
+    // went through; what they could not do is told, and the desk goes on.
+    const UpgradeReport names = upgradeOperatorNames(m_db);
+    if (!names.problems.isEmpty())
+        m_asker.information(u"알림"_s, names.problems.join(u"\r\n"_s));
 }
 
 int TDm::ReadDataVersion()
@@ -176,33 +182,46 @@ void TDm::sleep(int ms)
 QString TDm::createCode(const QDate &day, const QString &table, const QString &dayColumn,
                         const QString &qtyColumn)
 {
-    // The day's counter row is locked without waiting: a desk that meets it
-    // locked gets no code at once and the operator saves again.
-    try {
-        fb::Transaction tr(m_db, fb::TxOptions::noWait());
-        qint64 serial = 0;
-        fb::Statement find(tr, u"SELECT %1 FROM %2 WHERE %3 = :day WITH LOCK"_s.arg(qtyColumn, table, dayColumn));
-        find.set(u"day"_s, day);
-        auto rs = find.query();
-        if (rs.next()) {
-            serial = rs.value(0).toInt64() + 1;
-            rs.close();
-            fb::Statement update(tr, u"UPDATE %1 SET %2 = %2 + 1 WHERE %3 = :day"_s.arg(table, qtyColumn, dayColumn));
-            update.set(u"day"_s, day);
-            update.execute();
-        } else {
-            rs.close();
-            serial = 1;
-            fb::Statement insert(tr, u"INSERT INTO %1 (%2, %3) VALUES (:day, 1)"_s.arg(table, dayColumn, qtyColumn));
-            insert.set(u"day"_s, day);
-            insert.execute();
+    // The day's counter row is locked without waiting. A desk that meets it
+    // locked (another desk is drawing a code of the same day, or inserting the
+    // day's first row) draws again after a short pause of random length, so
+    // that desks saving at the same moment take turns; after the last attempt
+    // the code stays empty and the operator saves again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            fb::Transaction tr(m_db, fb::TxOptions::noWait());
+            qint64 serial = 0;
+            fb::Statement find(tr, u"SELECT %1 FROM %2 WHERE %3 = :day WITH LOCK"_s.arg(qtyColumn, table, dayColumn));
+            find.set(u"day"_s, day);
+            auto rs = find.query();
+            if (rs.next()) {
+                serial = rs.value(0).toInt64() + 1;
+                rs.close();
+                fb::Statement update(tr, u"UPDATE %1 SET %2 = %2 + 1 WHERE %3 = :day"_s.arg(table, qtyColumn,
+                                                                                            dayColumn));
+                update.set(u"day"_s, day);
+                update.execute();
+            } else {
+                rs.close();
+                serial = 1;
+                fb::Statement insert(tr, u"INSERT INTO %1 (%2, %3) VALUES (:day, 1)"_s.arg(table, dayColumn,
+                                                                                            qtyColumn));
+                insert.set(u"day"_s, day);
+                insert.execute();
+            }
+            tr.commit();
+            return FormatDocumentCode(day, serial);
+        } catch (const fb::Error &e) {
+            if (e.isLostConnection())
+                return {};
+            if (!e.isLockConflict() && !e.isUniqueViolation()) {
+                sleep(10);
+                return {};
+            }
+            if (attempt == kCodeAttempts)
+                return {};
         }
-        tr.commit();
-        return FormatDocumentCode(day, serial);
-    } catch (const fb::Error &e) {
-        if (!e.isLostConnection())
-            sleep(10);
-        return {};
+        sleep(int(QRandomGenerator::global()->bounded(kCodePauseMinMs, kCodePauseMaxMs + 1)));
     }
 }
 

@@ -58,7 +58,8 @@ public:
     void ShowError(const fb::Error &error, const QString &title);
 
     // The next sales or buy code of the document date, or empty text when none
-    // could be made (another desk holds the day's counter at this moment).
+    // could be made (other desks kept the day's counter locked through every
+    // attempt, or the database failed).
     QString CreateSalesCode(const QDate &day);
     QString CreateBuyCode(const QDate &day);
     // The next card serial; 0 after telling the operator it failed.
@@ -76,6 +77,12 @@ public:
     Asker &asker() { return m_asker; }
     const Clock &clock() const { return m_clock; }
     bool terminated() const { return m_terminated; }
+
+    // Drawing a code meets the day's counter locked: up to this many attempts,
+    // with a random pause of this many milliseconds between two of them.
+    static constexpr int kCodeAttempts = 20;
+    static constexpr int kCodePauseMinMs = 2;
+    static constexpr int kCodePauseMaxMs = 20;
 
 private:
     QString createCode(const QDate &day, const QString &table, const QString &dayColumn,

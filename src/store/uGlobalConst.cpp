@@ -9,6 +9,26 @@
 
 using namespace Qt::StringLiterals;
 
+bool hasLevel1(const TLogInInfo &op)
+{
+    return op.FLevel == 1;
+}
+
+NoRightError::NoRightError() : std::runtime_error(text().toStdString())
+{
+}
+
+QString NoRightError::text()
+{
+    return u"권한이 없습니다."_s;
+}
+
+void requireLevel1(const TLogInInfo &op)
+{
+    if (!hasLevel1(op))
+        throw NoRightError();
+}
+
 void TDbInfo::GetDatabaseInfo(const QString &confFile, const QString &keyPhrase)
 {
     if (!QFileInfo::exists(confFile))

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 class InstallSettings;
 
 // How this desk PC reaches its data, from [APP] TYPE of pomispt.conf.
@@ -40,6 +42,25 @@ struct TLogInInfo
     int FLevel = 3;
     bool FLogIn = false;
 };
+
+// The one rule for the actions reserved for level 1: managing operators,
+// deleting a member, editing, refunding and deleting the documents of a
+// member's account, making a member dormant. Screens enable their entries by
+// it; the services that carry out such an action check it again before they
+// change anything.
+bool hasLevel1(const TLogInInfo &op);
+
+// What a service throws when an operator without level 1 asks for such an
+// action; a screen shows text() with the title "알림" and the error icon.
+class NoRightError : public std::runtime_error
+{
+public:
+    NoRightError();
+    static QString text(); // "권한이 없습니다."
+};
+
+// Throws NoRightError unless the operator has level 1.
+void requireLevel1(const TLogInInfo &op);
 
 // The centre's business details for receipts and member cards.
 struct TUserInfo

@@ -94,6 +94,29 @@ TEST(GridFormat, DisplayTextByKind)
     }
 }
 
+TEST(GridFormat, AColumnsOwnFormatReplacesItsKindsAndFiltersAsShown)
+{
+    const struct { Kind kind; QString format; QVariant value; QString text; } cases[] = {
+        {Kind::Time, u"hh:mm"_s, QVariant(QTime(9, 5, 0)), u"09:05"_s},
+        {Kind::Time, u"hh:mm"_s, QVariant(kEvening), u"23:05"_s},
+        {Kind::Time, u"hh:mm"_s, QVariant(), QString()},
+        {Kind::Date, u"yy.MM.dd"_s, QVariant(QDate(2024, 3, 5)), u"24.03.05"_s},
+        {Kind::DateTime, u"yyyy-MM-dd hh:mm"_s, QVariant(kEvening), u"2024-12-31 23:05"_s},
+        {Kind::DateTime, u"yyyy-MM-dd hh:mm"_s, QVariant(QDate(2024, 3, 5)), u"2024-03-05"_s},
+        {Kind::Money, u"hh:mm"_s, money(1500), u"1,500"_s}, // only dates and times take a format
+    };
+    for (const auto &c : cases) {
+        GridColumn col = column(c.kind);
+        col.format = c.format;
+        EXPECT_EQ(gridDisplayText(col, c.value), c.text) << c.format.toStdString();
+    }
+    GridColumn time = column(Kind::Time);
+    time.format = u"hh:mm"_s;
+    EXPECT_TRUE(gridFilterAccepts(time, QVariant(QTime(9, 5, 0)), u"09:05"_s));
+    EXPECT_FALSE(gridFilterAccepts(time, QVariant(QTime(9, 5, 0)), u"05:00"_s));
+    EXPECT_LT(gridCompare(time, QVariant(QTime(9, 5, 1)), QVariant(QTime(9, 5, 2))), 0); // still by value
+}
+
 TEST(GridFormat, TickBoxOnlyForABoolInACheckColumn)
 {
     EXPECT_TRUE(gridHasTickBox(column(Kind::Check), QVariant(false)));

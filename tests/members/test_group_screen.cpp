@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -66,6 +67,7 @@ private slots:
     void addAndEdit();
     void applyChecksNameAndTier();
     void notInUseGroupsLeaveTheSelection();
+    void flagsShowAsTickBoxesOnlyThePanelChanges();
 
 private:
     int addGroup(const QString &name, int tier = 1);
@@ -290,6 +292,32 @@ void GroupScreen::notInUseGroupsLeaveTheSelection()
 
 
 
+
+void GroupScreen::flagsShowAsTickBoxesOnlyThePanelChanges()
+{
+    CustGroup g;
+    g.name = u"우수"_s;
+    g.progPoint = true;
+    CustGroups(m_desk->dm->Database()).save(g);
+    TFrmCustGroupCode screen(*m_desk->dm);
+    screen.show();
+    DataGrid *grid = screen.grid();
+    QVERIFY(grid->isChecked(0, u"PROGPOINT"_s));
+    QVERIFY(!grid->isChecked(0, u"CUSTGROUPYN"_s));
+    QCOMPARE(grid->displayText(0, u"PROGPOINT"_s), u"1"_s);
+
+    // Neither the space key nor a click on the box changes a stored flag.
+    QTableView *view = grid->view();
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+        const QModelIndex cell = view->model()->index(0, c);
+        view->setCurrentIndex(cell);
+        QTest::keyClick(view, Qt::Key_Space);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    }
+    QVERIFY(grid->isChecked(0, u"PROGPOINT"_s));
+    QVERIFY(!grid->isChecked(0, u"CUSTGROUPYN"_s));
+    QVERIFY(CustGroups(m_desk->dm->Database()).list().at(0).progPoint);
+}
 
 QTEST_MAIN(GroupScreen)
 #include "test_group_screen.moc"

@@ -118,6 +118,19 @@ private slots:
         dm.reset();
     }
 
+    void fieldsTakeNoMoreThanTheirColumns()
+    {
+        startDesk(2);
+        TFrmCustomInfo *f = openNew(u"길이"_s);
+        QVERIFY(f);
+        const std::pair<const char16_t *, int> widths[] = {
+            {u"CUSTNAME", 50}, {u"CARNUMBER", 20}, {u"HP", 30}, {u"EMAIL", 100}, {u"OFFICENAME", 100}};
+        for (const auto &[column, width] : widths)
+            QCOMPARE(field(f, QString::fromUtf16(column))->maxLength(), width);
+        field(f, u"CARNUMBER"_s)->setText(QString(31, u'1'));
+        QCOMPARE(field(f, u"CARNUMBER"_s)->text().size(), 20);
+    }
+
     void newMemberFromTheNamePromptIsStoredOnSave()
     {
         startDesk(2);

@@ -136,6 +136,11 @@ TEST_F(MemberSearchTest, TypedTextIsMatchedLiterally)
         {MemberSearchKind::Phone, u"%'_"_s, {}},
         // Longer than any telephone column.
         {MemberSearchKind::Phone, QString(80, u'1'), {}},
+        // Longer than the pattern's own type: nothing found, no error.
+        {MemberSearchKind::Name, QString(10000, u'a'), {}},
+        {MemberSearchKind::Name, QString(10000, u'가'), {}},
+        {MemberSearchKind::OfficeName, QString(10000, u'%'), {}},
+        {MemberSearchKind::CarNumber, QString(31, u'1'), {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ids(c.kind, c.text), c.expected) << int(c.kind) << " " << c.text.toStdString();

@@ -16,6 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The operator of the level that may do everything.
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 class MemberDb : public ::testing::Test
 {
 protected:
@@ -173,7 +176,7 @@ TEST_F(MemberDb, DeletingAMemberTakesEverythingOfItAndFreesItsLockers)
     seedDependents(kept, 2);
     fb::runScript(db, u"INSERT INTO TB_LOCKERSALES (LKSALESIDNO, LSCUSTIDNO) VALUES (3, %1)"_s.arg(gone));
 
-    Members(db).remove(gone);
+    Members(db).remove(gone, kManager);
 
     EXPECT_EQ(dependents(gone), std::vector<qint64>(7, 0));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_LOCKERSALES WHERE LSCUSTIDNO = "_s + QString::number(gone)), 0);
@@ -202,7 +205,7 @@ TEST_F(MemberDb, AFailingStepOfTheDeleteLeavesEverythingInPlace)
     // The last step can no longer run.
     fb::runScript(db, u"DROP INDEX IX_LOCKERSALES_LSCUSTIDNO; ALTER TABLE TB_LOCKERSALES DROP LSCUSTIDNO"_s);
 
-    EXPECT_THROW(Members(db).remove(id), fb::Error);
+    EXPECT_THROW(Members(db).remove(id, kManager), fb::Error);
     EXPECT_EQ(dependents(id), std::vector<qint64>(7, 1));
 }
 
@@ -305,4 +308,51 @@ TEST(MemberRules, GeneratedCardNumbersFollowTheCardSerial)
     EXPECT_EQ(newCardNumber(dm, 8), u"90000000"_s);
     ASSERT_EQ(asker.messages.size(), 1u);
     EXPECT_EQ(asker.messages[0].title, u"카드 번호 생성 오류"_s);
+}
+
+TEST_F(MemberDb, ANameWithAnUnpairedSurrogateIsRefusedAndNothingIsStored)
+{
+    addMember(u"홍길동"_s, u"9000001"_s);
+    MemberRecord m;
+    m.custName = u"김"_s + QChar(0xD800);
+    m.cardNo = u"9000002"_s;
+    try {
+        Members(db).save(m);
+        ADD_FAILURE() << "the name was stored";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.text(), u"입력한 글자 중 저장할 수 없는 문자가 있습니다."_s);
+    }
+    EXPECT_EQ(m.id, 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_CUSTOMER"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_CUSTOMER WHERE CARDNO = '9000002' OR CUSTNAME STARTING WITH '김'"_s), 0);
+}
+
+TEST_F(MemberDb, TextLongerThanItsColumnIsRefusedNamingTheField)
+{
+    struct Case
+    {
+        QString MemberRecord::*field;
+        int length;
+        QString message; // empty: stored
+    };
+    const Case cases[] = {
+        {&MemberRecord::carNumber, 20, QString()},
+        {&MemberRecord::carNumber, 21, u"차번은(는) 20자까지 입력할 수 있습니다."_s},
+        {&MemberRecord::custName, 51, u"고객성명은(는) 50자까지 입력할 수 있습니다."_s},
+        {&MemberRecord::hp, 31, u"이동전화은(는) 30자까지 입력할 수 있습니다."_s},
+    };
+    for (const Case &c : cases) {
+        MemberRecord m;
+        m.custName = u"홍길동"_s;
+        m.*c.field = QString(c.length, u'가');
+        const qint64 before = count(u"SELECT COUNT(*) FROM TB_CUSTOMER"_s);
+        QString message;
+        try {
+            Members(db).save(m);
+        } catch (const fb::Error &e) {
+            message = e.text();
+        }
+        EXPECT_EQ(message, c.message) << c.length;
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_CUSTOMER"_s), before + (c.message.isEmpty() ? 1 : 0)) << c.length;
+    }
 }

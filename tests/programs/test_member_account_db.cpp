@@ -3,6 +3,8 @@
 
 #include "members/Members.h"
 #include "programs/MemberAccount.h"
+#include "programs/ProgramPauseRefund.h"
+#include "programs/ProgramSales.h"
 #include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
 
@@ -11,11 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The operator of the level that may do everything.
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 
 struct Totals
 {
@@ -95,13 +101,13 @@ TEST_F(MemberAccountDb, DeletingAProgramSaleReversesItLessItsRefund)
         "VALUES (11, %1, '환불', '2026-12-01 10:00:00', 7, 100000, 79500, 500, 20000, 1500, 30000);"
         "INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSSALEPAY) VALUES (12, %1, '정상', 5000);"_s);
 
-    EXPECT_TRUE(account->deleteProgramSale(11));
+    EXPECT_TRUE(account->deleteProgramSale(11, kManager));
 
     EXPECT_EQ(totals(), moved(-70'000, -20'000, -1'000, -1));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES WHERE PROGSALESIDNO = 11"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES WHERE PROGSALESIDNO = 12"_s), 1);
     // Gone already: nothing changes a second time.
-    EXPECT_FALSE(account->deleteProgramSale(11));
+    EXPECT_FALSE(account->deleteProgramSale(11, kManager));
     EXPECT_EQ(totals(), moved(-70'000, -20'000, -1'000, -1));
 }
 
@@ -117,12 +123,12 @@ TEST_F(MemberAccountDb, DeletingGoodsSalesAndPaymentsReversesTheirTotals)
         "INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SSALEPAY, SCARDPAY, SMIPAY, SBONUSPOINT, "
         "SITEMS) VALUES (22, '20261202000001', %1, '입금', 0, 50000, -50000, 0, 0);"_s);
 
-    EXPECT_TRUE(account->deleteGoodsSale(21));
+    EXPECT_TRUE(account->deleteGoodsSale(21, kManager));
     EXPECT_EQ(totals(), moved(-30'000, -10'000, +800, 0, -1));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES_DETAIL WHERE SDCODE = '20261201000001'"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES_DETAIL"_s), 1);
 
-    EXPECT_TRUE(account->deleteGoodsSale(22));
+    EXPECT_TRUE(account->deleteGoodsSale(22, kManager));
     EXPECT_EQ(totals(), moved(-30'000, +40'000, +800, 0, -1)); // ORDCNT unchanged by the payment
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES"_s), 0);
 }
@@ -135,7 +141,7 @@ TEST_F(MemberAccountDb, DeletingALockerRentalLeavesTheLockerHeld)
     ASSERT_EQ(account->lockerRentals(memberId).rows.size(), 1);
     ASSERT_EQ(account->lockersHeld(memberId).value(0, u"LOCKERNAME"_s).toString(), u"남자"_s);
 
-    EXPECT_TRUE(account->deleteLockerRental(31));
+    EXPECT_TRUE(account->deleteLockerRental(31, kManager));
 
     EXPECT_EQ(totals(), moved(-20'000, -5'000, +3'000));
     EXPECT_TRUE(account->lockerRentals(memberId).rows.isEmpty());
@@ -149,8 +155,8 @@ TEST_F(MemberAccountDb, DeletingAVisitTouchesNoTotals)
         "INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUCUSTIDNO, PUDATETIME, PUPROGCODE) "
         "VALUES (52, %1, '2026-12-02 08:00:00', 7);"_s);
 
-    EXPECT_TRUE(account->deleteVisit(51));
-    EXPECT_FALSE(account->deleteVisit(51));
+    EXPECT_TRUE(account->deleteVisit(51, kManager));
+    EXPECT_FALSE(account->deleteVisit(51, kManager));
 
     const GridRows visits = account->visits(memberId);
     ASSERT_EQ(visits.rows.size(), 1);
@@ -165,7 +171,7 @@ TEST_F(MemberAccountDb, AFailingDeleteChangesNothing)
     // sale row was already deleted in the same transaction.
     run(u"UPDATE TB_CUSTOMER SET ISSUEDCNT = -2147483648 WHERE CUSTOMERIDNO = %1;"_s);
     const Totals held = totals();
-    EXPECT_THROW(account->deleteProgramSale(13), fb::Error);
+    EXPECT_THROW(account->deleteProgramSale(13, kManager), fb::Error);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES WHERE PROGSALESIDNO = 13"_s), 1);
     EXPECT_EQ(totals(), held);
 }
@@ -214,7 +220,7 @@ TEST_F(MemberAccountDb, GroupNameOnlyForAGroupInUse)
 
 TEST_F(MemberAccountDb, DormancyRecordsOperatorAndTime)
 {
-    account->makeDormant(memberId, u"admin"_s, QDateTime(QDate(2026, 12, 16), QTime(9, 30, 5)));
+    account->makeDormant(memberId, TLogInInfo{u"admin"_s, 1, true}, QDateTime(QDate(2026, 12, 16), QTime(9, 30, 5)));
     fb::Transaction tr(db);
     fb::Statement st(tr, u"SELECT DORMANCY, LOGIN, DORMTIME FROM TB_CUSTOMER WHERE CUSTOMERIDNO = :id"_s);
     st.set(u"id"_s, memberId);
@@ -273,7 +279,7 @@ TEST(MemberAccountServer, DeleteWhileAnotherDeskSellsToTheMemberBothCount)
     bool deleted = false;
     std::thread b([&] {
         try {
-            deleted = MemberAccount(deskB).deleteProgramSale(int(saleId));
+            deleted = MemberAccount(deskB).deleteProgramSale(int(saleId), kManager);
         } catch (const fb::Error &err) {
             failure = err.what();
         }
@@ -287,4 +293,90 @@ TEST(MemberAccountServer, DeleteWhileAnotherDeskSellsToTheMemberBothCount)
     EXPECT_EQ(failure, "");
     EXPECT_TRUE(deleted);
     EXPECT_EQ(totAmountOf(deskA, m.id), 500'000 + 30'000 - 100'000);
+}
+
+TEST_F(MemberAccountDb, LevelOneActionsRefuseEveryOtherOperatorAndChangeNothing)
+{
+    run(u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, PGSPROGCODE, PGSSALEPAY, "
+        "PGSMIPAY, PGSBONUSPOINT, PGREFUNDPAY) VALUES (11, %1, '정상', '2026-12-01 10:00:00', 7, 100000, 20000, 1000, 0);"
+        "INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SSALEPAY, SMIPAY, SITEMS) "
+        "VALUES (21, 'S20261201-0001', %1, '판매', 50000, 0, 1);"
+        "INSERT INTO TB_LOCKERSALES (LKSALESIDNO, LSCUSTIDNO, LSCODE, LSNUMBER, LSPAY) VALUES (31, %1, 3, 1, 30000);"
+        "INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUCUSTIDNO, PUDATETIME, PUPROGCODE) "
+        "VALUES (51, %1, '2026-12-01 08:00:00', 7);"_s);
+    const auto documents = [this] {
+        return count(u"SELECT (SELECT COUNT(*) FROM TB_PROGSALES) * 1000000 + (SELECT COUNT(*) FROM TB_SALES) * 10000 "
+                     "+ (SELECT COUNT(*) FROM TB_LOCKERSALES) * 100 + (SELECT COUNT(*) FROM TB_PROGUSED) "
+                     "FROM RDB$DATABASE"_s);
+    };
+    const auto sale = [this] {
+        fb::Transaction tr(db);
+        fb::Statement st(tr, u"SELECT PGSGJONG || '/' || PGSSALEPAY || '/' || PGREFUNDPAY || '/' || PGSMIPAY "
+                             "FROM TB_PROGSALES WHERE PROGSALESIDNO = 11"_s);
+        auto rs = st.query();
+        return rs.next() ? rs.value(0).toText() : QString();
+    };
+    const Totals held = totals();
+    const qint64 heldDocuments = documents();
+    const QString heldSale = sale();
+
+    ProgramSaleEntry edit;
+    edit.pay.isEdit = true;
+    edit.pay.SALESCODE = 11;
+    edit.pay.programcode = 7;
+    edit.pay.Salepay = Money::fromUnits(10'000);
+    edit.pay.orgSalepay = Money::fromUnits(100'000);
+    edit.pay.orgMipay = Money::fromUnits(20'000);
+    edit.pay.orgPoint = Money::fromUnits(1'000);
+    edit.custNo = memberId;
+    edit.saleDateTime = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
+    RefundRecord refund;
+    refund.SALESCODE = 11;
+    refund.isEdit = true;
+    refund.refundPay = Money::fromUnits(40'000);
+
+    for (const TLogInInfo &op : {TLogInInfo{u"직원"_s, 2, true}, TLogInInfo{}}) {
+        const struct
+        {
+            const char *what;
+            std::function<void()> action;
+        } actions[] = {
+            {"delete program sale", [&] { account->deleteProgramSale(11, op); }},
+            {"delete goods sale", [&] { account->deleteGoodsSale(21, op); }},
+            {"delete locker rental", [&] { account->deleteLockerRental(31, op); }},
+            {"delete visit", [&] { account->deleteVisit(51, op); }},
+            {"make dormant", [&] { account->makeDormant(memberId, op, QDateTime(QDate(2026, 12, 16), QTime(9, 0))); }},
+            {"delete member", [&] { Members(db).remove(memberId, op); }},
+            {"edit program sale", [&] { ProgramSales(db).store(edit, op); }},
+            {"refund", [&] { ProgramPauseRefund(db).applyRefund(refund, memberId, QDate(2026, 12, 16), {}, op); }},
+            {"cancel refund",
+             [&] { ProgramPauseRefund(db).cancelRefund(refund, memberId, QDate(2026, 12, 16), {}, op); }},
+        };
+        for (const auto &a : actions) {
+            try {
+                a.action();
+                ADD_FAILURE() << a.what << " done for level " << op.FLevel;
+            } catch (const NoRightError &e) {
+                EXPECT_EQ(NoRightError::text(), u"권한이 없습니다."_s);
+                EXPECT_STREQ(e.what(), "권한이 없습니다.");
+            }
+            EXPECT_EQ(totals(), held) << a.what;
+            EXPECT_EQ(documents(), heldDocuments) << a.what;
+            EXPECT_EQ(sale(), heldSale) << a.what;
+            EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_CUSTOMER WHERE DORMANCY = 0"_s), 1) << a.what;
+        }
+    }
+
+    // A new sale is anybody's; level 1 still edits, refunds and deletes.
+    ProgramSaleEntry fresh = edit;
+    fresh.pay = TPayInfo();
+    fresh.pay.programcode = 7;
+    ProgramSales(db).store(fresh, TLogInInfo{u"직원"_s, 2, true});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES"_s), 2);
+    ProgramSales(db).store(edit, kManager);
+    ProgramPauseRefund(db).applyRefund(refund, memberId, QDate(2026, 12, 16), {}, kManager);
+    EXPECT_TRUE(sale().startsWith(u"환불/10000"_s)) << sale().toStdString();
+    EXPECT_TRUE(account->deleteGoodsSale(21, kManager));
+    Members(db).remove(memberId, kManager);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_CUSTOMER"_s), 0);
 }

@@ -8,11 +8,16 @@
 #include "members/ui/uCustomInfo.h"
 #include "programs/ui/uCustomSalesInfo.h"
 #include "programs/ui/uProgramSales.h"
+#include "shell/ui/uMain.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -116,6 +121,139 @@ private slots:
         // Lists without rows offer nothing to change.
         QVERIFY(!action(f, u"actSalesDelete"_s)->isEnabled());
         QVERIFY(!action(f, u"actVisitDelete"_s)->isEnabled());
+    }
+
+    // Every history list with one row, for the entries that need a current row.
+    void addHistory(int id)
+    {
+        fb::runScript(dm->Database(),
+                      u"INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SDATETIME, SSALEPAY, SITEMS) "
+                      "VALUES (21, 'S1', %1, '판매', '2026-12-02 10:00:00', 5000, 1);"
+                      "INSERT INTO TB_LOCKERCODE (LKCODEIDNO, LOCKERNAME) VALUES (3, '남자');"
+                      "INSERT INTO TB_LOCKERSALES (LKSALESIDNO, LSCUSTIDNO, LSDATETIME, LSCODE, LSNUMBER, LSPAY) "
+                      "VALUES (31, %1, '2026-12-03 10:00:00', 3, 1, 3000);"
+                      "INSERT INTO TB_PROGRAMCODE (PGCODEIDNO, PROGRAMNAME) VALUES (7, '헬스');"
+                      "INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUCUSTIDNO, PUDATETIME, PUPROGCODE) "
+                      "VALUES (51, %1, '2026-12-04 08:00:00', 7);"_s.arg(id));
+    }
+
+    int documents()
+    {
+        fb::Transaction tr(dm->Database());
+        fb::Statement st(tr, u"SELECT (SELECT COUNT(*) FROM TB_PROGSALES) + (SELECT COUNT(*) FROM TB_SALES) "
+                             "+ (SELECT COUNT(*) FROM TB_LOCKERSALES) + (SELECT COUNT(*) FROM TB_PROGUSED) "
+                             "+ (SELECT COUNT(*) FROM TB_CUSTOMER WHERE DORMANCY = 0) FROM RDB$DATABASE"_s);
+        auto rs = st.query();
+        return rs.next() ? rs.value(0).toInt() : -1;
+    }
+
+    void levelTwoIsToldItHasNoRightAndNothingChanges()
+    {
+        startDesk(2);
+        const int id = addMember(u"홍길동"_s);
+        addHistory(id);
+        TFrmCustomSalesInfo *f = open(id);
+        QVERIFY(f);
+        for (const QString &g : {u"grdPrograms"_s, u"grdSales"_s, u"grdLockSales"_s, u"grdVisits"_s}) {
+            grid(f, g)->setCurrentRow(0);
+            QCOMPARE(grid(f, g)->currentRow(), 0);
+        }
+        const int before = documents();
+
+        const std::pair<const char *, void (TFrmCustomSalesInfo::*)()> triggers[] = {
+            {"programEdit", &TFrmCustomSalesInfo::programEdit},
+            {"programDelete", &TFrmCustomSalesInfo::programDelete},
+            {"programRefund", &TFrmCustomSalesInfo::programRefund},
+            {"salesDelete", &TFrmCustomSalesInfo::salesDelete},
+            {"lockerSalesDelete", &TFrmCustomSalesInfo::lockerSalesDelete},
+            {"visitDelete", &TFrmCustomSalesInfo::visitDelete},
+            {"btnDormancyClick", &TFrmCustomSalesInfo::btnDormancyClick},
+        };
+        for (const auto &[what, trigger] : triggers) {
+            asker->messages.clear();
+            asker->answer(true); // a question, if one were asked, would be answered Yes
+            (f->*trigger)();
+            QVERIFY2(asker->messages.size() == 1, what);
+            QCOMPARE(asker->messages[0].title, u"알림"_s);
+            QCOMPARE(asker->messages[0].text, u"권한이 없습니다."_s);
+            QCOMPARE(asker->messages[0].icon, Asker::Icon::Error);
+            QVERIFY2(!f->embedded(), what);
+            QCOMPARE(documents(), before);
+        }
+        QVERIFY(nav->findChild(MenuOp::ViewCustomer, id));
+    }
+
+    void aNewLoginSetsTheEntriesOfOpenAccounts()
+    {
+        startDesk(1);
+        dm->LogInInfo().FUserName = u"마스터"_s;
+        TFrmMain main(*dm);
+        wireMemberScreens(main.navigator(), *dm, &main);
+        TLogInInfo next;
+        main.navigator().wireModal(MenuOp::Login, [](QWidget *o) { return std::make_unique<QDialog>(o); });
+        main.navigator().setDialogRunner([&](QDialog &) {
+            dm->LogInInfo() = next;
+            return int(QDialog::Accepted);
+        });
+        const int id = addMember(u"홍길동"_s);
+        addHistory(id);
+        main.navigator().ViewCustomer(id);
+        QMdiSubWindow *w = main.navigator().findChild(MenuOp::ViewCustomer, id);
+        QVERIFY(w);
+        auto *f = qobject_cast<TFrmCustomSalesInfo *>(w->widget());
+        QVERIFY(f);
+        for (const QString &g : {u"grdPrograms"_s, u"grdSales"_s, u"grdLockSales"_s, u"grdVisits"_s})
+            grid(f, g)->setCurrentRow(0);
+
+        const QStringList reserved{u"actProgramEdit"_s, u"actProgramDelete"_s, u"actProgramRefund"_s,
+                                   u"actSalesDelete"_s, u"actLockSalesDelete"_s, u"actVisitDelete"_s};
+        const auto expectLevelOne = [&](bool manager) {
+            for (const QString &name : reserved)
+                QVERIFY2(action(f, name)->isEnabled() == manager, qPrintable(name));
+            QCOMPARE(button(f, u"btnDormancy"_s)->isEnabled(), manager);
+            QVERIFY(action(f, u"actProgramPause"_s)->isEnabled());
+        };
+        expectLevelOne(true);
+
+        next = TLogInInfo{u"직원"_s, 2, true};
+        QVERIFY(main.Login());
+        expectLevelOne(false);
+
+        next = TLogInInfo{u"마스터"_s, 1, true};
+        QVERIFY(main.Login());
+        expectLevelOne(true);
+    }
+
+    void programTimesShowToTheMinuteAndEveryColumnFitsItsText()
+    {
+        startDesk(1);
+        const int id = addMember(u"시간고객"_s);
+        fb::runScript(dm->Database(), u"UPDATE TB_PROGSALES SET PGSTARTTIME = '06:30:00', PGENDTIME = '22:00:00', "
+                                      "PGSTARTDATE = '2026-12-01', PGENDDATE = '2027-02-28'"_s);
+        // A desk with a larger screen font than this machine's.
+        QFont larger = owner->font();
+        larger.setPointSize(14);
+        owner->setFont(larger);
+        TFrmCustomSalesInfo *f = open(id);
+        QVERIFY(f);
+        DataGrid *programs = grid(f, u"grdPrograms"_s);
+        QCOMPARE(programs->rowCount(), 1);
+        QCOMPARE(programs->displayText(0, u"PGSTARTTIME"_s), u"06:30"_s);
+        QCOMPARE(programs->displayText(0, u"PGENDTIME"_s), u"22:00"_s);
+
+        // Every shown column of the list is as wide as its caption and its text.
+        QHeaderView *header = programs->view()->horizontalHeader();
+        const QFontMetrics cells = programs->view()->fontMetrics();
+        const QFontMetrics captions = header->fontMetrics();
+        const QList<GridColumn> &columns = programs->columns();
+        for (int c = 0; c < columns.size(); ++c) {
+            if (!columns[c].visible)
+                continue;
+            const int needed = std::max(cells.horizontalAdvance(programs->displayText(0, columns[c].field)),
+                                        captions.horizontalAdvance(columns[c].caption));
+            QVERIFY2(header->sectionSize(c) > needed,
+                     qPrintable(u"%1: %2 <= %3"_s.arg(columns[c].field).arg(header->sectionSize(c)).arg(needed)));
+        }
     }
 
     void refundedSaleIsNeitherEditedNorPaused()

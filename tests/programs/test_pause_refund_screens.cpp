@@ -38,6 +38,7 @@ private slots:
 
     void pauseShowsTheStoredSale();
     void pauseDaysAndEndFollowEachOther();
+    void pauseEndFollowsDaysTypedFirstOrAgain();
     void pauseRefusesDatesThatAreNotDates_data();
     void pauseRefusesDatesThatAreNotDates();
     void pauseAppliedOrCancelled();
@@ -47,6 +48,7 @@ private slots:
     void refundRefusesADateThatIsNotADate_data();
     void refundRefusesADateThatIsNotADate();
     void failedStoreIsShownAndTheScreenStays();
+    void deskStaffIsRefusedARefund();
 
 private:
     // A screen loaded with the sale, whose finished() calls are recorded.
@@ -107,6 +109,7 @@ void PauseRefundScreens::init()
     m_clock = std::make_unique<FixedClock>(QDateTime(kToday, QTime(10, 0)));
     m_dm = std::make_unique<TDm>(AppPaths(m_desk->bin()), *m_asker, *m_clock);
     QVERIFY(m_dm->DataModuleCreate());
+    m_dm->LogInInfo() = TLogInInfo{u"마스터"_s, 1, true}; // refunds are for level 1
     m_finished.clear();
     // A member with 100,000 of sales and a 1-month program from 2015-03-01,
     // paused from 03-10 to 03-17.
@@ -175,13 +178,46 @@ void PauseRefundScreens::pauseDaysAndEndFollowEachOther()
     QCOMPARE(end->text(), u"2015-03-08"_s);
     end->setText(u"2015-03-30"_s);
     QCOMPARE(days->value(), 4);
-    // A start changed by itself moves neither.
+    // A start that becomes a date moves the end by the days.
     start->setText(u"2015-03-20"_s);
-    QCOMPARE(end->text(), u"2015-03-30"_s);
+    QCOMPARE(end->text(), u"2015-03-24"_s);
     QCOMPARE(days->value(), 4);
     // An end that is no date leaves the days.
     end->setText(u"2015-03-3"_s);
     QCOMPARE(days->value(), 4);
+}
+
+void PauseRefundScreens::pauseEndFollowsDaysTypedFirstOrAgain()
+{
+    auto screen = open<TFrmProgramPause>();
+    QVERIFY(screen);
+    QLineEdit *start = edit(screen.get(), u"edtPauseStart"_s);
+    QLineEdit *end = edit(screen.get(), u"edtPauseEnd"_s);
+    QSpinBox *days = child<QSpinBox>(screen.get(), u"edtPauseDays"_s);
+    // The operator types the number and moves on to the next field.
+    const auto typeDays = [days](const QString &number) {
+        days->setFocus();
+        days->selectAll();
+        QTest::keyClicks(days, number);
+        QTest::keyClick(days, Qt::Key_Tab);
+        QVERIFY(!days->hasFocus());
+    };
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    start->clear();
+    end->clear();
+
+    // The days come first: the end follows once the start is typed.
+    typeDays(u"5"_s);
+    QVERIFY(end->text().isEmpty());
+    QTest::keyClicks(start, u"2015-03-10"_s);
+    QCOMPARE(end->text(), u"2015-03-15"_s);
+
+    // The same number typed again over an emptied end computes it again.
+    end->clear();
+    typeDays(u"5"_s);
+    QCOMPARE(end->text(), u"2015-03-15"_s);
+    QCOMPARE(days->value(), 5);
 }
 
 void PauseRefundScreens::pauseRefusesDatesThatAreNotDates_data()
@@ -371,6 +407,28 @@ void PauseRefundScreens::failedStoreIsShownAndTheScreenStays()
         QVERIFY(!m.text.isEmpty());
     }
     QVERIFY(m_finished.empty());
+}
+
+void PauseRefundScreens::deskStaffIsRefusedARefund()
+{
+    m_dm->LogInInfo() = TLogInInfo{u"직원"_s, 2, true};
+    for (bool cancel : {false, true}) {
+        m_asker->messages.clear();
+        auto screen = open<TFrmProgramRefund>();
+        QVERIFY(screen);
+        edit(screen.get(), u"edtRefundPay"_s)->setText(u"30,000"_s);
+        edit(screen.get(), u"edtRefundDate"_s)->setText(u"2015-03-20"_s);
+        child<QCheckBox>(screen.get(), u"chkRefundCancel"_s)->setChecked(cancel);
+        click(screen.get(), u"btnApply"_s);
+
+        QCOMPARE(m_asker->messages.size(), size_t(1));
+        QCOMPARE(m_asker->messages[0].icon, Asker::Icon::Error);
+        QCOMPARE(m_asker->messages[0].title, u"알림"_s);
+        QCOMPARE(m_asker->messages[0].text, u"권한이 없습니다."_s);
+        QVERIFY(m_finished.empty());
+        QCOMPARE(saleRow(u"PGSGJONG, PGREFUNDPAY"_s), (QVariantList{u"보류"_s, qint64(0)}));
+        QCOMPARE(totAmount(), qint64(100000));
+    }
 }
 
 QTEST_MAIN(PauseRefundScreens)

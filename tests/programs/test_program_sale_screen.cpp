@@ -28,6 +28,9 @@ Q_DECLARE_METATYPE(SaleFinish)
 
 namespace {
 
+// The operator of the level that may do everything.
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 Money won(qint64 units)
 {
     return Money::fromUnits(units);
@@ -84,6 +87,7 @@ void ProgramSaleScreen::init()
     m_dm = std::make_unique<TDm>(AppPaths(m_desk->bin()), m_asker, m_clock);
     QVERIFY(m_dm->DataModuleCreate());
     m_dm->LogInInfo().FUserName = u"데스크1"_s;
+    m_dm->LogInInfo().FLevel = 1; // stored sales are edited at level 1
 }
 
 void ProgramSaleScreen::cleanup()
@@ -367,7 +371,7 @@ void ProgramSaleScreen::editLoadsTheSaleAndStoresTheChange()
     e.startTime = QTime(6, 0);
     e.endTime = QTime(21, 0);
     e.memo = u"처음"_s;
-    const int id = ProgramSales(m_dm->Database()).store(e);
+    const int id = ProgramSales(m_dm->Database()).store(e, kManager);
 
     auto screen = open(cust, won(10000 + 500 - 5000));
     QVERIFY(!screen->loadSale(999999));

@@ -16,6 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The operator of the level that may do everything.
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 Money won(qint64 units)
 {
     return Money::fromUnits(units);
@@ -144,7 +147,7 @@ TEST_F(ProgramSalesDb, NewSaleStoresTheRowAndAddsToTheMember)
     ProgramSaleEntry e = entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(14, 5, 9, 700)));
     e.memo = u"it's \"quoted\" -- '; DROP TABLE TB_PROGSALES; 50%"_s;
 
-    const int id = ProgramSales(db).store(e);
+    const int id = ProgramSales(db).store(e, kManager);
 
     EXPECT_EQ(totalsOf(db, cust), (Totals{won(140000), won(10000), won(10000 + 300 - 5000), 3, QDate(2015, 3, 7)}));
     const auto row = ProgramSales(db).load(id);
@@ -185,7 +188,7 @@ TEST_F(ProgramSalesDb, AmountsAreStoredAsWholeUnits)
     TPayInfo pay;
     pay.programcode = program;
     ASSERT_TRUE(applyWholePayment(pay, PayKind::Cash, won(12345), info)); // 370.35 points
-    const int id = ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
+    const int id = ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))), kManager);
     EXPECT_EQ(ProgramSales(db).load(id)->bonusPoint, won(370));
     EXPECT_EQ(totalsOf(db, cust).bonusPoint, won(10000 + 370));
 }
@@ -197,7 +200,7 @@ TEST_F(ProgramSalesDb, GroupWithoutProgramPointsEarnsNothing)
     TPayInfo pay;
     pay.programcode = program;
     ASSERT_TRUE(applyWholePayment(pay, PayKind::Cash, won(100000), info));
-    const int id = ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2014, 12, 1), QTime(9, 0))));
+    const int id = ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2014, 12, 1), QTime(9, 0))), kManager);
 
     EXPECT_EQ(ProgramSales(db).load(id)->bonusPoint, Money());
     // Dated before the member's last order: LASTORDER stays.
@@ -214,7 +217,7 @@ TEST_F(ProgramSalesDb, LastOrderOnlyMovesForward)
     TPayInfo pay;
     pay.programcode = program;
     ASSERT_TRUE(applyWholePayment(pay, PayKind::Cash, won(1000), info));
-    ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
+    ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))), kManager);
     EXPECT_EQ(totalsOf(db, cust).lastOrder, QDate(2015, 5, 1));
 }
 
@@ -226,7 +229,7 @@ TEST_F(ProgramSalesDb, EditChangesTotalsByTheDifferencesOnly)
     pay.programcode = program;
     ASSERT_TRUE(applySplitPayment(pay, SplitPayment{won(5000), won(20000), won(10000), won(3000), won(2000)},
                                   won(50000), info));
-    const int id = ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
+    const int id = ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))), kManager);
     const Totals afterNew = totalsOf(db, cust);
     ASSERT_EQ(afterNew, (Totals{won(150000), won(10000), won(10000 + 600 - 5000), 3, QDate(2015, 3, 7)}));
 
@@ -242,7 +245,7 @@ TEST_F(ProgramSalesDb, EditChangesTotalsByTheDifferencesOnly)
     ASSERT_TRUE(applyWholePayment(edit, PayKind::Cash, won(40000), reopened));
     ProgramSaleEntry e = entryOf(edit, reopened, QDateTime(QDate(2015, 3, 8), QTime(10, 0)));
     e.memo = u"수정"_s;
-    EXPECT_EQ(ProgramSales(db).store(e), id);
+    EXPECT_EQ(ProgramSales(db).store(e, kManager), id);
 
     EXPECT_EQ(totalsOf(db, cust), (Totals{won(140000), won(7000), won(10000 + 800), 3, QDate(2015, 3, 8)}));
     const auto row = ProgramSales(db).load(id);
@@ -281,7 +284,8 @@ TEST_F(ProgramSalesDb, FailedStoreLeavesNothingBehind)
     pay.programcode = program;
     ASSERT_TRUE(applyWholePayment(pay, PayKind::Card, won(40000), info));
 
-    EXPECT_THROW(ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0)))), fb::Error);
+    EXPECT_THROW(ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))), kManager),
+                 fb::Error);
     EXPECT_EQ(salesOf(db, cust), 0);
     EXPECT_EQ(totalsOf(db, cust), kBefore);
 }
@@ -292,7 +296,8 @@ TEST_F(ProgramSalesDb, SaleWithoutMemberChangesNoMember)
     TPayInfo pay;
     pay.programcode = program;
     ASSERT_TRUE(applyWholePayment(pay, PayKind::Cash, won(40000), TCustInfo{}));
-    const int id = ProgramSales(db).store(entryOf(pay, TCustInfo{}, QDateTime(QDate(2015, 3, 7), QTime(9, 0))));
+    const int id =
+        ProgramSales(db).store(entryOf(pay, TCustInfo{}, QDateTime(QDate(2015, 3, 7), QTime(9, 0))), kManager);
     EXPECT_EQ(ProgramSales(db).load(id)->custNo, 0);
     EXPECT_EQ(totalsOf(db, cust), kBefore);
 }
@@ -316,6 +321,7 @@ TEST_F(ProgramSalesDb, ProgramListMatchesTheTypedTextLiterally)
     EXPECT_EQ(names(u"10%"_s), (QStringList{u"요가 10%할인/1"_s, u"요가 10%할인/3"_s}));
     EXPECT_EQ(names(u"A_B"_s), QStringList{u"A_B/1"_s});
     EXPECT_EQ(names(u"\\"_s), QStringList{});
+    EXPECT_EQ(names(QString(10000, u'가')), QStringList{}); // longer than any name: nothing, no error
     EXPECT_EQ(names(QString()).size(), 6); // with the program of every test
 
     const auto rows = ProgramSales(db).programs(u"헬스"_s);
@@ -352,14 +358,14 @@ TEST(ProgramSalesServer, TwoDesksSellingToOneMemberBothCount)
     const ProgramSaleEntry e = entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0)));
 
     fb::Transaction trA(deskA);
-    ProgramSales(deskA).store(trA, e);
+    ProgramSales(deskA).store(trA, e, kManager);
 
     const qint64 deskBId = connectionId(deskB);
     const qint64 retriesBefore = fb::retryCount();
     std::string failure;
     std::thread b([&] {
         try {
-            ProgramSales(deskB).store(e);
+            ProgramSales(deskB).store(e, kManager);
         } catch (const fb::Error &err) {
             failure = err.what();
         }

@@ -22,6 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The operator of the level that may do everything.
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 QString lastText(const RecordingAsker &asker)
 {
     return asker.messages.empty() ? QString() : asker.messages.back().text;
@@ -55,6 +58,7 @@ private slots:
     void missingInitialPasswordIsShown();
 
     void levelTwoEditsOnlyItsOwnPassword();
+    void renamingToAnotherOperatorsNameIsRefused();
     void masterCannotBeDeletedOthersAfterAQuestion();
     void addNeedsAPassword();
     void editWithEmptyPasswordsKeepsTheOldOne();
@@ -104,8 +108,8 @@ void LoginScreens::seedOperators()
 {
     Operators ops(m_dm->Database(), m_dm->install(), 1000);
     ops.loadOperatorNames();
-    QVERIFY(ops.add(u"홍길동"_s, 2, u"hong"_s));
-    QVERIFY(ops.add(u"김철수"_s, 2, u"kim"_s));
+    QVERIFY(ops.add(u"홍길동"_s, 2, u"hong"_s, kManager));
+    QVERIFY(ops.add(u"김철수"_s, 2, u"kim"_s, kManager));
 }
 
 void LoginScreens::logInAs(const QString &name, int level)
@@ -193,7 +197,7 @@ void LoginScreens::unknownOperatorAndCaseSensitiveName()
 {
     Operators ops(m_dm->Database(), m_dm->install(), 1000);
     ops.loadOperatorNames();
-    QVERIFY(ops.add(u"Park"_s, 2, u"pw"_s));
+    QVERIFY(ops.add(u"Park"_s, 2, u"pw"_s, kManager));
 
     TFrmLogIn dlg(*m_dm);
     auto *cmbUser = child<QComboBox>(&dlg, u"cmbUser"_s);
@@ -352,6 +356,35 @@ void LoginScreens::levelTwoEditsOnlyItsOwnPassword()
     });
     screen->btnEditClick();
     QCOMPARE(Operators(m_dm->Database(), m_dm->install()).login(u"홍길동"_s, u"새암호"_s).level, 2);
+}
+
+void LoginScreens::renamingToAnotherOperatorsNameIsRefused()
+{
+    seedOperators();
+    logInAs(u"홍길동"_s, 2);
+    auto screen = userList();
+    QVERIFY(selectRow(*screen, u"홍길동"_s));
+    for (const QString &taken : {u"마스터"_s, u"김철수"_s}) {
+        m_asker.messages.clear();
+        screen->setInputRunner(fill(taken, u"새암호"_s, u"새암호"_s));
+        screen->btnEditClick();
+        QCOMPARE(m_asker.messages.size(), size_t(1));
+        QCOMPARE(m_asker.messages[0].title, u"에러 발생!"_s);
+        QCOMPARE(m_asker.messages[0].text, u"이미 등록된 관리자 이름입니다."_s);
+    }
+    // Nothing changed: the master still logs in, so does the operator under its own name.
+    QCOMPARE(screen->grid()->rowCount(), 3);
+    QCOMPARE(login(u"마스터"_s, u"first"_s), LoginResult::Outcome::Ok);
+    QCOMPARE(login(u"김철수"_s, u"kim"_s), LoginResult::Outcome::Ok);
+    QCOMPARE(login(u"홍길동"_s, u"hong"_s), LoginResult::Outcome::Ok);
+
+    // The master adding a second "김철수" is refused the same way.
+    logInAs(u"마스터"_s, 1);
+    m_asker.messages.clear();
+    screen->setInputRunner(fill(u"김철수"_s, u"pw"_s, u"pw"_s));
+    screen->btnAddClick();
+    QCOMPARE(lastText(m_asker), u"이미 등록된 관리자 이름입니다."_s);
+    QCOMPARE(screen->grid()->rowCount(), 3);
 }
 
 void LoginScreens::masterCannotBeDeletedOthersAfterAQuestion()

@@ -3,12 +3,17 @@
 
 #include "controls/ui/CallNotice.h"
 #include "controls/ui/DataGrid.h"
+#include "members/Members.h"
+#include "members/ui/MemberScreens.h"
+#include "programs/ui/uCustomSalesInfo.h"
 #include "shell/ui/MainMessage.h"
+#include "shell/ui/MessageAsker.h"
 #include "shell/ui/ShellScreens.h"
 #include "shell/ui/SingleInstance.h"
 #include "shell/ui/uMain.h"
 #include "shell/ui/uMyMenu.h"
 #include "shell/ui/uNews.h"
+#include "store/AppSettings.h"
 #include "store/IniFile.h"
 #include "store/SettingsCipher.h"
 #include "store/ui/uServerInfo.h"
@@ -21,13 +26,19 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QtEndian>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -85,6 +96,27 @@ void wireEverything(TMyMenu &nav, Wiring &w)
     nav.wireNoneCustSales([](QWidget *parent) { return new Placeholder(parent); });
     nav.wireDownload([](const QString &, const QString &, const QString &, bool) {});
     nav.setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
+}
+
+// Shows a real message box over the window and closes it with Enter as the
+// operator does, once it has taken the keyboard; then the window system gives
+// the window back its activation. False when the box never had the keyboard.
+bool showAndCloseMessageBox(QWidget *window)
+{
+    bool boxWasActive = false;
+    std::function<void(int)> pressEnter = [&](int tries) {
+        QWidget *box = QApplication::activeModalWidget();
+        if (box && (box->isActiveWindow() || tries <= 0)) {
+            boxWasActive = box->isActiveWindow();
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (tries > 0) {
+            QTimer::singleShot(10, [&pressEnter, tries] { pressEnter(tries - 1); });
+        }
+    };
+    QTimer::singleShot(0, [&pressEnter] { pressEnter(300); });
+    MessageAsker(window).error(u"보류 시작일 오류"_s, u"보류 기간을 정확히 입력하세요."_s);
+    window->activateWindow();
+    return boxWasActive && QTest::qWaitForWindowActive(window);
 }
 
 } // namespace
@@ -162,15 +194,16 @@ private slots:
         QVERIFY(enabled(MenuAction::Operators));
         QVERIFY(!enabled(MenuAction::Backup));
         QVERIFY(!visible(u"회원 목록"_s));
-        for (const QString &c : {u"회원 검색"_s, u"신규 회원 등록"_s, u"상품 판매"_s, u"사물함 관리"_s, u"로그오프"_s,
-                                 u"자료 백업"_s})
+        for (const QString &c : {u"회원 검색"_s, u"신규 회원 등록"_s, u"상품 판매"_s, u"사물함 관리"_s, u"로그오프"_s})
             QVERIFY2(visible(c), qPrintable(c));
         QVERIFY(!visible(u"금전출납부"_s));
+        QVERIFY(!visible(u"자료 백업"_s)); // backup is level 1 in both menus
 
         // Full rights, backup included in standalone mode.
         logIn(1);
         QVERIFY(enabled(MenuAction::MemberGroups));
         QVERIFY(enabled(MenuAction::Backup));
+        QVERIFY(visible(u"자료 백업"_s));
         QVERIFY(visible(u"회원 목록"_s));
         QVERIFY(visible(u"매출 보고서"_s));
 
@@ -363,6 +396,116 @@ private slots:
         QVERIFY(main->navigator().findChild(MenuOp::ViewCustomer, 9));
         emit main->callList()->rowActivated(0);
         QCOMPARE(notices.size(), 4);
+    }
+
+    // The main window becoming active again (a message box closed) leaves the
+    // cursor in the child window's field the operator was typing in; with no
+    // child window in use the search box takes it.
+    void activationLeavesTheCursorInTheChildWindow()
+    {
+        startDesk();
+        logIn(2);
+        QPointer<QLineEdit> field;
+        main->navigator().wireSingle(MenuOp::Schedule, {u"일정관리"_s, 0, [&field](QWidget *parent) {
+                                                            auto *screen = new QWidget(parent);
+                                                            field = new QLineEdit(screen);
+                                                            (new QVBoxLayout(screen))->addWidget(field);
+                                                            return screen;
+                                                        }});
+        main->resize(1280, 800);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        main->navigator().open(MenuOp::Schedule);
+        QVERIFY(field);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+
+        QVERIFY(showAndCloseMessageBox(main.get()));
+        QVERIFY(field->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), u"2026-12-20"_s);
+        QCOMPARE(field->text(), u"2026-12-20"_s);
+        QVERIFY(main->searchBox()->text().isEmpty());
+
+        // Without a child window the cursor goes to the (cleared) search box.
+        main->mdiArea()->closeAllSubWindows();
+        main->searchBox()->setText(u"1234"_s);
+        main->callList()->setFocus();
+        QVERIFY(showAndCloseMessageBox(main.get()));
+        QVERIFY(main->searchBox()->hasFocus());
+        QVERIFY(main->searchBox()->text().isEmpty());
+    }
+
+    // The call list shows a call's time and number whole beside each other at
+    // the window's default size, with more calls than fit its height.
+    void callListShowsItsTextsWhole()
+    {
+        startDesk(u"[CID]\nMODEL=SEEID\nCOMPORT=/dev/ttyS1\n"_s);
+        main->hooks().transports = [] { return std::make_unique<FakeSerialTransport>(); };
+        main->hooks().showCallNotice = [](const QString &, const QString &) {};
+        QVERIFY(main->startUp(true));
+        for (int i = 0; i < 20; ++i) {
+            main->CidCallData(QDateTime(QDate(2026, 12, 16), QTime(14, 15, i)),
+                              i % 2 ? u"010-1234-5678"_s : u"031-234-5678"_s, 0);
+        }
+        main->resize(1280, 800);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+
+        QTableView *view = main->callList()->view();
+        QVERIFY(view->verticalScrollBar()->isVisible());
+        const QFontMetrics fm(view->font());
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const std::pair<QString, int> columns[] = {{u"CALLTIME"_s, 0}, {u"TEL"_s, 1}};
+        for (const auto &[field, column] : columns) {
+            for (int row = 0; row < main->callList()->rowCount(); ++row) {
+                const QString shown = main->callList()->displayText(row, field);
+                QVERIFY2(view->columnWidth(column) >= fm.horizontalAdvance(shown) + margin, qPrintable(shown));
+            }
+        }
+        QCOMPARE(main->callList()->displayText(0, u"CALLTIME"_s), u"2026-12-16 14:15:19"_s);
+        QCOMPARE(view->horizontalHeader()->length(), view->columnWidth(0) + view->columnWidth(1));
+        QVERIFY(view->horizontalHeader()->length() <= view->viewport()->width());
+    }
+
+    // A member's account window, opened by a call after a restart whose last
+    // session stored the window not maximised, fills its tab as always.
+    void accountWindowFillsItsChildWindow()
+    {
+        startDesk(u"[CID]\nMODEL=SEEID\nCOMPORT=/dev/ttyS1\n"_s);
+        wireMemberScreens(main->navigator(), *dm, main.get());
+        main->hooks().transports = [] { return std::make_unique<FakeSerialTransport>(); };
+        IniFile ini = IniFile::fromFile(dm->paths().iniFile());
+        WindowPlacement stored;
+        stored.rect = QRect(45, 115, 1008, 614);
+        stored.write(ini, u"FrmCustomSalesInfo"_s);
+        QVERIFY(ini.save(dm->paths().iniFile()));
+        QList<int> ids;
+        for (const QString &name : {u"홍길동"_s, u"김영희"_s}) {
+            MemberRecord m;
+            m.custName = name;
+            m.hp = u"010-1234-567"_s + QString::number(ids.size());
+            Members(dm->Database()).save(m);
+            ids << m.id;
+        }
+        QVERIFY(main->startUp(true));
+        main->resize(1280, 800);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+
+        // The first window after the start by a call, the next one from the navigator.
+        const std::function<void(int)> opens[] = {
+            [this](int id) { main->CidCallData(QDateTime(QDate(2026, 12, 16), QTime(10, 5)), u"010-1234-5670"_s, id); },
+            [this](int id) { main->navigator().ViewCustomer(id); },
+        };
+        for (int i = 0; i < 2; ++i) {
+            opens[i](ids[i]);
+            QMdiSubWindow *w = main->navigator().findChild(MenuOp::ViewCustomer, ids[i]);
+            QVERIFY(w && qobject_cast<TFrmCustomSalesInfo *>(w->widget()));
+            QCOMPARE(main->mdiArea()->activeSubWindow(), w);
+            QCOMPARE(w->geometry(), main->mdiArea()->viewport()->rect());
+            QCOMPARE(w->widget()->geometry(), w->contentsRect());
+        }
     }
 
     void callNoticesStack()

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 TEST(MenuRules, EntriesFollowTheOperatorLevel)
@@ -30,6 +32,20 @@ TEST(MenuRules, EntriesFollowTheOperatorLevel)
     EXPECT_FALSE(isSideEntryVisible(V::Level2, 3, true));
     EXPECT_FALSE(isSideEntryVisible(V::Level1, 2, true));
     EXPECT_TRUE(isSideEntryVisible(V::Level1, 1, true));
+}
+
+TEST(MenuRules, BackupIsForLevelOneInBothMenus)
+{
+    const auto mainEntry = std::find_if(mainMenuEntries().cbegin(), mainMenuEntries().cend(),
+                                        [](const MainMenuEntry &e) { return e.action == MenuAction::Backup; });
+    const auto sideEntry = std::find_if(sideMenuEntries().cbegin(), sideMenuEntries().cend(),
+                                        [](const SideMenuEntry &e) { return e.action == MenuAction::Backup; });
+    ASSERT_NE(mainEntry, mainMenuEntries().cend());
+    ASSERT_NE(sideEntry, sideMenuEntries().cend());
+    for (int level : {1, 2, 3}) {
+        EXPECT_EQ(isMenuEntryEnabled(mainEntry->level, level, true), level == 1) << level;
+        EXPECT_EQ(isSideEntryVisible(sideEntry->visible, level, true), level == 1) << level;
+    }
 }
 
 TEST(MenuRules, SearchBoxEnter)

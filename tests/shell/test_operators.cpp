@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The operator of the level that may do everything.
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 
 constexpr int kFew = 1000;
 
@@ -94,7 +98,7 @@ TEST_F(OperatorsDb, MissingInitialPasswordIsReportedAndCreatesNothing)
 
 TEST_F(OperatorsDb, LookUpIsAnExactMatchOfOneRow)
 {
-    ASSERT_TRUE(ops->add(u"Kim"_s, 2, u"pw1"_s));
+    ASSERT_TRUE(ops->add(u"Kim"_s, 2, u"pw1"_s, kManager));
     EXPECT_EQ(ops->login(u"kim"_s, u"pw1"_s).outcome, Outcome::NoSuchOperator);
     EXPECT_EQ(ops->login(QString(), QString()).outcome, Outcome::NoSuchOperator);
     EXPECT_EQ(ops->login(u"Kim"_s, u"pw2"_s).outcome, Outcome::WrongPassword);
@@ -105,8 +109,10 @@ TEST_F(OperatorsDb, LookUpIsAnExactMatchOfOneRow)
     // A name typed in as a parameter, not as statement text.
     EXPECT_EQ(ops->login(u"' OR '1'='1"_s, u"pw1"_s).outcome, Outcome::NoSuchOperator);
 
-    // Two operators of one name: nobody can be told apart, so nobody logs in.
-    ASSERT_TRUE(ops->add(u"Kim"_s, 1, u"pw1"_s));
+    // Two operators of one name (a database from before names were unique):
+    // nobody can be told apart, so nobody logs in.
+    fb::runScript(dm->Database(), u"ALTER TABLE TB_USERLIST DROP CONSTRAINT UQ_USERLIST_USERNAME"_s);
+    insertRaw(u"Kim"_s, storedPassword(u"Kim"_s), 1);
     EXPECT_EQ(ops->login(u"Kim"_s, u"pw1"_s).outcome, Outcome::NoSuchOperator);
 }
 
@@ -127,11 +133,11 @@ TEST_F(OperatorsDb, OldCipherPasswordLogsInOnceAndIsReplacedByAHash)
 
 TEST_F(OperatorsDb, ListAddUpdateRemove)
 {
-    EXPECT_FALSE(ops->add(u"무암호"_s, 2, QString()));
+    EXPECT_FALSE(ops->add(u"무암호"_s, 2, QString(), kManager));
     EXPECT_TRUE(ops->list().isEmpty());
 
-    const auto a = ops->add(u"홍길동"_s, 2, u"같은암호"_s);
-    const auto b = ops->add(u"김철수"_s, 1, u"같은암호"_s);
+    const auto a = ops->add(u"홍길동"_s, 2, u"같은암호"_s, kManager);
+    const auto b = ops->add(u"김철수"_s, 1, u"같은암호"_s, kManager);
     ASSERT_TRUE(a && b);
     EXPECT_NE(storedPassword(u"홍길동"_s), storedPassword(u"김철수"_s));
 
@@ -144,15 +150,15 @@ TEST_F(OperatorsDb, ListAddUpdateRemove)
 
     // No new password: name and level change, the password stays.
     const QString before = storedPassword(u"홍길동"_s);
-    ops->update(*a, u"홍길순"_s, 1, QString());
+    ops->update(*a, u"홍길순"_s, 1, QString(), kManager);
     EXPECT_EQ(storedPassword(u"홍길순"_s), before);
     EXPECT_EQ(ops->login(u"홍길순"_s, u"같은암호"_s).level, 1);
 
-    ops->update(*a, u"홍길순"_s, 1, u"새암호"_s);
+    ops->update(*a, u"홍길순"_s, 1, u"새암호"_s, kManager);
     EXPECT_EQ(ops->login(u"홍길순"_s, u"같은암호"_s).outcome, Outcome::WrongPassword);
     EXPECT_EQ(ops->login(u"홍길순"_s, u"새암호"_s).outcome, Outcome::Ok);
 
-    ops->remove(*b);
+    ops->remove(*b, kManager);
     rows = ops->list();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].id, *a);
@@ -160,6 +166,77 @@ TEST_F(OperatorsDb, ListAddUpdateRemove)
 
 TEST_F(OperatorsDb, TooLongNameIsADatabaseError)
 {
-    EXPECT_THROW(ops->add(QString(21, u'가'), 2, u"pw"_s), fb::Error);
+    EXPECT_THROW(ops->add(QString(21, u'가'), 2, u"pw"_s, kManager), fb::Error);
     EXPECT_TRUE(ops->list().isEmpty());
+}
+
+TEST_F(OperatorsDb, ANameAnotherOperatorHasIsRefusedBeforeAnythingIsStored)
+{
+    ops->loadOperatorNames(); // "마스터", level 1
+    const auto hong = ops->add(u"홍길동"_s, 2, u"hong"_s, kManager);
+    ASSERT_TRUE(hong);
+    const TLogInInfo self{u"홍길동"_s, 2, true};
+    const QString hongPassword = storedPassword(u"홍길동"_s);
+
+    // The login compares names with trailing blanks aside, and so does the check.
+    for (const QString &taken : {u"마스터"_s, u"마스터 "_s}) {
+        try {
+            ops->update(*hong, taken, 2, u"새암호"_s, self);
+            ADD_FAILURE() << "renamed to " << taken.toStdString();
+        } catch (const fb::Error &e) {
+            EXPECT_EQ(e.text(), u"이미 등록된 관리자 이름입니다."_s);
+        }
+        EXPECT_THROW(ops->add(taken, 2, u"pw"_s, kManager), fb::Error);
+    }
+    QList<OperatorRow> rows = ops->list();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].name, u"홍길동"_s);
+    EXPECT_EQ(storedPassword(u"홍길동"_s), hongPassword);
+    EXPECT_EQ(ops->login(u"마스터"_s, u"first"_s).outcome, Outcome::Ok);
+
+    // Keeping one's own name is no clash.
+    ops->update(*hong, u"홍길동"_s, 2, u"새암호"_s, self);
+    EXPECT_EQ(ops->login(u"홍길동"_s, u"새암호"_s).outcome, Outcome::Ok);
+}
+
+TEST_F(OperatorsDb, OnlyLevelOneManagesOperatorsOthersChangeTheirOwnRowButNotItsLevel)
+{
+    ops->loadOperatorNames();
+    const int master = ops->list().front().id;
+    const auto hong = ops->add(u"홍길동"_s, 2, u"hong"_s, kManager);
+    ASSERT_TRUE(hong);
+    const TLogInInfo hongIn{u"홍길동"_s, 2, true};
+    const TLogInInfo nobody; // level 3 before anyone logged in
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+    } refused[] = {
+        {"add by level 2", [&] { ops->add(u"새직원"_s, 2, u"pw"_s, hongIn); }},
+        {"add by nobody", [&] { ops->add(u"새직원"_s, 2, u"pw"_s, nobody); }},
+        {"delete by level 2", [&] { ops->remove(master, hongIn); }},
+        {"delete itself by level 2", [&] { ops->remove(*hong, hongIn); }},
+        {"rename another", [&] { ops->update(master, u"마스터2"_s, 1, u"pw"_s, hongIn); }},
+        {"raise its own level", [&] { ops->update(*hong, u"홍길동"_s, 1, QString(), hongIn); }},
+        {"edit itself by nobody", [&] { ops->update(*hong, u"홍길동"_s, 2, u"pw"_s, nobody); }},
+    };
+    for (const auto &r : refused) {
+        EXPECT_THROW(r.change(), NoRightError) << r.what;
+        const QList<OperatorRow> rows = ops->list();
+        ASSERT_EQ(rows.size(), 2) << r.what;
+        EXPECT_EQ(rows[0].name, u"마스터"_s) << r.what;
+        EXPECT_EQ(rows[1].name, u"홍길동"_s) << r.what;
+        EXPECT_EQ(rows[1].level, 2) << r.what;
+        EXPECT_EQ(ops->login(u"마스터"_s, u"first"_s).outcome, Outcome::Ok) << r.what;
+        EXPECT_EQ(ops->login(u"홍길동"_s, u"hong"_s).outcome, Outcome::Ok) << r.what;
+    }
+
+    // Its own row, same level: name and password change.
+    ops->update(*hong, u"홍길순"_s, 2, u"새암호"_s, hongIn);
+    EXPECT_EQ(ops->login(u"홍길순"_s, u"새암호"_s).level, 2);
+    // Level 1 manages everyone.
+    ops->update(*hong, u"홍길순"_s, 1, QString(), kManager);
+    ops->remove(*hong, kManager);
+    EXPECT_EQ(ops->list().size(), 1);
 }

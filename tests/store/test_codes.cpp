@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -23,7 +26,12 @@ protected:
     {
         desk.makeStandalone();
         TDm::Hooks hooks;
-        hooks.sleep = [this](int ms) { slept += ms; };
+        hooks.sleep = [this](int ms) {
+            slept += ms;
+            pauses.push_back(ms);
+            if (onPause)
+                onPause();
+        };
         dm = std::make_unique<TDm>(AppPaths(desk.bin()), asker, clock, hooks);
         ASSERT_TRUE(dm->DataModuleCreate());
     }
@@ -33,6 +41,8 @@ protected:
     FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(9, 0))};
     std::unique_ptr<TDm> dm;
     int slept = 0;
+    std::vector<int> pauses;
+    std::function<void()> onPause;
 };
 
 } // namespace
@@ -50,7 +60,7 @@ TEST_F(Codes, EachDayAndKindCountsOnItsOwn)
     EXPECT_EQ(slept, 0);
 }
 
-TEST_F(Codes, LockedCounterGivesAnEmptyCodeAtOnceAndCountsNothing)
+TEST_F(Codes, LockedCounterIsDrawnAgainAfterShortPausesAndThenGivesAnEmptyCode)
 {
     const QDate today(2026, 12, 16);
     ASSERT_EQ(dm->CreateSalesCode(today), u"20261216000001"_s);
@@ -63,14 +73,40 @@ TEST_F(Codes, LockedCounterGivesAnEmptyCodeAtOnceAndCountsNothing)
     auto rs = lock.query();
     ASSERT_TRUE(rs.next());
 
+    // It keeps the row through every attempt: a bounded number of draws with
+    // short pauses of varying length, then an empty code.
     EXPECT_EQ(dm->CreateSalesCode(today), QString());
-    EXPECT_EQ(slept, 10);
+    EXPECT_EQ(pauses.size(), size_t(TDm::kCodeAttempts - 1));
+    for (const int ms : pauses) {
+        EXPECT_GE(ms, TDm::kCodePauseMinMs);
+        EXPECT_LE(ms, TDm::kCodePauseMaxMs);
+    }
+    EXPECT_LT(slept, 1000);
+    EXPECT_GT(std::set<int>(pauses.begin(), pauses.end()).size(), 1u);
+
+    pauses.clear();
     EXPECT_EQ(dm->CreateBuyCode(today), u"20261216000001"_s); // the other counter is free
     EXPECT_EQ(dm->CreateSalesCode(today.addDays(1)), u"20261217000001"_s);
+    EXPECT_TRUE(pauses.empty());
 
-    rs.close();
-    holder.reset(); // the other desk gives up
+    // It lets go while this desk waits for its third attempt.
+    onPause = [&] {
+        if (pauses.size() == 2) {
+            rs.close();
+            holder.reset();
+        }
+    };
     EXPECT_EQ(dm->CreateSalesCode(today), u"20261216000002"_s);
+    EXPECT_EQ(pauses.size(), 2u);
+    EXPECT_EQ(dm->CreateSalesCode(today), u"20261216000003"_s);
+    EXPECT_TRUE(asker.messages.empty());
+}
+
+TEST_F(Codes, OtherDatabaseErrorsGiveAnEmptyCodeWithoutDrawingAgain)
+{
+    fb::runScript(dm->Database(), u"DROP TABLE TB_BUYCODE"_s);
+    EXPECT_EQ(dm->CreateBuyCode(QDate(2026, 12, 16)), QString());
+    EXPECT_EQ(pauses, std::vector<int>({10}));
     EXPECT_TRUE(asker.messages.empty());
 }
 
@@ -125,5 +161,8 @@ TEST(CodesOnServer, DesksRacingNeverShareACode)
     EXPECT_EQ(rs.value(0).toInt(), given);
     EXPECT_EQ(given + empty, kDesks * kDraws);
     EXPECT_GT(given, 0);
+    // A desk that meets the counter locked draws again: fewer than one
+    // document in a thousand is refused.
+    EXPECT_LT(empty * 1000, kDesks * kDraws) << empty << " of " << kDesks * kDraws << " refused";
     std::cout << "codes given " << given << ", empty " << empty << '\n';
 }

@@ -267,3 +267,38 @@ TEST_F(Desk, ServerThatGoesAwayMidWorkIsALostConnection)
     ASSERT_EQ(asker.messages.size(), 1u) << texts().toStdString();
     EXPECT_EQ(asker.messages[0].text, u"서버와의 연결이 종료되었습니다.\r프로그램을 종료합니다."_s);
 }
+
+// A database from before operator names were unique gets the constraint when
+// the desk connects; shared names are told and the desk starts all the same.
+TEST_F(Desk, OperatorNamesBecomeUniqueAtConnectOrAreTold)
+{
+    makeDatabase();
+    desk.writeConf(u"[APP]\nTYPE=1\n"_s);
+    const QString hasConstraint =
+        u"SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'UQ_USERLIST_USERNAME'"_s;
+    const auto constraints = [&](const fb::Attachment &db) {
+        fb::Transaction tr(db);
+        fb::Statement st(tr, hasConstraint);
+        auto rs = st.query();
+        return rs.next() ? rs.value(0).toInt() : -1;
+    };
+    {
+        fb::Attachment db = fb::Attachment::open(embeddedParams(desk.database()));
+        fb::runScript(db, u"ALTER TABLE TB_USERLIST DROP CONSTRAINT UQ_USERLIST_USERNAME"_s);
+        fb::runScript(db, u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (1, '마스터', 1);"
+                          "INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (2, '마스터', 2)"_s);
+    }
+    start();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(texts().contains(u"\"마스터\""_s)) << texts().toStdString();
+    EXPECT_EQ(constraints(dm->Database()), 0);
+    dm.reset();
+
+    fb::runScript(fb::Attachment::open(embeddedParams(desk.database())),
+                  u"UPDATE TB_USERLIST SET USERNAME = '직원' WHERE USERIDNO = 2"_s);
+    asker.messages.clear();
+    start();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(texts(), QString());
+    EXPECT_EQ(constraints(dm->Database()), 1);
+}

@@ -161,3 +161,40 @@ TEST_F(FbClient, NoWaitTransactionMeetsALockedRowAtOnce)
         EXPECT_FALSE(e.isLostConnection());
     }
 }
+
+TEST_F(FbClient, TextWithAnUnpairedSurrogateIsRefusedWhereItIsBound)
+{
+    const QString kRefused = u"입력한 글자 중 저장할 수 없는 문자가 있습니다."_s;
+    const QString broken[] = {
+        u"김"_s + QChar(0xD800),                   // high half at the end
+        QChar(0xDC00) + u"철수"_s,                 // low half alone
+        u"a"_s + QChar(0xD83D) + u"b"_s,           // high half before an ordinary letter
+        QString() + QChar(0xDE00) + QChar(0xD83D), // the halves of a pair in the wrong order
+    };
+    fb::Transaction tr(db);
+    fb::Statement ins(tr, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME) VALUES (:id, :name)"_s);
+    for (const QString &text : broken) {
+        try {
+            ins.set(u"name"_s, text);
+            ADD_FAILURE() << "set took " << text.size() << " code units";
+        } catch (const fb::Error &e) {
+            EXPECT_EQ(e.text(), kRefused);
+        }
+        try {
+            ins.bind(1, text);
+            ADD_FAILURE() << "bind took " << text.size() << " code units";
+        } catch (const fb::Error &e) {
+            EXPECT_EQ(e.text(), kRefused);
+        }
+    }
+
+    // A whole pair is an ordinary character and is stored as it is.
+    const QString emoji = u"김철수 😀"_s;
+    ins.set(u"id"_s, 1).set(u"name"_s, emoji);
+    EXPECT_EQ(ins.execute(), 1);
+    fb::Statement sel(tr, u"SELECT CUSTNAME FROM TB_CUSTOMER"_s);
+    auto rs = sel.query();
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.value(0).toText(), emoji);
+    EXPECT_FALSE(rs.next());
+}

@@ -195,3 +195,89 @@ TEST(SchemaOnServer, AdminToolRegistersAnAliasAndCreatesThroughIt)
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_FALSE(again.readAll().contains("evil"));
 }
+
+namespace {
+
+// A database from before operator names were unique: the plain index, no constraint.
+fb::Attachment withoutUniqueNames(const fb::ConnectParams &params)
+{
+    fb::Attachment db = fb::Attachment::open(params);
+    fb::runScript(db, u"ALTER TABLE TB_USERLIST DROP CONSTRAINT UQ_USERLIST_USERNAME;"
+                      "CREATE INDEX IX_USERLIST_USERNAME ON TB_USERLIST (USERNAME)"_s);
+    return db;
+}
+
+int scalarOf(const fb::Attachment &db, const QString &sql)
+{
+    fb::Transaction tr(db);
+    fb::Statement st(tr, sql);
+    auto rs = st.query();
+    return rs.next() ? rs.value(0).toInt() : -1;
+}
+
+const QString kHasConstraint =
+    u"SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'UQ_USERLIST_USERNAME'"_s;
+const QString kHasOldIndex = u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_USERLIST_USERNAME'"_s;
+
+} // namespace
+
+TEST(Schema, OperatorNamesAreUniqueTrailingBlanksAside)
+{
+    QTemporaryDir dir;
+    fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir));
+    fb::runScript(db, u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (1, '마스터', 1)"_s);
+    for (const QString &name : {u"마스터"_s, u"마스터 "_s}) {
+        try {
+            fb::runScript(db,
+                          u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (2, '%1', 2)"_s.arg(name));
+            ADD_FAILURE() << "stored " << name.toStdString();
+        } catch (const fb::Error &e) {
+            EXPECT_TRUE(e.isUniqueViolation()) << e.text().toStdString();
+        }
+    }
+    fb::runScript(db, u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (2, '홍길동', 2)"_s);
+    EXPECT_EQ(upgradeDatabase(db).result, UpgradeResult::NotNeeded);
+}
+
+TEST(Schema, UpgradeMakesOperatorNamesUniqueOnceAndReportsSharedNames)
+{
+    QTemporaryDir dir;
+    const fb::ConnectParams params = makeEmbeddedDatabase(dir);
+    {
+        fb::Attachment db = withoutUniqueNames(params);
+        fb::runScript(db, u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (1, '마스터', 1);"
+                          "INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (2, '마스터', 2);"
+                          "INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (3, '김 ', 2);"
+                          "INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (4, '김', 2);"
+                          "INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (5, '홍길동', 2);"
+                          "INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (6, NULL, 2);"
+                          "INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (7, NULL, 2)"_s);
+    }
+
+    // Shared names: reported by name, nothing changed, the database works on.
+    fb::Attachment db = fb::Attachment::open(params);
+    const UpgradeReport shared = upgradeDatabase(db);
+    EXPECT_EQ(shared.result, UpgradeResult::Failed);
+    ASSERT_EQ(shared.problems.size(), 1);
+    EXPECT_TRUE(shared.problems[0].contains(u"\"마스터\""_s)) << shared.problems[0].toStdString();
+    EXPECT_TRUE(shared.problems[0].contains(u"\"김"_s)) << shared.problems[0].toStdString();
+    EXPECT_FALSE(shared.problems[0].contains(u"홍길동"_s));
+    EXPECT_EQ(scalarOf(db, kHasConstraint), 0);
+    EXPECT_EQ(scalarOf(db, kHasOldIndex), 1);
+    EXPECT_EQ(scalarOf(db, u"SELECT COUNT(*) FROM TB_USERLIST"_s), 7);
+    fb::runScript(db, u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (8, '이순신', 2)"_s);
+    EXPECT_EQ(readStructureVersion(db), 1);
+
+    // Once the names differ, the next run adds the constraint in place of the
+    // plain index, and only once.
+    fb::runScript(db, u"UPDATE TB_USERLIST SET USERNAME = '직원' WHERE USERIDNO = 2;"
+                      "UPDATE TB_USERLIST SET USERNAME = '김철수' WHERE USERIDNO = 3"_s);
+    const UpgradeReport done = upgradeDatabase(db);
+    EXPECT_EQ(done.result, UpgradeResult::Upgraded);
+    EXPECT_TRUE(done.problems.isEmpty());
+    EXPECT_EQ(scalarOf(db, kHasConstraint), 1);
+    EXPECT_EQ(scalarOf(db, kHasOldIndex), 0);
+    EXPECT_THROW(fb::runScript(db, u"UPDATE TB_USERLIST SET USERNAME = '마스터' WHERE USERIDNO = 2"_s), fb::Error);
+    EXPECT_EQ(upgradeDatabase(db).result, UpgradeResult::NotNeeded);
+    EXPECT_EQ(readStructureVersion(db), 1);
+}

@@ -108,3 +108,69 @@ TEST(Settings, NameLookups)
     EXPECT_EQ(GetHostNameFromIP(u"192.0.2.1"_s), QString()); // documentation range: no name
     EXPECT_FALSE(GetLocalIP().isEmpty());
 }
+
+TEST(Settings, AFileOfHundredsOfThousandsOfSectionsOpensAndSaves)
+{
+    // Grid and window sections pile up in pomispt.ini; a file grown to a few
+    // megabytes must still open at start-up (a lookup per section that scans
+    // all the others takes minutes here).
+    QTemporaryDir dir;
+    constexpr int kSections = 300000;
+    QByteArray text;
+    text.reserve(kSections * 16);
+    for (int i = 0; i < kSections; ++i)
+        text += QByteArray("[Grid") + QByteArray::number(i) + QByteArray("]\r\nW=1\r\n");
+    ASSERT_GT(text.size(), 4'000'000);
+    const QString path = writeFile(dir, u"pomispt.ini"_s, text);
+
+    IniFile ini = IniFile::fromFile(path);
+    EXPECT_EQ(ini.sections().size(), kSections);
+    EXPECT_EQ(ini.readInteger(u"grid299999"_s, u"w"_s, 0), 1);
+    ini.writeInteger(u"GRID299999"_s, u"W"_s, 7);
+    ini.writeInteger(u"Grid299999"_s, u"Width"_s, 640);
+    ASSERT_TRUE(ini.save(path));
+
+    const IniFile back = IniFile::fromFile(path);
+    EXPECT_EQ(back.sections().size(), kSections);
+    EXPECT_EQ(back.sections().last(), u"Grid299999"_s);
+    EXPECT_EQ(back.keys(u"Grid299999"_s), QStringList({u"W"_s, u"Width"_s}));
+    EXPECT_EQ(back.readInteger(u"Grid299999"_s, u"W"_s, 0), 7);
+    EXPECT_EQ(back.readInteger(u"Grid299999"_s, u"Width"_s, 0), 640);
+    EXPECT_EQ(back.readInteger(u"Grid0"_s, u"W"_s, 0), 1);
+}
+
+TEST(Settings, LookupsStayRightAfterSectionsAndKeysAreRemoved)
+{
+    IniFile ini;
+    for (const QString &section : {u"A"_s, u"B"_s, u"C"_s, u"Ärger"_s}) {
+        for (const QString &key : {u"k1"_s, u"k2"_s, u"k3"_s})
+            ini.writeString(section, key, section + key);
+    }
+    ini.eraseSection(u"b"_s);
+    ini.deleteKey(u"a"_s, u"K1"_s);
+    ini.deleteKey(u"ärger"_s, u"k2"_s);
+
+    const struct
+    {
+        QString section;
+        QString key;
+        QString value; // empty: gone
+    } cases[] = {
+        {u"A"_s, u"k1"_s, {}},          {u"A"_s, u"k2"_s, u"Ak2"_s},         {u"a"_s, u"K3"_s, u"Ak3"_s},
+        {u"B"_s, u"k1"_s, {}},          {u"C"_s, u"k1"_s, u"Ck1"_s},         {u"c"_s, u"k3"_s, u"Ck3"_s},
+        {u"ÄRGER"_s, u"k1"_s, u"Ärgerk1"_s}, {u"Ärger"_s, u"k2"_s, {}},      {u"ärger"_s, u"k3"_s, u"Ärgerk3"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ini.readString(c.section, c.key), c.value) << c.section.toStdString() << '/' << c.key.toStdString();
+
+    // Writing again changes the value in place; a removed name comes back at the end.
+    ini.writeString(u"a"_s, u"K3"_s, u"new"_s);
+    ini.writeString(u"Ärger"_s, u"k2"_s, u"back"_s);
+    ini.writeString(u"b"_s, u"k1"_s, u"again"_s);
+    EXPECT_EQ(ini.sections(), QStringList({u"A"_s, u"C"_s, u"Ärger"_s, u"b"_s}));
+    EXPECT_EQ(ini.keys(u"A"_s), QStringList({u"k2"_s, u"k3"_s}));
+    EXPECT_EQ(ini.keys(u"Ärger"_s), QStringList({u"k1"_s, u"k3"_s, u"k2"_s}));
+    EXPECT_EQ(ini.readString(u"A"_s, u"k3"_s), u"new"_s);
+    EXPECT_EQ(ini.readString(u"ärger"_s, u"K2"_s), u"back"_s);
+    EXPECT_EQ(ini.readString(u"B"_s, u"K1"_s), u"again"_s);
+}

@@ -70,15 +70,18 @@ int adminUpgrade(const AdminTarget &target, QTextStream &out)
     switch (upgradeStructure(db)) {
     case UpgradeResult::NotNeeded:
         out << u"업그레이드할 것이 없습니다 (구조 버전 %1).\n"_s.arg(before);
-        return 0;
+        break;
     case UpgradeResult::Upgraded:
         out << u"구조 버전 %1 -> %2\n"_s.arg(before).arg(readStructureVersion(db));
-        return 0;
+        break;
     case UpgradeResult::Failed:
         out << u"데이터 호완성 자동 업데이트 오류. 데이터 베이스 버전 [0].\n"_s;
         return 1;
     }
-    return 1;
+    const UpgradeReport names = upgradeOperatorNames(db);
+    for (const QString &problem : names.problems)
+        out << problem << u'\n';
+    return names.result == UpgradeResult::Failed ? 1 : 0;
 }
 
 int adminCheck(const AdminTarget &target, QTextStream &out)

@@ -7,6 +7,7 @@
 #include "shell/ui/MessageAsker.h"
 #include "shell/ui/ShellScreens.h"
 #include "shell/ui/SingleInstance.h"
+#include "shell/ui/Translations.h"
 #include "shell/ui/uMain.h"
 #include "shell/ui/uSplash.h"
 #include "store/ui/uServerInfo.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"pomispt"_s);
     QApplication::setApplicationDisplayName(u"포미 고객관리 스포츠"_s);
+    installKoreanTranslations(app);
 
     MessageAsker asker;
     SystemClock clock;

@@ -16,6 +16,11 @@ void restoreChildPlacement(QWidget *frame, const QString &iniFile, const QString
         frame->showMaximized();
         return;
     }
+    // A frame that is maximised already (the child-window area shows each
+    // child maximised in its tab) keeps filling its area: a rectangle set on
+    // it would move it and cut it off while it still counts as maximised.
+    if (frame->isMaximized())
+        return;
     QRect desktop;
     if (frame->parentWidget())
         desktop = frame->parentWidget()->rect();

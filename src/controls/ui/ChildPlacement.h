@@ -6,7 +6,8 @@
 class QWidget;
 
 // Maximises the frame, or places it at the stored rectangle fitted into its
-// parent (or into the screen for a top-level frame). Nothing is stored: nothing changes.
+// parent (or into the screen for a top-level frame). Nothing is stored, or the
+// frame is maximised already: nothing changes.
 void restoreChildPlacement(QWidget *frame, const QString &iniFile, const QString &section);
 
 // Stores the frame's normal rectangle and whether it is maximised.

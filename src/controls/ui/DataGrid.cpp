@@ -78,7 +78,8 @@ struct DataGrid::Private
         QList<int> candidates = shownColumns();
         candidates.prepend(current.column());
         for (const int column : std::as_const(candidates)) {
-            if (!view->horizontalHeader()->isSectionHidden(column) && model->hasBox(source, column))
+            if (!view->horizontalHeader()->isSectionHidden(column) && model->hasBox(source, column)
+                && !model->columns().at(column).readOnly)
                 return model->setBox(source, column, !model->raw(source, column).toBool());
         }
         return false;

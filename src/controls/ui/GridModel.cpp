@@ -101,14 +101,14 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (hasBox(index.row(), index.column()))
+    if (hasBox(index.row(), index.column()) && !m_columns.at(index.column()).readOnly)
         flags |= Qt::ItemIsUserCheckable;
     return flags;
 }
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::CheckStateRole)
+    if (!index.isValid() || role != Qt::CheckStateRole || m_columns.at(index.column()).readOnly)
         return false;
     return setBox(index.row(), index.column(), value.toInt() == Qt::Checked);
 }

@@ -33,8 +33,8 @@ QVariantList rowOf(const CustGroup &g)
             rateText(g.dcRate),
             rateText(g.prepaidRate),
             g.dangaType,
-            int(g.progPoint),
-            int(g.notInUse)};
+            g.progPoint,
+            g.notInUse};
 }
 
 } // namespace
@@ -197,8 +197,11 @@ TFrmCustGroupCode::TFrmCustGroupCode(TDm &dm, QWidget *parent) : QDialog(parent)
                              {u"CUSTGROUPDC"_s, u"판매 할인율"_s, Kind::Real, 80},
                              {u"CUSTGROUPPREPAID"_s, u"선불 적립율"_s, Kind::Real, 80, false},
                              {u"CUSTGROUPDANGA"_s, u"단가 구분"_s, Kind::Integer, 70},
-                             {u"PROGPOINT"_s, u"프로그램 매출 적립함"_s, Kind::Integer, 130},
-                             {u"CUSTGROUPYN"_s, u"사용 안함"_s, Kind::Integer, 70},
+                             // Ticked in the edit panel only.
+                             {.field = u"PROGPOINT"_s, .caption = u"프로그램 매출 적립함"_s, .kind = Kind::Check,
+                              .width = 130, .readOnly = true},
+                             {.field = u"CUSTGROUPYN"_s, .caption = u"사용 안함"_s, .kind = Kind::Check, .width = 70,
+                              .readOnly = true},
                          },
                          u"CUSTGROUPIDNO"_s, u"CUSTGROUPNAME"_s, u"TFrmCustGroupCode"_s);
     connect(m_editor, &CodeTableEditor::closeRequested, this, &TFrmCustGroupCode::reject);

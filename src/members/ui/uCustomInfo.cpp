@@ -10,6 +10,7 @@
 #include "store/AppSettings.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
+#include "store/TextWidths.h"
 #include "store/uDm.h"
 
 #include <QCheckBox>
@@ -77,6 +78,7 @@ TFrmCustomInfo::TFrmCustomInfo(TDm &dm, QObject *mainWindow, QWidget *parent)
 
     buildFields();
     buildButtons();
+    limitFieldsToColumns();
     loadGroups();
     applyLevel();
 }
@@ -97,6 +99,23 @@ QLineEdit *TFrmCustomInfo::line(const QString &column, bool tabStop)
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, [this] { setChanged(); });
     return edit;
+}
+
+void TFrmCustomInfo::limitFieldsToColumns()
+{
+    // A field takes no more than its column holds (the fields are named after
+    // their columns); the store checks again and names the field.
+    QHash<QString, int> widths;
+    try {
+        widths = textColumnWidths(m_dm.Database(), u"TB_CUSTOMER"_s);
+    } catch (const fb::Error &) {
+        return; // the store still refuses a text that does not fit
+    }
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        const auto width = widths.constFind(edit->objectName());
+        if (width != widths.constEnd() && !edit->isReadOnly())
+            edit->setMaxLength(*width);
+    }
 }
 
 QLineEdit *TFrmCustomInfo::telLine(const QString &column)
@@ -576,7 +595,10 @@ void TFrmCustomInfo::btnDeleteClick()
     if (m_member.id == 0 || !m_dm.asker().askYesNo(u"확인"_s, u"고객을 정말로 삭제하시겠습니까?"_s))
         return;
     try {
-        Members(m_dm.Database()).remove(m_member.id);
+        Members(m_dm.Database()).remove(m_member.id, m_dm.LogInInfo());
+    } catch (const NoRightError &) {
+        m_dm.asker().error(u"알림"_s, NoRightError::text());
+        return;
     } catch (const fb::Error &e) {
         if (!e.isLostConnection())
             m_dm.asker().error(u"고객 삭제 오류"_s, e.text());

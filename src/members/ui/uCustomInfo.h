@@ -73,6 +73,7 @@ protected:
 
 private:
     void buildFields();
+    void limitFieldsToColumns();
     void buildButtons();
     QLineEdit *line(const QString &column, bool tabStop = true);
     QLineEdit *telLine(const QString &column);

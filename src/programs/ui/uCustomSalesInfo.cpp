@@ -1,5 +1,6 @@
 #include "programs/ui/uCustomSalesInfo.h"
 
+#include "controls/GridFormat.h"
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
 #include "devices/uSendSms.h"
@@ -13,6 +14,7 @@
 #include "programs/ui/uProgramRefund.h"
 #include "programs/ui/uProgramSales.h"
 #include "shell/ui/MainMessage.h"
+#include "shell/ui/uMain.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/AppSettings.h"
 #include "store/DateText.h"
@@ -23,9 +25,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -39,6 +43,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +67,36 @@ GridColumn column(const QString &field, const QString &caption, Kind kind = Kind
     c.kind = kind;
     c.width = width;
     return c;
+}
+
+// The times of a program sale are kept to the minute.
+GridColumn timeColumn(const QString &field, const QString &caption)
+{
+    GridColumn c = column(field, caption, Kind::Time, 60);
+    c.format = u"hh:mm"_s;
+    return c;
+}
+
+// Widens the columns where the caption or the widest text of a date or time
+// would not fit in the font the grid shows.
+QList<GridColumn> fitted(QList<GridColumn> columns, const QTableView *view)
+{
+    constexpr int kPadding = 16; // cell margins and the sort arrow
+    const QDateTime latest(QDate(2028, 12, 28), QTime(23, 58, 58));
+    const QVariant widest[] = {latest.date(), latest.time(), latest};
+    const QFontMetrics cells = view->fontMetrics();
+    const QFontMetrics header = view->horizontalHeader()->fontMetrics();
+    for (GridColumn &c : columns) {
+        if (!c.visible)
+            continue;
+        int needed = header.horizontalAdvance(c.caption);
+        if (c.kind == Kind::Date || c.kind == Kind::Time || c.kind == Kind::DateTime) {
+            for (const QVariant &value : widest)
+                needed = std::max(needed, cells.horizontalAdvance(gridDisplayText(c, value)));
+        }
+        c.width = std::max(c.width, needed + kPadding);
+    }
+    return columns;
 }
 
 GridColumn hidden(const QString &field, Kind kind = Kind::Integer)
@@ -94,8 +129,8 @@ const QList<GridColumn> &programColumns()
         column(u"PROGWEEKS"_s, u"허용요일"_s, Kind::Text, 100),
         column(u"PGSTARTDATE"_s, u"시작일"_s, Kind::Date, 85),
         column(u"PGENDDATE"_s, u"종료일"_s, Kind::Date, 85),
-        column(u"PGSTARTTIME"_s, u"시작시간"_s, Kind::Time, 60),
-        column(u"PGENDTIME"_s, u"종료시간"_s, Kind::Time, 60),
+        timeColumn(u"PGSTARTTIME"_s, u"시작시간"_s),
+        timeColumn(u"PGENDTIME"_s, u"종료시간"_s),
         column(u"PGSBIGO"_s, u"비고"_s, Kind::Text, 150),
         column(u"PGSSALEPAY"_s, u"판매금액"_s, Kind::Money),
         column(u"PGSCASHPAY"_s, u"현금"_s, Kind::Money),
@@ -233,6 +268,9 @@ TFrmCustomSalesInfo::TFrmCustomSalesInfo(TDm &dm, TMyMenu &nav, QObject *mainWin
     layout->addWidget(m_top);
     layout->addWidget(m_tabs, 1);
     updateEntries();
+    // Another operator may log in while this screen is open.
+    if (auto *main = qobject_cast<TFrmMain *>(mainWindow))
+        connect(main, &TFrmMain::operatorChanged, this, [this] { updateEntries(); });
 }
 
 TFrmCustomSalesInfo::~TFrmCustomSalesInfo()
@@ -382,15 +420,15 @@ void TFrmCustomSalesInfo::buildLists()
     m_tabs->setObjectName(u"pgcList"_s);
 
     m_programs = grid(u"grdPrograms"_s, u"PROGRAMS"_s);
-    m_programs->setColumns(programColumns());
+    m_programs->setColumns(fitted(programColumns(), m_programs->view()));
     m_sales = grid(u"grdSales"_s, u"SALES"_s);
-    m_sales->setColumns(salesColumns());
+    m_sales->setColumns(fitted(salesColumns(), m_sales->view()));
     m_lockRent = grid(u"grdLockRent"_s, u"LOCKRENT"_s);
-    m_lockRent->setColumns(lockRentColumns());
+    m_lockRent->setColumns(fitted(lockRentColumns(), m_lockRent->view()));
     m_lockSales = grid(u"grdLockSales"_s, u"LOCKSALES"_s);
-    m_lockSales->setColumns(lockSalesColumns());
+    m_lockSales->setColumns(fitted(lockSalesColumns(), m_lockSales->view()));
     m_visits = grid(u"grdVisits"_s, u"VISITS"_s);
-    m_visits->setColumns(visitColumns());
+    m_visits->setColumns(fitted(visitColumns(), m_visits->view()));
 
     m_actProgramEdit = entry(m_programs, u"프로그램 수정"_s, u"actProgramEdit"_s, &TFrmCustomSalesInfo::programEdit);
     m_actProgramDelete =
@@ -435,8 +473,6 @@ bool TFrmCustomSalesInfo::openMember(int id)
     m_memberId = id;
     if (!readMember())
         return false;
-    const bool manager = isManager();
-    m_btnDormancy->setEnabled(manager);
     updateEntries();
     return true;
 }
@@ -553,14 +589,24 @@ void TFrmCustomSalesInfo::loadPhoto()
 
 bool TFrmCustomSalesInfo::isManager() const
 {
-    return m_dm.LogInInfo().FLevel == 1;
+    return hasLevel1(m_dm.LogInInfo());
 }
 
-// Entries follow the operator's level and whether the list has a current row;
-// the screens that come later are enabled once they are wired.
+bool TFrmCustomSalesInfo::refusedWithoutLevel1()
+{
+    if (isManager())
+        return false;
+    m_dm.asker().error(u"알림"_s, NoRightError::text());
+    return true;
+}
+
+// Entries follow the operator's level (again at every login) and whether the
+// list has a current row; the screens that come later are enabled once they
+// are wired.
 void TFrmCustomSalesInfo::updateEntries()
 {
     const bool manager = isManager() && m_memberId != 0;
+    m_btnDormancy->setEnabled(manager);
     const bool program = m_programs->currentRow() >= 0;
     m_actProgramEdit->setEnabled(program && manager && bool(m_programSale));
     m_actProgramDelete->setEnabled(program && manager);
@@ -731,7 +777,7 @@ bool TFrmCustomSalesInfo::refusedWhenRefunded()
 void TFrmCustomSalesInfo::programEdit()
 {
     const int id = currentId(m_programs, u"PROGSALESIDNO"_s);
-    if (id == 0 || !isManager() || !m_programSale || m_embedded || refusedWhenRefunded())
+    if (id == 0 || !m_programSale || m_embedded || refusedWithoutLevel1() || refusedWhenRefunded())
         return;
     TCustInfo info = memberInfo();
     fillGroupTerms(m_dm, info, m_member.groupId, CustInfoFor::ProgramSale, true);
@@ -749,7 +795,7 @@ void TFrmCustomSalesInfo::programPause()
 void TFrmCustomSalesInfo::programRefund()
 {
     const int id = currentId(m_programs, u"PROGSALESIDNO"_s);
-    if (id == 0 || !isManager() || !m_programRefund || m_embedded)
+    if (id == 0 || !m_programRefund || m_embedded || refusedWithoutLevel1())
         return;
     embed(m_programRefund(memberInfo(), id, this));
 }
@@ -757,7 +803,7 @@ void TFrmCustomSalesInfo::programRefund()
 void TFrmCustomSalesInfo::salesEdit()
 {
     const int row = m_sales->currentRow();
-    if (row < 0 || !isManager() || m_embedded)
+    if (row < 0 || m_embedded || refusedWithoutLevel1())
         return;
     const bool payment = m_sales->value(row, u"SGJONG"_s).toString() == u"입금"_s;
     const GoodsScreenFactory &factory = payment ? m_payment : m_goodsSale;
@@ -773,14 +819,17 @@ void TFrmCustomSalesInfo::salesEdit()
 // Asks, deletes the document of the current row with its reversal, and
 // re-reads the member with all lists.
 void TFrmCustomSalesInfo::deleteDocument(DataGrid *grid, const QString &idField, const QString &question,
-                                         bool (MemberAccount::*remove)(int))
+                                         bool (MemberAccount::*remove)(int, const TLogInInfo &))
 {
     const int id = currentId(grid, idField);
-    if (id == 0 || !isManager() || !m_dm.asker().askYesNo(kDeleteTitle, question))
+    if (id == 0 || refusedWithoutLevel1() || !m_dm.asker().askYesNo(kDeleteTitle, question))
         return;
     try {
         MemberAccount account(m_dm.Database());
-        (account.*remove)(id);
+        (account.*remove)(id, m_dm.LogInInfo());
+    } catch (const NoRightError &) {
+        m_dm.asker().error(u"알림"_s, NoRightError::text());
+        return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return;
@@ -808,12 +857,15 @@ void TFrmCustomSalesInfo::lockerSalesDelete()
 void TFrmCustomSalesInfo::visitDelete()
 {
     const int id = currentId(m_visits, u"PROGUSEDIDNO"_s);
-    if (id == 0 || !isManager() || !m_dm.asker().askYesNo(kDeleteTitle, u"선택한 이용내역을 정말로 삭제하시겠습니까?"_s))
+    if (id == 0 || refusedWithoutLevel1()
+        || !m_dm.asker().askYesNo(kDeleteTitle, u"선택한 이용내역을 정말로 삭제하시겠습니까?"_s))
         return;
     try {
         MemberAccount account(m_dm.Database());
-        account.deleteVisit(id);
+        account.deleteVisit(id, m_dm.LogInInfo());
         m_visits->setRows(account.visits(m_memberId).pick(fieldsOf(m_visits->columns())));
+    } catch (const NoRightError &) {
+        m_dm.asker().error(u"알림"_s, NoRightError::text());
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
     }
@@ -845,11 +897,14 @@ void TFrmCustomSalesInfo::btnEditClick()
 
 void TFrmCustomSalesInfo::btnDormancyClick()
 {
-    if (m_memberId == 0 || !isManager()
+    if (m_memberId == 0 || refusedWithoutLevel1()
         || !m_dm.asker().askYesNo(u"확인"_s, u"고객을 정말로 휴면화 하시겠습니까?"_s))
         return;
     try {
-        MemberAccount(m_dm.Database()).makeDormant(m_memberId, m_dm.LogInInfo().FUserName, m_dm.clock().now());
+        MemberAccount(m_dm.Database()).makeDormant(m_memberId, m_dm.LogInInfo(), m_dm.clock().now());
+    } catch (const NoRightError &) {
+        m_dm.asker().error(u"알림"_s, NoRightError::text());
+        return;
     } catch (const fb::Error &) {
         return; // rolled back; the screen stays open without a message
     }

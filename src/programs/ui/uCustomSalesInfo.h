@@ -118,11 +118,13 @@ private:
     void loadPhoto();
     void updateEntries();
     bool isManager() const;
+    // Tells an operator without level 1 "권한이 없습니다." and returns true.
+    bool refusedWithoutLevel1();
 
     TCustInfo memberInfo() const;
     int currentId(DataGrid *grid, const QString &column) const;
     void deleteDocument(DataGrid *grid, const QString &idField, const QString &question,
-                        bool (MemberAccount::*remove)(int));
+                        bool (MemberAccount::*remove)(int, const TLogInInfo &));
     bool refusedWhenRefunded();
     void embed(EmbeddedSale *screen);
     void saleFinished(SaleFinish how);

@@ -167,7 +167,11 @@ TFrmProgramPause::TFrmProgramPause(TDm &dm, QWidget *parent) : EmbeddedSale(pare
     setTabOrder(btnApply, btnCancel);
 
     edtPauseStart->installEventFilter(this);
+    // The end follows the start and the days on every change of either; a
+    // number typed again over the same value counts once it is entered.
     connect(edtPauseDays, &QSpinBox::valueChanged, this, &TFrmProgramPause::edtPauseDaysChange);
+    connect(edtPauseDays, &QSpinBox::editingFinished, this, &TFrmProgramPause::edtPauseDaysChange);
+    connect(edtPauseStart, &QLineEdit::textChanged, this, &TFrmProgramPause::edtPauseDaysChange);
     connect(edtPauseEnd, &QLineEdit::textChanged, this, &TFrmProgramPause::edtPauseEndChange);
     connect(btnApply, &QPushButton::clicked, this, &TFrmProgramPause::btnApplyClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmProgramPause::btnCancelClick);

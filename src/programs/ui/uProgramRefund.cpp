@@ -98,7 +98,7 @@ void TFrmProgramRefund::btnApplyClick()
     ProgramPauseRefund service(m_dm.Database());
     try {
         if (chkRefundCancel->isChecked()) {
-            service.cancelRefund(m_pay, m_custInfo.CustNo, m_dm.clock().today(), pnlSale->memo());
+            service.cancelRefund(m_pay, m_custInfo.CustNo, m_dm.clock().today(), pnlSale->memo(), m_dm.LogInInfo());
         } else {
             if (!IsDateText(edtRefundDate->text())) {
                 m_dm.asker().error(u"환불일 오류"_s, u"환불일을 정확히 입력하세요."_s);
@@ -107,8 +107,12 @@ void TFrmProgramRefund::btnApplyClick()
             QString date = edtRefundDate->text();
             date.remove(u' ');
             m_pay.refundPay = Money::parse(edtRefundPay->text()).value_or(Money());
-            service.applyRefund(m_pay, m_custInfo.CustNo, QDate::fromString(date, kDateFormat), pnlSale->memo());
+            service.applyRefund(m_pay, m_custInfo.CustNo, QDate::fromString(date, kDateFormat), pnlSale->memo(),
+                                m_dm.LogInInfo());
         }
+    } catch (const NoRightError &) {
+        m_dm.asker().error(u"알림"_s, NoRightError::text());
+        return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 메세지"_s);
         return;

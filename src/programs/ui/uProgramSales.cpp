@@ -540,7 +540,10 @@ void TFrmProgramSales::storeSale(const TPayInfo &pay)
     entry.memo = edtMemo->text();
     entry.damdang = m_dm.LogInInfo().FUserName;
     try {
-        ProgramSales(m_dm.Database()).store(entry);
+        ProgramSales(m_dm.Database()).store(entry, m_dm.LogInInfo());
+    } catch (const NoRightError &) {
+        m_dm.asker().error(u"알림"_s, NoRightError::text());
+        return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return;

@@ -13,8 +13,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,6 +25,27 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kErrorTitle = u"오류 메세지"_s;
+
+// The dialog's panel: the login picture behind the fields, and its own edge
+// since the dialog has no window frame.
+class PicturePanel : public QFrame
+{
+public:
+    explicit PicturePanel(QWidget *parent) : QFrame(parent), m_picture(u":/pictures/login.svg"_s) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        if (m_picture.isValid())
+            m_picture.render(&painter, QRectF(rect()));
+        painter.end();
+        QFrame::paintEvent(event);
+    }
+
+private:
+    QSvgRenderer m_picture;
+};
 
 } // namespace
 
@@ -50,8 +73,7 @@ TFrmLogIn::TFrmLogIn(TDm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     connect(btnLogIn, &QPushButton::clicked, this, &TFrmLogIn::btnLogInClick);
     connect(btnExit, &QPushButton::clicked, this, &TFrmLogIn::btnExitClick);
 
-    // Without a window frame the panel draws its own edge.
-    auto *panel = new QFrame(this);
+    auto *panel = new PicturePanel(this);
     panel->setObjectName(u"pnlLogIn"_s);
     panel->setFrameShape(QFrame::Box);
     auto *fields = new QGridLayout;

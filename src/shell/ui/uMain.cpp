@@ -1,5 +1,6 @@
 #include "shell/ui/uMain.h"
 
+#include "controls/GridFormat.h"
 #include "controls/ui/CallNotice.h"
 #include "controls/ui/DataGrid.h"
 #include "devices/uCid.h"
@@ -7,6 +8,7 @@
 #include "members/MemberLookup.h"
 #include "shell/CallList.h"
 #include "shell/ui/MainMessage.h"
+#include "shell/ui/SideMenuIcons.h"
 #include "shell/ui/uMyMenu.h"
 #include "shell/ui/uNews.h"
 #include "store/AppSettings.h"
@@ -20,6 +22,8 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,10 +34,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
 #include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -81,6 +88,30 @@ std::optional<MenuOp> operationOf(MenuAction a)
     case A::Blog: return MenuOp::GotoBlog;
     default: return std::nullopt;
     }
+}
+
+// The call list's columns, each as wide as its widest text in the list's font:
+// a date-time of the list's format and a telephone number with an area code.
+QList<GridColumn> callColumns(const QTableView *view)
+{
+    QList<GridColumn> columns = {
+        {u"CALLTIME"_s, u"수신날짜시간"_s, GridColumn::Kind::DateTime, 0},
+        {u"TEL"_s, u"번호(최근100건)"_s, GridColumn::Kind::Text, 0},
+        {u"CALLIDNO"_s, u"번호"_s, GridColumn::Kind::Integer, 40, false},
+    };
+    const QString widest[] = {
+        gridDisplayText(columns[0], QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58))),
+        u"000-0000-0000"_s,
+    };
+    const QStyle *style = view->style();
+    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 2;
+    const int headerMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view->horizontalHeader()) + 2;
+    const QFontMetrics cell(view->font());
+    const QFontMetrics header(view->horizontalHeader()->font());
+    for (int i = 0; i < 2; ++i)
+        columns[i].width = std::max(cell.horizontalAdvance(widest[i]) + cellMargin,
+                                    header.horizontalAdvance(columns[i].caption) + headerMargin);
+    return columns;
 }
 
 // The background of the child-window area when there is no picture of the centre's own.
@@ -184,7 +215,9 @@ void TFrmMain::buildSidePanel()
         auto *button = new QToolButton(m_sideMenu);
         button->setText(entry.caption);
         button->setToolTip(entry.hint);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setIcon(sideMenuIcon(entry.action));
+        button->setIconSize(QSize(24, 24));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setAutoRaise(true);
         const MenuAction action = entry.action;
@@ -199,11 +232,7 @@ void TFrmMain::buildSidePanel()
     auto *callLayout = new QVBoxLayout(m_callPanel);
     callLayout->setContentsMargins(0, 0, 0, 0);
     m_calls = new DataGrid(m_callPanel);
-    m_calls->setColumns({
-        {u"CALLTIME"_s, u"수신날짜시간"_s, GridColumn::Kind::DateTime, 120},
-        {u"TEL"_s, u"번호(최근100건)"_s, GridColumn::Kind::Text, 90},
-        {u"CALLIDNO"_s, u"번호"_s, GridColumn::Kind::Integer, 40, false},
-    });
+    m_calls->setColumns(callColumns(m_calls->view()));
     callLayout->addWidget(m_calls);
     connect(m_calls, &DataGrid::rowActivated, this, [this](int row) {
         const QString tel = m_calls->value(row, u"TEL"_s).toString();
@@ -283,8 +312,25 @@ void TFrmMain::createDevices()
     // Calls are listed only while a caller-ID unit works.
     m_callListOn = m_cid->State();
     m_callPanel->setVisible(m_callListOn);
-    if (m_callListOn)
+    if (m_callListOn) {
+        fitSidePanelToCalls();
         refreshCallList();
+    }
+}
+
+void TFrmMain::fitSidePanelToCalls()
+{
+    // The side panel keeps its width unless the call list needs more: room
+    // for the columns, the list's frame and scroll bar, and the panel's margins.
+    const QTableView *view = m_calls->view();
+    int needed = 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    for (const GridColumn &c : m_calls->columns()) {
+        if (c.visible)
+            needed += c.width;
+    }
+    QWidget *panel = m_callPanel->parentWidget();
+    const QMargins margins = panel->layout()->contentsMargins();
+    panel->setFixedWidth(std::max(kSearchAreaWidth, needed + margins.left() + margins.right()));
 }
 
 bool TFrmMain::Login()
@@ -299,6 +345,7 @@ bool TFrmMain::Login()
     // A later login that was abandoned leaves the previous operator in place.
     m_panes[2]->setText(u"로그인:"_s + m_dm.LogInInfo().FUserName);
     ApplyLevel(true);
+    emit operatorChanged();
     return true;
 }
 
@@ -440,6 +487,17 @@ void TFrmMain::focusSearch()
     }
 }
 
+bool TFrmMain::childWindowHasInput() const
+{
+    // The field that activation gives the cursor back to: the one the operator
+    // last worked in, e.g. before a message box took the screen.
+    for (QWidget *w = focusWidget(); w && w != m_mdi; w = w->parentWidget()) {
+        if (const auto *sub = qobject_cast<QMdiSubWindow *>(w))
+            return sub->isVisible() && !sub->isMinimized();
+    }
+    return false;
+}
+
 void TFrmMain::edtCardFindEnter()
 {
     const ConfSettings conf = ConfSettings::read(m_dm.paths().confFile());
@@ -579,7 +637,7 @@ bool TFrmMain::event(QEvent *e)
         }
         return true;
     }
-    if (e->type() == QEvent::WindowActivate)
+    if (e->type() == QEvent::WindowActivate && !childWindowHasInput())
         focusSearch();
     if (e->type() == QEvent::Resize && m_mdi) {
         const QString bg = m_mdi->property("pomiBackground").toString();

@@ -84,6 +84,10 @@ public:
     TReaderInfo *reader() const { return m_reader; }
     TCidInfo *cid() const { return m_cid; }
 
+signals:
+    // A login has set the operator; open screens apply its level again.
+    void operatorChanged();
+
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -96,8 +100,11 @@ private:
     void run(MenuAction action);
     bool isAvailable(MenuAction action) const;
     void refreshCallList();
+    void fitSidePanelToCalls();
     void showMemberOrNotice(const QString &tel, int memberId, bool bringToFront);
     void focusSearch();
+    // The cursor was last in a child window that is on screen.
+    bool childWindowHasInput() const;
     void bringToFront();
     void askNewMember(const QString &cardNo);
     void createDevices();

@@ -84,12 +84,12 @@ void TFrmUserList::readList(int currentId)
 
 void TFrmUserList::refuse()
 {
-    m_dm.asker().error(u"알림"_s, u"권한이 없습니다."_s);
+    m_dm.asker().error(u"알림"_s, NoRightError::text());
 }
 
 void TFrmUserList::btnAddClick()
 {
-    if (m_dm.LogInInfo().FLevel >= 2) {
+    if (!hasLevel1(m_dm.LogInInfo())) {
         refuse();
         return;
     }
@@ -99,8 +99,11 @@ void TFrmUserList::btnAddClick()
     if (!m_runInput(input) || input.password().isEmpty())
         return;
     try {
-        const auto id = Operators(m_dm.Database(), m_dm.install()).add(input.userName(), input.level(), input.password());
+        const auto id = Operators(m_dm.Database(), m_dm.install())
+                            .add(input.userName(), input.level(), input.password(), m_dm.LogInInfo());
         readList(id.value_or(-1));
+    } catch (const NoRightError &) {
+        refuse();
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
     }
@@ -116,7 +119,7 @@ void TFrmUserList::btnEditClick()
     const int level = grdUserList->value(row, kGrade).toInt();
 
     const TLogInInfo &me = m_dm.LogInInfo();
-    const bool fullRights = me.FLevel == 1;
+    const bool fullRights = hasLevel1(me);
     if (!fullRights && name != me.FUserName) {
         refuse();
         return;
@@ -126,8 +129,11 @@ void TFrmUserList::btnEditClick()
     if (!m_runInput(input))
         return;
     try {
-        Operators(m_dm.Database(), m_dm.install()).update(id, input.userName(), input.level(), input.password());
+        Operators(m_dm.Database(), m_dm.install())
+            .update(id, input.userName(), input.level(), input.password(), me);
         readList(id);
+    } catch (const NoRightError &) {
+        refuse();
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
     }
@@ -138,7 +144,7 @@ void TFrmUserList::btnDeleteClick()
     const int row = grdUserList->currentRow();
     if (row < 0)
         return;
-    if (m_dm.LogInInfo().FLevel != 1) {
+    if (!hasLevel1(m_dm.LogInInfo())) {
         refuse();
         return;
     }
@@ -151,7 +157,9 @@ void TFrmUserList::btnDeleteClick()
     if (!m_dm.asker().askYesNo(u"삭제 확인"_s, name + u"를 삭제합니다.\r\n\r\n정말로 삭제할까요?"_s))
         return;
     try {
-        Operators(m_dm.Database(), m_dm.install()).remove(id);
+        Operators(m_dm.Database(), m_dm.install()).remove(id, m_dm.LogInInfo());
+    } catch (const NoRightError &) {
+        refuse();
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
     }

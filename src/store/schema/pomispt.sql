@@ -425,13 +425,16 @@ CREATE TABLE TB_ZIPCODE (
 -- Operators, business and calls -----------------------------------------------
 
 -- USERNAME is as wide as TB_CUSTOMER.LOGIN, which records the name of the
--- operator who changed a member, so every operator name fits there.
+-- operator who changed a member, so every operator name fits there. The log-in
+-- finds an operator by name, so no two operators share one (its index serves
+-- the look-up).
 CREATE TABLE TB_USERLIST (
     USERIDNO        INTEGER NOT NULL,
     USERNAME        VARCHAR(20) CHARACTER SET UTF8,
     USERPWD         VARCHAR(200) CHARACTER SET UTF8,
     USERGRADE       INTEGER DEFAULT 2,
-    CONSTRAINT PK_USERLIST PRIMARY KEY (USERIDNO)
+    CONSTRAINT PK_USERLIST PRIMARY KEY (USERIDNO),
+    CONSTRAINT UQ_USERLIST_USERNAME UNIQUE (USERNAME)
 );
 
 -- Business data of the centre itself: one row, NUM = 1.
@@ -527,9 +530,6 @@ CREATE INDEX IX_ACCOUNT_ACTDATETIME ON TB_ACCOUNT (ACTDATETIME);
 CREATE INDEX IX_WORKTIME_WTEMPID ON TB_WORKTIME (WTEMPID);
 CREATE INDEX IX_WORKTIME_WTYMD ON TB_WORKTIME (WTYMD);
 CREATE INDEX IX_SCHEDULE_SDDATE ON TB_SCHEDULE (SDDATE);
-
--- Operators: log-in by name.
-CREATE INDEX IX_USERLIST_USERNAME ON TB_USERLIST (USERNAME);
 
 -- Calls: the newest calls first.
 CREATE DESCENDING INDEX IX_CALLLIST_CALLTIME ON TB_CALLLIST (CALLTIME);
