@@ -1,6 +1,7 @@
 #include "shell/BusinessInfoStore.h"
 
 #include "store/FbClient.h"
+#include "store/TextWidths.h"
 
 #include <optional>
 
@@ -57,6 +58,22 @@ BusinessInfo BusinessInfoStore::open() const
 void BusinessInfoStore::save(const BusinessInfo &info) const
 {
     fb::Transaction tr(m_db);
+    const QString tooLong = textWidthProblem(textColumnWidths(tr, u"TB_USERINFO"_s),
+                                             {
+                                                 {u"SANGHO"_s, u"상호"_s, info.sangho},
+                                                 {u"SANO"_s, u"사업자번호"_s, info.sano},
+                                                 {u"CEONAME"_s, u"대표자"_s, info.ceoName},
+                                                 {u"UPTAE"_s, u"업태"_s, info.uptae},
+                                                 {u"JONGMOK"_s, u"종목"_s, info.jongmok},
+                                                 {u"ZIPCODE"_s, u"우편번호"_s, info.zipCode},
+                                                 {u"JUSO1"_s, u"주소"_s, info.juso1},
+                                                 {u"JUSO2"_s, u"주소"_s, info.juso2},
+                                                 {u"TEL"_s, u"전화번호"_s, info.tel},
+                                                 {u"DDD"_s, u"지역번호"_s, info.ddd},
+                                                 {u"NOTICE"_s, u"영수증알림"_s, info.notice},
+                                             });
+    if (!tooLong.isEmpty())
+        throw fb::Error(tooLong);
     fb::Statement st(tr, u"UPDATE OR INSERT INTO TB_USERINFO (NUM, SANGHO, SANO, CEONAME, UPTAE, JONGMOK, ZIPCODE, "
                          "JUSO1, JUSO2, TEL, DDD, NOTICE) VALUES (:NUM, :SANGHO, :SANO, :CEONAME, :UPTAE, :JONGMOK, "
                          ":ZIPCODE, :JUSO1, :JUSO2, :TEL, :DDD, :NOTICE) MATCHING (NUM)"_s);

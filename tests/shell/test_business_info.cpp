@@ -113,3 +113,15 @@ TEST_F(BusinessInfoTest, AFailedSaveWritesNothing)
     EXPECT_THROW(BusinessInfoStore(db).save(tooLong), fb::Error);
     expectSame(BusinessInfoStore(db).open(), info);
 }
+
+TEST_F(BusinessInfoTest, ATextLongerThanItsColumnNamesTheField)
+{
+    BusinessInfo info = sample();
+    info.sano = QString(21, u'1'); // the column holds 20 characters
+    try {
+        BusinessInfoStore(db).save(info);
+        ADD_FAILURE() << "stored";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.text(), u"사업자번호은(는) 20자까지 입력할 수 있습니다."_s);
+    }
+}

@@ -160,7 +160,18 @@ void BusinessScreensTest::userInfoSaveErrorKeepsTheScreenOpen()
     TFrmUserInfo form(*m_dm);
     form.show();
     const QString before = userInfoRows().at(0).at(1).toText();
-    const QString tooLong(61, u'가'); // SANGHO holds 60 characters
+    // The field takes no more than its column holds.
+    form.findChild<QLineEdit *>(u"SANGHO"_s)->setText(QString(61, u'가'));
+    QCOMPARE(form.findChild<QLineEdit *>(u"SANGHO"_s)->text(), QString(60, u'가'));
+    // The database refuses the row.
+    fb::runScript(m_dm->Database(), u"CREATE EXCEPTION E_REFUSED '거부'"_s);
+    {
+        // One statement: the script runner would split the trigger's body at its ";".
+        fb::Transaction tr(m_dm->Database());
+        tr.execute(u"CREATE TRIGGER T_REFUSE FOR TB_USERINFO BEFORE UPDATE OR INSERT AS BEGIN EXCEPTION E_REFUSED; END"_s);
+        tr.commit();
+    }
+    const QString tooLong = u"저장되지 않을 상호"_s;
     form.findChild<QLineEdit *>(u"SANGHO"_s)->setText(tooLong);
     button(form, u"btnApply"_s)->click();
 

@@ -1,6 +1,7 @@
 #include "members/ui/uCustomInfo.h"
 
 #include "controls/ui/ChildPlacement.h"
+#include "controls/ui/FieldWidths.h"
 #include "devices/uSendSms.h"
 #include "members/MemberContext.h"
 #include "members/ui/uCapture.h"
@@ -111,11 +112,7 @@ void TFrmCustomInfo::limitFieldsToColumns()
     } catch (const fb::Error &) {
         return; // the store still refuses a text that does not fit
     }
-    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
-        const auto width = widths.constFind(edit->objectName());
-        if (width != widths.constEnd() && !edit->isReadOnly())
-            edit->setMaxLength(*width);
-    }
+    ::limitFieldsToColumns(this, widths);
 }
 
 QLineEdit *TFrmCustomInfo::telLine(const QString &column)

@@ -1,6 +1,8 @@
 #include "shell/ui/uUserInfo.h"
 
+#include "controls/ui/FieldWidths.h"
 #include "shell/BusinessInfoStore.h"
+#include "store/TextWidths.h"
 #include "store/uDm.h"
 
 #include <QDir>
@@ -106,6 +108,7 @@ TFrmUserInfo::TFrmUserInfo(TDm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     if (!m_dm.Database().isOpen())
         m_dm.ConnectDatabase();
     const BusinessInfo info = BusinessInfoStore(m_dm.Database()).open();
+    limitFieldsToColumns(this, textColumnWidths(m_dm.Database(), u"TB_USERINFO"_s));
     m_num = info.num;
     m_sangho->setText(info.sangho);
     m_sano->setText(info.sano);
