@@ -9,12 +9,14 @@
 #include <QAction>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -365,6 +367,33 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
         d->applyLayout();
     d->updateFooter();
     d->relayoutStrips();
+}
+
+QList<GridColumn> DataGrid::fittedColumns(QList<GridColumn> columns, const QHash<QString, QString> &samples) const
+{
+    using Kind = GridColumn::Kind;
+    const QTableView *view = d->view;
+    const QStyle *style = view->style();
+    // Cell margins and focus frame; in the header the margins and the sort arrow.
+    const int cellPadding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 2;
+    constexpr int kHeaderPadding = 16;
+    const QDateTime latest(QDate(2028, 12, 28), QTime(23, 58, 58));
+    const QVariant widestMoments[] = {latest.date(), latest.time(), latest};
+    const QFontMetrics cells(view->font());
+    const QFontMetrics header(view->horizontalHeader()->font());
+    for (GridColumn &c : columns) {
+        if (!c.visible)
+            continue;
+        int text = 0;
+        if (c.kind == Kind::Date || c.kind == Kind::Time || c.kind == Kind::DateTime) {
+            for (const QVariant &moment : widestMoments)
+                text = std::max(text, cells.horizontalAdvance(gridDisplayText(c, moment)));
+        }
+        if (const auto sample = samples.constFind(c.field); sample != samples.constEnd())
+            text = std::max(text, cells.horizontalAdvance(*sample));
+        c.width = std::max({c.width, text + cellPadding, header.horizontalAdvance(c.caption) + kHeaderPadding});
+    }
+    return columns;
 }
 
 const QList<GridColumn> &DataGrid::columns() const

@@ -9,6 +9,7 @@
 #include "controls/GridColumn.h"
 #include "controls/GridExport.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -27,6 +28,11 @@ public:
     ~DataGrid() override;
 
     void setColumns(const QList<GridColumn> &columns);
+    // The columns widened, where needed, to their captions and to the widest
+    // text they can show in this grid's fonts: the widest date, time or
+    // date-time of a column of that kind, or the sample text given for a
+    // field ("000-0000-0000"). A column keeps its width when that is more.
+    QList<GridColumn> fittedColumns(QList<GridColumn> columns, const QHash<QString, QString> &samples = {}) const;
     const QList<GridColumn> &columns() const;
 
     // One value per column, in the order of the columns. Money values are

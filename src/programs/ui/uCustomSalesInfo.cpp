@@ -1,6 +1,5 @@
 #include "programs/ui/uCustomSalesInfo.h"
 
-#include "controls/GridFormat.h"
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
 #include "devices/uSendSms.h"
@@ -25,11 +24,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -43,7 +40,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -75,28 +71,6 @@ GridColumn timeColumn(const QString &field, const QString &caption)
     GridColumn c = column(field, caption, Kind::Time, 60);
     c.format = u"hh:mm"_s;
     return c;
-}
-
-// Widens the columns where the caption or the widest text of a date or time
-// would not fit in the font the grid shows.
-QList<GridColumn> fitted(QList<GridColumn> columns, const QTableView *view)
-{
-    constexpr int kPadding = 16; // cell margins and the sort arrow
-    const QDateTime latest(QDate(2028, 12, 28), QTime(23, 58, 58));
-    const QVariant widest[] = {latest.date(), latest.time(), latest};
-    const QFontMetrics cells = view->fontMetrics();
-    const QFontMetrics header = view->horizontalHeader()->fontMetrics();
-    for (GridColumn &c : columns) {
-        if (!c.visible)
-            continue;
-        int needed = header.horizontalAdvance(c.caption);
-        if (c.kind == Kind::Date || c.kind == Kind::Time || c.kind == Kind::DateTime) {
-            for (const QVariant &value : widest)
-                needed = std::max(needed, cells.horizontalAdvance(gridDisplayText(c, value)));
-        }
-        c.width = std::max(c.width, needed + kPadding);
-    }
-    return columns;
 }
 
 GridColumn hidden(const QString &field, Kind kind = Kind::Integer)
@@ -420,15 +394,15 @@ void TFrmCustomSalesInfo::buildLists()
     m_tabs->setObjectName(u"pgcList"_s);
 
     m_programs = grid(u"grdPrograms"_s, u"PROGRAMS"_s);
-    m_programs->setColumns(fitted(programColumns(), m_programs->view()));
+    m_programs->setColumns(m_programs->fittedColumns(programColumns()));
     m_sales = grid(u"grdSales"_s, u"SALES"_s);
-    m_sales->setColumns(fitted(salesColumns(), m_sales->view()));
+    m_sales->setColumns(m_sales->fittedColumns(salesColumns()));
     m_lockRent = grid(u"grdLockRent"_s, u"LOCKRENT"_s);
-    m_lockRent->setColumns(fitted(lockRentColumns(), m_lockRent->view()));
+    m_lockRent->setColumns(m_lockRent->fittedColumns(lockRentColumns()));
     m_lockSales = grid(u"grdLockSales"_s, u"LOCKSALES"_s);
-    m_lockSales->setColumns(fitted(lockSalesColumns(), m_lockSales->view()));
+    m_lockSales->setColumns(m_lockSales->fittedColumns(lockSalesColumns()));
     m_visits = grid(u"grdVisits"_s, u"VISITS"_s);
-    m_visits->setColumns(fitted(visitColumns(), m_visits->view()));
+    m_visits->setColumns(m_visits->fittedColumns(visitColumns()));
 
     m_actProgramEdit = entry(m_programs, u"프로그램 수정"_s, u"actProgramEdit"_s, &TFrmCustomSalesInfo::programEdit);
     m_actProgramDelete =

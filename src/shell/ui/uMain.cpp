@@ -1,6 +1,5 @@
 #include "shell/ui/uMain.h"
 
-#include "controls/GridFormat.h"
 #include "controls/ui/CallNotice.h"
 #include "controls/ui/DataGrid.h"
 #include "devices/uCid.h"
@@ -22,8 +21,6 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,30 +85,6 @@ std::optional<MenuOp> operationOf(MenuAction a)
     case A::Blog: return MenuOp::GotoBlog;
     default: return std::nullopt;
     }
-}
-
-// The call list's columns, each as wide as its widest text in the list's font:
-// a date-time of the list's format and a telephone number with an area code.
-QList<GridColumn> callColumns(const QTableView *view)
-{
-    QList<GridColumn> columns = {
-        {u"CALLTIME"_s, u"수신날짜시간"_s, GridColumn::Kind::DateTime, 0},
-        {u"TEL"_s, u"번호(최근100건)"_s, GridColumn::Kind::Text, 0},
-        {u"CALLIDNO"_s, u"번호"_s, GridColumn::Kind::Integer, 40, false},
-    };
-    const QString widest[] = {
-        gridDisplayText(columns[0], QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58))),
-        u"000-0000-0000"_s,
-    };
-    const QStyle *style = view->style();
-    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 2;
-    const int headerMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view->horizontalHeader()) + 2;
-    const QFontMetrics cell(view->font());
-    const QFontMetrics header(view->horizontalHeader()->font());
-    for (int i = 0; i < 2; ++i)
-        columns[i].width = std::max(cell.horizontalAdvance(widest[i]) + cellMargin,
-                                    header.horizontalAdvance(columns[i].caption) + headerMargin);
-    return columns;
 }
 
 // The background of the child-window area when there is no picture of the centre's own.
@@ -232,7 +205,15 @@ void TFrmMain::buildSidePanel()
     auto *callLayout = new QVBoxLayout(m_callPanel);
     callLayout->setContentsMargins(0, 0, 0, 0);
     m_calls = new DataGrid(m_callPanel);
-    m_calls->setColumns(callColumns(m_calls->view()));
+    // Each column as wide as its widest text: a date-time of the list's format,
+    // a telephone number with an area code.
+    m_calls->setColumns(m_calls->fittedColumns(
+        {
+            {u"CALLTIME"_s, u"수신날짜시간"_s, GridColumn::Kind::DateTime, 0},
+            {u"TEL"_s, u"번호(최근100건)"_s, GridColumn::Kind::Text, 0},
+            {u"CALLIDNO"_s, u"번호"_s, GridColumn::Kind::Integer, 40, false},
+        },
+        {{u"TEL"_s, u"000-0000-0000"_s}}));
     callLayout->addWidget(m_calls);
     connect(m_calls, &DataGrid::rowActivated, this, [this](int row) {
         const QString tel = m_calls->value(row, u"TEL"_s).toString();
