@@ -4,7 +4,6 @@
 #include "programs/ProgramCodes.h"
 #include "store/Money.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -249,22 +249,3 @@ UpgradeReport upgradeOperatorNames(const fb::Attachment &db)
     }
     return report;
 }
-
-UpgradeReport upgradeDatabase(const fb::Attachment &db)
-{
-    UpgradeReport report;
-    const auto take = [&report](UpgradeResult step) {
-        if (step == UpgradeResult::Failed || report.result == UpgradeResult::Failed)
-            report.result = UpgradeResult::Failed;
-        else if (step == UpgradeResult::Upgraded)
-            report.result = UpgradeResult::Upgraded;
-    };
-    const UpgradeResult structure = upgradeStructure(db);
-    take(structure);
-    if (structure == UpgradeResult::Failed)
-        report.problems << u"데이터 호완성 자동 업데이트 오류. 데이터 베이스 버전 [0]."_s;
-    const UpgradeReport names = upgradeOperatorNames(db);
-    take(names.result);
-    report.problems << names.problems;
-    return report;
-}

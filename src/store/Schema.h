@@ -63,8 +63,3 @@ struct UpgradeReport
 // nothing, reports those names (Failed) and runs again at the next connect;
 // the database stays usable as it was.
 UpgradeReport upgradeOperatorNames(const fb::Attachment &db);
-
-// Every upgrade step in order (upgradeStructure, then upgradeOperatorNames):
-// what the program runs after connecting. Failed when any step failed, with
-// the reason of each failure in problems.
-UpgradeReport upgradeDatabase(const fb::Attachment &db);

@@ -164,6 +164,11 @@ void TDm::ShowError(const fb::Error &error, const QString &title)
     m_asker.error(title, error.text());
 }
 
+void TDm::ShowNoRight()
+{
+    m_asker.error(u"알림"_s, NoRightError::text());
+}
+
 void TDm::endProgram()
 {
     m_terminated = true;
@@ -179,6 +184,33 @@ void TDm::sleep(int ms)
         QThread::msleep(ulong(ms));
 }
 
+namespace {
+
+// Takes the next serial of the day from its counter row, locked without
+// waiting, or starts the day's row at 1.
+qint64 nextSerial(fb::Transaction &tr, const QDate &day, const QString &table, const QString &dayColumn,
+                  const QString &qtyColumn)
+{
+    fb::Statement find(tr, u"SELECT %1 FROM %2 WHERE %3 = :day WITH LOCK"_s.arg(qtyColumn, table, dayColumn));
+    find.set(u"day"_s, day);
+    auto rs = find.query();
+    if (rs.next()) {
+        const qint64 serial = rs.value(0).toInt64() + 1;
+        rs.close();
+        fb::Statement update(tr, u"UPDATE %1 SET %2 = %2 + 1 WHERE %3 = :day"_s.arg(table, qtyColumn, dayColumn));
+        update.set(u"day"_s, day);
+        update.execute();
+        return serial;
+    }
+    rs.close();
+    fb::Statement insert(tr, u"INSERT INTO %1 (%2, %3) VALUES (:day, 1)"_s.arg(table, dayColumn, qtyColumn));
+    insert.set(u"day"_s, day);
+    insert.execute();
+    return 1;
+}
+
+} // namespace
+
 QString TDm::createCode(const QDate &day, const QString &table, const QString &dayColumn,
                         const QString &qtyColumn)
 {
@@ -190,25 +222,7 @@ QString TDm::createCode(const QDate &day, const QString &table, const QString &d
     for (int attempt = 1;; ++attempt) {
         try {
             fb::Transaction tr(m_db, fb::TxOptions::noWait());
-            qint64 serial = 0;
-            fb::Statement find(tr, u"SELECT %1 FROM %2 WHERE %3 = :day WITH LOCK"_s.arg(qtyColumn, table, dayColumn));
-            find.set(u"day"_s, day);
-            auto rs = find.query();
-            if (rs.next()) {
-                serial = rs.value(0).toInt64() + 1;
-                rs.close();
-                fb::Statement update(tr, u"UPDATE %1 SET %2 = %2 + 1 WHERE %3 = :day"_s.arg(table, qtyColumn,
-                                                                                            dayColumn));
-                update.set(u"day"_s, day);
-                update.execute();
-            } else {
-                rs.close();
-                serial = 1;
-                fb::Statement insert(tr, u"INSERT INTO %1 (%2, %3) VALUES (:day, 1)"_s.arg(table, dayColumn,
-                                                                                            qtyColumn));
-                insert.set(u"day"_s, day);
-                insert.execute();
-            }
+            const qint64 serial = nextSerial(tr, day, table, dayColumn, qtyColumn);
             tr.commit();
             return FormatDocumentCode(day, serial);
         } catch (const fb::Error &e) {

@@ -56,6 +56,8 @@ public:
     // Shows a database error in a message box, unless it is a lost connection
     // (already told by DatabaseLostConnect).
     void ShowError(const fb::Error &error, const QString &title);
+    // Tells the operator that the action needs level 1 ("권한이 없습니다.", "알림").
+    void ShowNoRight();
 
     // The next sales or buy code of the document date, or empty text when none
     // could be made (other desks kept the day's counter locked through every

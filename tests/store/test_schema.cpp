@@ -236,7 +236,7 @@ TEST(Schema, OperatorNamesAreUniqueTrailingBlanksAside)
         }
     }
     fb::runScript(db, u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (2, '홍길동', 2)"_s);
-    EXPECT_EQ(upgradeDatabase(db).result, UpgradeResult::NotNeeded);
+    EXPECT_EQ(upgradeOperatorNames(db).result, UpgradeResult::NotNeeded);
 }
 
 TEST(Schema, UpgradeMakesOperatorNamesUniqueOnceAndReportsSharedNames)
@@ -256,7 +256,7 @@ TEST(Schema, UpgradeMakesOperatorNamesUniqueOnceAndReportsSharedNames)
 
     // Shared names: reported by name, nothing changed, the database works on.
     fb::Attachment db = fb::Attachment::open(params);
-    const UpgradeReport shared = upgradeDatabase(db);
+    const UpgradeReport shared = upgradeOperatorNames(db);
     EXPECT_EQ(shared.result, UpgradeResult::Failed);
     ASSERT_EQ(shared.problems.size(), 1);
     EXPECT_TRUE(shared.problems[0].contains(u"\"마스터\""_s)) << shared.problems[0].toStdString();
@@ -272,12 +272,12 @@ TEST(Schema, UpgradeMakesOperatorNamesUniqueOnceAndReportsSharedNames)
     // plain index, and only once.
     fb::runScript(db, u"UPDATE TB_USERLIST SET USERNAME = '직원' WHERE USERIDNO = 2;"
                       "UPDATE TB_USERLIST SET USERNAME = '김철수' WHERE USERIDNO = 3"_s);
-    const UpgradeReport done = upgradeDatabase(db);
+    const UpgradeReport done = upgradeOperatorNames(db);
     EXPECT_EQ(done.result, UpgradeResult::Upgraded);
     EXPECT_TRUE(done.problems.isEmpty());
     EXPECT_EQ(scalarOf(db, kHasConstraint), 1);
     EXPECT_EQ(scalarOf(db, kHasOldIndex), 0);
     EXPECT_THROW(fb::runScript(db, u"UPDATE TB_USERLIST SET USERNAME = '마스터' WHERE USERIDNO = 2"_s), fb::Error);
-    EXPECT_EQ(upgradeDatabase(db).result, UpgradeResult::NotNeeded);
+    EXPECT_EQ(upgradeOperatorNames(db).result, UpgradeResult::NotNeeded);
     EXPECT_EQ(readStructureVersion(db), 1);
 }

@@ -594,7 +594,7 @@ void TFrmCustomInfo::btnDeleteClick()
     try {
         Members(m_dm.Database()).remove(m_member.id, m_dm.LogInInfo());
     } catch (const NoRightError &) {
-        m_dm.asker().error(u"알림"_s, NoRightError::text());
+        m_dm.ShowNoRight();
         return;
     } catch (const fb::Error &e) {
         if (!e.isLostConnection())

@@ -570,7 +570,7 @@ bool TFrmCustomSalesInfo::refusedWithoutLevel1()
 {
     if (isManager())
         return false;
-    m_dm.asker().error(u"알림"_s, NoRightError::text());
+    m_dm.ShowNoRight();
     return true;
 }
 
@@ -802,7 +802,7 @@ void TFrmCustomSalesInfo::deleteDocument(DataGrid *grid, const QString &idField,
         MemberAccount account(m_dm.Database());
         (account.*remove)(id, m_dm.LogInInfo());
     } catch (const NoRightError &) {
-        m_dm.asker().error(u"알림"_s, NoRightError::text());
+        m_dm.ShowNoRight();
         return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
@@ -839,7 +839,7 @@ void TFrmCustomSalesInfo::visitDelete()
         account.deleteVisit(id, m_dm.LogInInfo());
         m_visits->setRows(account.visits(m_memberId).pick(fieldsOf(m_visits->columns())));
     } catch (const NoRightError &) {
-        m_dm.asker().error(u"알림"_s, NoRightError::text());
+        m_dm.ShowNoRight();
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
     }
@@ -877,7 +877,7 @@ void TFrmCustomSalesInfo::btnDormancyClick()
     try {
         MemberAccount(m_dm.Database()).makeDormant(m_memberId, m_dm.LogInInfo(), m_dm.clock().now());
     } catch (const NoRightError &) {
-        m_dm.asker().error(u"알림"_s, NoRightError::text());
+        m_dm.ShowNoRight();
         return;
     } catch (const fb::Error &) {
         return; // rolled back; the screen stays open without a message

@@ -111,7 +111,7 @@ void TFrmProgramRefund::btnApplyClick()
                                 m_dm.LogInInfo());
         }
     } catch (const NoRightError &) {
-        m_dm.asker().error(u"알림"_s, NoRightError::text());
+        m_dm.ShowNoRight();
         return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 메세지"_s);

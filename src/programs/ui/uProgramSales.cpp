@@ -542,7 +542,7 @@ void TFrmProgramSales::storeSale(const TPayInfo &pay)
     try {
         ProgramSales(m_dm.Database()).store(entry, m_dm.LogInInfo());
     } catch (const NoRightError &) {
-        m_dm.asker().error(u"알림"_s, NoRightError::text());
+        m_dm.ShowNoRight();
         return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);

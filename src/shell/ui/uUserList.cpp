@@ -84,7 +84,7 @@ void TFrmUserList::readList(int currentId)
 
 void TFrmUserList::refuse()
 {
-    m_dm.asker().error(u"알림"_s, NoRightError::text());
+    m_dm.ShowNoRight();
 }
 
 void TFrmUserList::btnAddClick()
