@@ -10,9 +10,16 @@
 //
 // Each iteration's entry is removed again (untimed), so every iteration sees
 // the same rows. Prints median and 95th percentile in ms and their ratio.
+//
+// (d) the reports: every selection of the member list (MemberReports) and of
+//     the program report (ProgramReports) read into its GridTable, with the
+//     period the current month, the rows, the table's bytes, and the resident
+//     memory after the all-members list.
 
 #include "devices/VisitRules.h"
 #include "devices/VisitStore.h"
+#include "members/MemberReports.h"
+#include "programs/ProgramReports.h"
 #include "store/DateText.h"
 #include "store/EmbeddedEngine.h"
 #include "store/FbClient.h"
@@ -25,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -244,6 +252,65 @@ private:
     fb::Statement m_photo, m_name, m_lockers, m_programs, m_count, m_insert, m_undo;
 };
 
+// The resident memory of this process in KB (VmRSS), 0 when unknown.
+qint64 residentKb()
+{
+    QFile f(u"/proc/self/status"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// (d) Every report selection, `runs` times each after one warm-up read.
+void timeReports(QTextStream &out, const fb::Attachment &db, const QDate &today, int runs)
+{
+    const QDate from(today.year(), today.month(), 1);
+    const QDate to = from.addMonths(1).addDays(-1);
+    out << u"(d) reports, period %1 .. %2, %3 runs each\n"_s.arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))
+               .arg(runs);
+    const auto timeOne = [&](const QString &what, const std::function<GridTable()> &read) {
+        GridTable table = read();
+        std::vector<double> ms;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            table = read();
+            ms.push_back(msSince(t));
+        }
+        const Figures f = figuresOf(ms);
+        out << u"    %1: %2 rows, %3 KB  median %4 ms  max %5 ms\n"_s.arg(what)
+                   .arg(table.rowCount())
+                   .arg(table.bytesUsed() / 1024)
+                   .arg(f.median, 0, 'f', 1)
+                   .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 1);
+        out.flush();
+    };
+    const MemberReports members(db);
+    const qint64 before = residentKb();
+    {
+        const GridTable all = members.select(MemberReports::AllMembers, from, to);
+        out << u"    resident memory: %1 MB before, %2 MB holding the all-members list (%3 rows, %4 MB of cells)\n"_s
+                   .arg(double(before) / 1024, 0, 'f', 1)
+                   .arg(double(residentKb()) / 1024, 0, 'f', 1)
+                   .arg(all.rowCount())
+                   .arg(double(all.bytesUsed()) / 1048576, 0, 'f', 1);
+    }
+    for (int s = MemberReports::AllMembers; s <= MemberReports::Anniversaries; ++s)
+        timeOne(u"member list %1"_s.arg(s), [&] { return members.select(s, from, to); });
+    timeOne(u"dormant list, all"_s, [&] { return members.dormant(QString()); });
+    timeOne(u"dormant list, by name"_s, [&] { return members.dormant(u"김"_s); });
+    const ProgramReports programs(db);
+    for (int s = ProgramReports::SoldInPeriod; s <= ProgramReports::VisitsPerMonth; ++s) {
+        if (s != ProgramReports::Separator)
+            timeOne(u"program report %1"_s.arg(s), [&] { return programs.select(s, from, to, today, 5); });
+    }
+    out << u"    resident memory at the end: %1 MB\n"_s.arg(double(residentKb()) / 1024, 0, 'f', 1);
+}
+
 void report(QTextStream &out, const QString &what, const Timings &t)
 {
     const Figures all = figuresOf(t.total);
@@ -279,9 +346,12 @@ int main(int argc, char *argv[])
                                      u"10:00"_s);
     const QCommandLineOption iterationsOpt(u"iterations"_s, u"Check-ins per way (default 500)."_s, u"n"_s,
                                            u"500"_s);
+    const QCommandLineOption reportRunsOpt(u"report-runs"_s,
+                                           u"Timed reads per report selection (default 3, 0: none)."_s, u"n"_s, u"3"_s);
     const QCommandLineOption membersOpt(u"members"_s, u"Member ids, comma-separated (default 1..10)."_s, u"ids"_s,
                                         u"1,2,3,4,5,6,7,8,9,10"_s);
-    parser.addOptions({fileOpt, serverOpt, userOpt, passwordFileOpt, todayOpt, timeOpt, iterationsOpt, membersOpt});
+    parser.addOptions({fileOpt, serverOpt, userOpt, passwordFileOpt, todayOpt, timeOpt, iterationsOpt, membersOpt,
+                       reportRunsOpt});
     parser.process(app);
     if (parser.isSet(fileOpt) == parser.isSet(serverOpt)) {
         err << parser.helpText();
@@ -352,6 +422,8 @@ int main(int argc, char *argv[])
         const Figures a = figuresOf(store.total), b = figuresOf(raw.total);
         out << u"ratio (a)/(b): median %1  p95 %2\n"_s.arg(b.median > 0 ? a.median / b.median : 0, 0, 'f', 2)
                    .arg(b.p95 > 0 ? a.p95 / b.p95 : 0, 0, 'f', 2);
+        if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0)
+            timeReports(out, db, today, runs);
     } catch (const fb::Error &e) {
         out.flush();
         err << e.text() << u'\n';

@@ -45,3 +45,11 @@ add_library(Zint::Zint UNKNOWN IMPORTED)
 set_target_properties(Zint::Zint PROPERTIES
     IMPORTED_LOCATION "${ZINT_LIBRARY}"
     INTERFACE_INCLUDE_DIRECTORIES "${ZINT_INCLUDE_DIR}")
+
+# libxlsxwriter writes the spreadsheet exports of the lists.
+find_path(XLSXWRITER_INCLUDE_DIR xlsxwriter.h REQUIRED)
+find_library(XLSXWRITER_LIBRARY NAMES xlsxwriter REQUIRED)
+add_library(XlsxWriter::XlsxWriter UNKNOWN IMPORTED)
+set_target_properties(XlsxWriter::XlsxWriter PROPERTIES
+    IMPORTED_LOCATION "${XLSXWRITER_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${XLSXWRITER_INCLUDE_DIR}")

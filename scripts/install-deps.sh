@@ -14,7 +14,7 @@ firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libfbc
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev qt6-multimedia-dev
 qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 libssl-dev libzip-dev libzint-dev libxlsxwriter-dev libcurl4-openssl-dev
-libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev unrtf python3-openpyxl
 socat fonts-nanum xvfb xdotool imagemagick x11-utils zbar-tools poppler-utils time
 "
 

@@ -19,6 +19,7 @@ struct GridColumn
     int width = 100;
     bool visible = true;
     bool footerSum = false; // the footer shows the sum of the column
+    QString footerCaption{}; // or this text ("합계" under the first column of a report)
     // Date, Time and DateTime: the column's own QDateTime format ("hh:mm");
     // empty keeps the kind's format (controls/GridFormat.h).
     QString format{};

@@ -1,9 +1,24 @@
 #include "controls/GridExport.h"
 
 #include "controls/GridFormat.h"
+#include "store/Money.h"
 
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -36,79 +51,514 @@ QString htmlField(const QString &text)
     return escaped;
 }
 
-QStringList rowTexts(const QList<GridColumn> &columns, const QVariantList &row)
+// The progress is told, and the bytes so far written out, every so many rows.
+constexpr int kProgressStep = 500;
+
+QVariant cellValue(const GridExportRows &rows, int row, int column)
+{
+    return rows.value ? rows.value(row, column) : QVariant();
+}
+
+// Rows held in a list; a shorter row leaves the cells after it empty.
+GridExportRows listRows(const QList<QVariantList> &rows)
+{
+    return {int(rows.size()), [&rows](int row, int column) {
+                const QVariantList &values = rows.at(row);
+                return column < values.size() ? values.at(column) : QVariant();
+            }};
+}
+
+QStringList rowTexts(const QList<GridColumn> &columns, const GridExportRows &rows, int row)
 {
     QStringList texts;
     texts.reserve(columns.size());
     for (qsizetype i = 0; i < columns.size(); ++i)
-        texts.append(gridDisplayText(columns.at(i), i < row.size() ? row.at(i) : QVariant()));
+        texts.append(gridDisplayText(columns.at(i), cellValue(rows, row, int(i))));
     return texts;
 }
 
-QString separatedText(GridExportFormat format, const QList<GridColumn> &columns, const QList<QVariantList> &rows)
+QString separatedLine(GridExportFormat format, const QStringList &texts)
 {
     const bool csv = format == GridExportFormat::Csv;
-    QString out;
-    const auto line = [&](const QStringList &texts) {
-        QStringList fields;
-        fields.reserve(texts.size());
-        for (const QString &text : texts)
-            fields.append(csv ? csvField(text) : textField(text));
-        out += fields.join(csv ? u',' : u'\t') + u"\r\n"_s;
-    };
-    QStringList captions;
-    for (const GridColumn &column : columns)
-        captions.append(column.caption);
-    line(captions);
-    for (const QVariantList &row : rows)
-        line(rowTexts(columns, row));
+    QStringList fields;
+    fields.reserve(texts.size());
+    for (const QString &text : texts)
+        fields.append(csv ? csvField(text) : textField(text));
+    return fields.join(csv ? u',' : u'\t') + u"\r\n"_s;
+}
+
+// A cell's text in RTF: 7-bit, every other character a Unicode escape with its signed 16-bit value (so a
+// character beyond the basic plane gives its two UTF-16 halves). The one fallback character after each (\uc1),
+// what a reader without Unicode shows, is a "?" written as \'3f: a bare "?" run together with the text after it
+// makes some readers skip that text as well.
+QByteArray rtfText(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            out += '\\';
+            out += char(c);
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            out += "\\line ";
+        } else if (c == u'\t') {
+            out += "\\tab ";
+        } else if (c < 0x20) {
+            // other control characters have no meaning in a cell
+        } else if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += "\\u" + QByteArray::number(qint16(c)) + "\\'3f";
+        }
+    }
     return out;
 }
 
-QString htmlPage(const QList<GridColumn> &columns, const QList<QVariantList> &rows)
+// The row definition: a bordered cell per column, its right edge from the column widths (15 twips a pixel).
+QByteArray rtfRowStart(const QList<GridColumn> &columns, bool header)
 {
-    QString out = u"<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n</head>\r\n<body>\r\n"
-                  "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\r\n<tr>"_s;
+    QByteArray out = "\\trowd\\trgaph60\\trleft0"_ba;
+    if (header)
+        out += "\\trhdr";
+    int edge = 0;
+    for (const GridColumn &column : columns) {
+        edge += qMax(column.width, 1) * 15;
+        out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
+               "\\cellx"_ba
+               + QByteArray::number(edge);
+    }
+    return out + "\r\n"_ba;
+}
+
+QByteArray rtfRow(const QList<GridColumn> &columns, const QStringList &texts, bool header)
+{
+    QByteArray out = rtfRowStart(columns, header);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        // Each cell's text in a group that sets its font and size (bold in the header): readers that only start a
+        // cell at its first plain letter or change of font see a cell that begins with a Unicode escape too.
+        out += gridIsNumeric(columns.at(i).kind) ? "\\pard\\intbl\\qr"_ba : "\\pard\\intbl\\ql"_ba;
+        out += header ? "{\\f0\\fs18\\b "_ba : "{\\f0\\fs18 "_ba;
+        out += rtfText(texts.at(i));
+        out += "}\\cell"_ba;
+    }
+    return out + "\\row\r\n"_ba;
+}
+
+QStringList captionsOf(const QList<GridColumn> &columns)
+{
+    QStringList captions;
     for (const GridColumn &column : columns)
-        out += u"<th>"_s + htmlField(column.caption) + u"</th>"_s;
-    out += u"</tr>\r\n"_s;
-    for (const QVariantList &row : rows) {
-        const QStringList texts = rowTexts(columns, row);
-        out += u"<tr>"_s;
+        captions.append(column.caption);
+    return captions;
+}
+
+// What comes before the rows: the line of captions, the page or document head.
+QByteArray headBytes(GridExportFormat format, const QList<GridColumn> &columns)
+{
+    switch (format) {
+    case GridExportFormat::Text:
+        return separatedLine(format, captionsOf(columns)).toUtf8();
+    case GridExportFormat::Csv:
+        // The byte order mark lets spreadsheet programs read the Hangul as UTF-8.
+        return "\xEF\xBB\xBF"_ba + separatedLine(format, captionsOf(columns)).toUtf8();
+    case GridExportFormat::Html: {
+        QString out = u"<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n</head>\r\n<body>\r\n"
+                      "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\r\n<tr>"_s;
+        for (const GridColumn &column : columns)
+            out += u"<th>"_s + htmlField(column.caption) + u"</th>"_s;
+        out += u"</tr>\r\n"_s;
+        return out.toUtf8();
+    }
+    case GridExportFormat::Rtf:
+        return "{\\rtf1\\ansi\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset129 Malgun Gothic;}}\r\n"_ba
+               + rtfRow(columns, captionsOf(columns), true);
+    case GridExportFormat::Xlsx:
+        break;
+    }
+    return {};
+}
+
+QByteArray rowBytes(GridExportFormat format, const QList<GridColumn> &columns, const QStringList &texts)
+{
+    switch (format) {
+    case GridExportFormat::Text:
+    case GridExportFormat::Csv:
+        return separatedLine(format, texts).toUtf8();
+    case GridExportFormat::Html: {
+        QString out = u"<tr>"_s;
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const bool right = gridIsNumeric(columns.at(i).kind);
             out += (right ? u"<td align=\"right\">"_s : u"<td>"_s) + htmlField(texts.at(i)) + u"</td>"_s;
         }
         out += u"</tr>\r\n"_s;
+        return out.toUtf8();
     }
-    out += u"</table>\r\n</body>\r\n</html>\r\n"_s;
-    return out;
+    case GridExportFormat::Rtf:
+        return rtfRow(columns, texts, false);
+    case GridExportFormat::Xlsx:
+        break;
+    }
+    return {};
+}
+
+QByteArray tailBytes(GridExportFormat format)
+{
+    switch (format) {
+    case GridExportFormat::Html:
+        return "</table>\r\n</body>\r\n</html>\r\n"_ba;
+    case GridExportFormat::Rtf:
+        return "\\pard\\par\r\n}\r\n"_ba;
+    default:
+        return {};
+    }
+}
+
+bool writeOut(QIODevice &out, QByteArray &buffer)
+{
+    const bool ok = out.write(buffer) == buffer.size();
+    buffer.clear();
+    return ok;
+}
+
+// Text, CSV, HTML and RTF, a block of rows at a time.
+bool writeText(QIODevice &out, GridExportFormat format, const QList<GridColumn> &columns,
+               const GridExportRows &rows, const GridExportProgress &progress)
+{
+    QByteArray buffer = headBytes(format, columns);
+    for (int row = 0; row < rows.rowCount; ++row) {
+        buffer += rowBytes(format, columns, rowTexts(columns, rows, row));
+        if ((row + 1) % kProgressStep == 0 && row + 1 < rows.rowCount) {
+            if (!writeOut(out, buffer))
+                return false;
+            if (progress)
+                progress(row + 1);
+        }
+    }
+    buffer += tailBytes(format);
+    if (!writeOut(out, buffer))
+        return false;
+    if (progress)
+        progress(rows.rowCount);
+    return true;
+}
+
+// ---------------------------------------------------------------- workbook
+
+std::optional<Money> moneyOf(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return Money::fromUnits(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::fromDouble(value.toDouble());
+    default:
+        return std::nullopt;
+    }
+}
+
+lxw_datetime workbookDateTime(const QDate &date, const QTime &time)
+{
+    lxw_datetime at{};
+    if (date.isValid()) { // without a date: a time of day alone
+        at.year = date.year();
+        at.month = date.month();
+        at.day = date.day();
+    }
+    if (time.isValid()) {
+        at.hour = time.hour();
+        at.min = time.minute();
+        at.sec = time.second() + time.msec() / 1000.0;
+    }
+    return at;
+}
+
+class WorkbookWriter
+{
+public:
+    WorkbookWriter(const QString &fileName, const QList<GridColumn> &columns)
+        : m_columns(columns)
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE; // rows go out as they are written, whatever the length of the list
+        m_workbook = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
+        if (!m_workbook)
+            return;
+        m_sheet = workbook_add_worksheet(m_workbook, nullptr);
+        m_bold = workbook_add_format(m_workbook);
+        format_set_bold(m_bold);
+        m_money = numberFormat("#,##0");
+        m_date = numberFormat("yyyy-mm-dd");
+        m_dateTime = numberFormat("yyyy-mm-dd hh:mm:ss");
+        m_time = numberFormat("hh:mm:ss");
+        for (const GridColumn &column : m_columns) {
+            // A column with a format of its own: the spreadsheet reads the same letters in lower case.
+            m_ownFormats.append(column.format.isEmpty() ? nullptr : numberFormat(column.format.toLower().toUtf8()));
+        }
+    }
+
+    ~WorkbookWriter()
+    {
+        if (m_workbook)
+            workbook_close(m_workbook);
+    }
+
+    WorkbookWriter(const WorkbookWriter &) = delete;
+    WorkbookWriter &operator=(const WorkbookWriter &) = delete;
+
+    bool writeHead()
+    {
+        if (!m_sheet)
+            return false;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            // Character widths: a character of the sheet's font is about 7 pixels wide.
+            check(worksheet_set_column(m_sheet, lxw_col_t(i), lxw_col_t(i), qMax(m_columns.at(i).width, 1) / 7.0,
+                                       nullptr));
+        }
+        worksheet_freeze_panes(m_sheet, 1, 0);
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            writeString(0, lxw_col_t(i), m_columns.at(i).caption, m_bold);
+        return m_ok;
+    }
+
+    bool writeRow(lxw_row_t row, const GridExportRows &rows, int source)
+    {
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            writeCell(row, lxw_col_t(i), m_columns.at(i), m_ownFormats.at(i), cellValue(rows, source, int(i)));
+        return m_ok;
+    }
+
+    // Writes the file; false when anything could not be written.
+    bool close()
+    {
+        if (!m_workbook)
+            return false;
+        const lxw_error error = workbook_close(std::exchange(m_workbook, nullptr));
+        return m_ok && error == LXW_NO_ERROR;
+    }
+
+private:
+    lxw_format *numberFormat(const QByteArray &format)
+    {
+        lxw_format *f = workbook_add_format(m_workbook);
+        format_set_num_format(f, format.constData());
+        return f;
+    }
+
+    void check(lxw_error error)
+    {
+        if (error != LXW_NO_ERROR)
+            m_ok = false;
+    }
+
+    void writeString(lxw_row_t row, lxw_col_t col, QString text, lxw_format *format = nullptr)
+    {
+        // The longest text a cell holds; the rest is cut off.
+        constexpr qsizetype kMaxCellText = 32767;
+        if (text.size() > kMaxCellText)
+            text.truncate(text.at(kMaxCellText - 1).isHighSurrogate() ? kMaxCellText - 1 : kMaxCellText);
+        check(worksheet_write_string(m_sheet, row, col, text.toUtf8().constData(), format));
+    }
+
+    void writeNumber(lxw_row_t row, lxw_col_t col, double number, lxw_format *format = nullptr)
+    {
+        check(worksheet_write_number(m_sheet, row, col, number, format));
+    }
+
+    void writeDateTime(lxw_row_t row, lxw_col_t col, const QDate &date, const QTime &time, lxw_format *format)
+    {
+        lxw_datetime at = workbookDateTime(date, time);
+        check(worksheet_write_datetime(m_sheet, row, col, &at, format));
+    }
+
+    void writeCell(lxw_row_t row, lxw_col_t col, const GridColumn &column, lxw_format *ownFormat,
+                   const QVariant &value)
+    {
+        using Kind = GridColumn::Kind;
+        if (!value.isValid())
+            return;
+        const int type = value.typeId();
+        if (type == QMetaType::QString) {
+            if (!value.toString().isEmpty())
+                writeString(row, col, value.toString());
+            return;
+        }
+        switch (column.kind) {
+        case Kind::Text:
+        case Kind::Check:
+            break;
+        case Kind::Integer: {
+            bool ok = false;
+            const qlonglong number = value.toLongLong(&ok);
+            if (ok)
+                return writeNumber(row, col, double(number));
+            break;
+        }
+        case Kind::Real: {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            if (ok)
+                return writeNumber(row, col, number);
+            break;
+        }
+        case Kind::Money:
+            if (const auto money = moneyOf(value))
+                return writeNumber(row, col, money->toDouble(), m_money);
+            break;
+        case Kind::Date:
+            if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+                const QDate date = type == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
+                if (date.isValid())
+                    return writeDateTime(row, col, date, QTime(0, 0), ownFormat ? ownFormat : m_date);
+            }
+            break;
+        case Kind::Time:
+            if (type == QMetaType::QDateTime || type == QMetaType::QTime) {
+                const QTime time = type == QMetaType::QTime ? value.toTime() : value.toDateTime().time();
+                if (time.isValid())
+                    return writeDateTime(row, col, QDate(), time, ownFormat ? ownFormat : m_time);
+            }
+            break;
+        case Kind::DateTime:
+            if (type == QMetaType::QDateTime) {
+                const QDateTime at = value.toDateTime();
+                if (at.isValid())
+                    return writeDateTime(row, col, at.date(), at.time(), ownFormat ? ownFormat : m_dateTime);
+            } else if (type == QMetaType::QDate && value.toDate().isValid()) {
+                return writeDateTime(row, col, value.toDate(), QTime(0, 0), m_date);
+            }
+            break;
+        }
+        // A tick box's "1"/"0", or a value the column's kind does not expect: its text, as on the screen.
+        const QString text = gridDisplayText(column, value);
+        if (!text.isEmpty())
+            writeString(row, col, text);
+    }
+
+    const QList<GridColumn> &m_columns;
+    lxw_workbook *m_workbook = nullptr;
+    lxw_worksheet *m_sheet = nullptr;
+    lxw_format *m_bold = nullptr;
+    lxw_format *m_money = nullptr;
+    lxw_format *m_date = nullptr;
+    lxw_format *m_dateTime = nullptr;
+    lxw_format *m_time = nullptr;
+    QList<lxw_format *> m_ownFormats;
+    bool m_ok = true;
+};
+
+bool writeWorkbook(const QString &fileName, const QList<GridColumn> &columns, const GridExportRows &rows,
+                   const GridExportProgress &progress)
+{
+    WorkbookWriter writer(fileName, columns);
+    if (!writer.writeHead())
+        return false;
+    for (int row = 0; row < rows.rowCount; ++row) {
+        if (!writer.writeRow(lxw_row_t(row + 1), rows, row))
+            return false;
+        if (progress && (row + 1) % kProgressStep == 0 && row + 1 < rows.rowCount)
+            progress(row + 1);
+    }
+    if (!writer.close())
+        return false;
+    if (progress)
+        progress(rows.rowCount);
+    return true;
+}
+
+// The workbook library writes to a file name of its own: a temporary file beside the target, which then takes the
+// target's place in one step.
+bool exportWorkbook(const QString &fileName, const QList<GridColumn> &columns, const GridExportRows &rows,
+                    const GridExportProgress &progress)
+{
+    const QFileInfo target(fileName);
+    QTemporaryFile temporary(target.absoluteDir().filePath(u".export-XXXXXX.xlsx"_s));
+    if (!temporary.open())
+        return false;
+    const QString temporaryName = temporary.fileName();
+    temporary.close(); // the file stays until `temporary` goes, unless it has been renamed by then
+    // The permissions a file written in place would have, not those of a temporary file.
+    temporary.setPermissions(target.exists() ? QFile::permissions(fileName)
+                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                   | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    if (!writeWorkbook(temporaryName, columns, rows, progress))
+        return false;
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporaryName.toStdU16String()),
+                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), error);
+    return !error;
 }
 
 } // namespace
 
 QByteArray gridExportBytes(GridExportFormat format, const QList<GridColumn> &columns, const QList<QVariantList> &rows)
 {
-    switch (format) {
-    case GridExportFormat::Text:
-        return separatedText(format, columns, rows).toUtf8();
-    case GridExportFormat::Csv:
-        // The byte order mark lets spreadsheet programs read the Hangul as UTF-8.
-        return "\xEF\xBB\xBF"_ba + separatedText(format, columns, rows).toUtf8();
-    case GridExportFormat::Html:
-        return htmlPage(columns, rows).toUtf8();
+    if (format == GridExportFormat::Xlsx) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"export.xlsx"_s);
+        if (!dir.isValid() || !exportGrid(path, format, columns, rows))
+            return {};
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeText(buffer, format, columns, listRows(rows), {});
+    return bytes;
+}
+
+bool exportGrid(const QString &fileName, GridExportFormat format, const QList<GridColumn> &columns,
+                const GridExportRows &rows, const GridExportProgress &progress)
+{
+    if (format == GridExportFormat::Xlsx)
+        return exportWorkbook(fileName, columns, rows, progress);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!writeText(file, format, columns, rows, progress))
+        return false;
+    return file.commit();
 }
 
 bool exportGrid(const QString &fileName, GridExportFormat format, const QList<GridColumn> &columns,
                 const QList<QVariantList> &rows)
 {
-    const QByteArray bytes = gridExportBytes(format, columns, rows);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return exportGrid(fileName, format, columns, listRows(rows));
+}
+
+QList<GridExportType> gridExportTypes()
+{
+    return {
+        {u"텍스트 파일(*.txt)"_s, u"txt"_s, GridExportFormat::Text},
+        {u"쉼표 구분자 텍스트 파일 (*.csv)"_s, u"csv"_s, GridExportFormat::Csv},
+        {u"HTML file (*.htm)"_s, u"htm"_s, GridExportFormat::Html},
+        {u"서식있는 텍스트 파일 (*.rtf)"_s, u"rtf"_s, GridExportFormat::Rtf},
+        {u"엑셀(*.xlsx)"_s, u"xlsx"_s, GridExportFormat::Xlsx},
+    };
+}
+
+GridExportType gridExportTypeOf(const QString &filter)
+{
+    const QList<GridExportType> types = gridExportTypes();
+    for (const GridExportType &type : types) {
+        if (type.filter == filter)
+            return type;
+    }
+    return types.first();
+}
+
+QString withExportExtension(const QString &fileName, const GridExportType &type)
+{
+    const QString suffix = u'.' + type.extension;
+    return fileName.endsWith(suffix, Qt::CaseInsensitive) ? fileName : fileName + suffix;
 }

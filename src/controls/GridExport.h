@@ -5,12 +5,20 @@
 // writes what the operator sees (DataGrid::exportTo); reports and printed lists
 // write their own columns and rows the same way.
 //
-// All formats are UTF-8 with lines ending in "\r\n".
+// Text, Csv and Html are UTF-8, Rtf 7-bit ASCII; lines end in "\r\n".
 // - Text: cells separated by tabs; a tab or line break inside a cell becomes a space.
 // - Csv: cells separated by commas; a cell holding a comma, a quote or a line break goes in quotes, its quotes
 //   doubled. The file starts with the UTF-8 byte order mark, so that spreadsheet programs read the Hangul as UTF-8.
 // - Html: a page with one table, captions in <th>, numeric columns (gridIsNumeric) right-aligned; cells
 //   HTML-escaped, line breaks as <br>.
+// - Rtf: one table, the captions bold in a header row, numeric columns right-aligned; every character beyond
+//   ASCII as a Unicode escape (\uN with N the signed 16-bit value and the fallback "?" as \'3f; a character
+//   outside the basic plane as its two UTF-16 halves), backslashes and braces escaped, line breaks as \line.
+// - Xlsx: a workbook with one sheet; the captions bold in a frozen first row. Cells keep their type: Integer and
+//   Real columns as numbers, Money as a number of units shown "#,##0", Date, DateTime and Time columns as dates
+//   and times of the spreadsheet ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss"); Check cells as the text "1"
+//   or "0"; a QString, in any column, as text; a value the column's kind does not expect as its text; an empty
+//   cell left empty. Column widths follow GridColumn::width.
 
 #include "controls/GridColumn.h"
 
@@ -19,14 +27,51 @@
 #include <QString>
 #include <QVariant>
 
-enum class GridExportFormat { Text, Csv, Html };
+#include <functional>
 
-// The bytes of the file. columns: the columns to write, in the order to write them (their visible flag is not
-// looked at: leave out what should not be written). rows: one value per given column, in the same order; a
-// shorter row leaves the cells after it empty. A value that is a QString is written as it is.
+enum class GridExportFormat { Text, Csv, Html, Rtf, Xlsx };
+
+// The rows to write: rowCount rows; value(row, i) is the cell of the i-th of the given columns.
+struct GridExportRows
+{
+    int rowCount = 0;
+    std::function<QVariant(int row, int column)> value;
+};
+
+// Called now and then (every few hundred rows, and once at the end) with the number of rows written.
+using GridExportProgress = std::function<void(int rowsWritten)>;
+
+// The bytes of the file (a workbook goes through a temporary file; empty when it cannot be written). columns: the
+// columns to write, in the order to write them (their visible flag is not looked at: leave out what should not be
+// written). rows: one value per given column, in the same order; a shorter row leaves the cells after it empty. A
+// value that is a QString is written as it is.
 QByteArray gridExportBytes(GridExportFormat format, const QList<GridColumn> &columns, const QList<QVariantList> &rows);
 
-// Writes gridExportBytes() to the file. The file is replaced only once the whole of it is written; false when it
-// cannot be (a folder that does not exist, no room, no permission).
+// Writes the rows to the file, one row at a time (a long list is not copied first). The file is replaced only
+// once the whole of it is written; false when it cannot be (a folder that does not exist, no room, no permission),
+// and then no file is left behind.
+bool exportGrid(const QString &fileName, GridExportFormat format, const QList<GridColumn> &columns,
+                const GridExportRows &rows, const GridExportProgress &progress = {});
+
+// The same over rows held in a list (one value per given column, in the same order).
 bool exportGrid(const QString &fileName, GridExportFormat format, const QList<GridColumn> &columns,
                 const QList<QVariantList> &rows);
+
+// The file types of the save dialog of a list, in the dialog's order.
+struct GridExportType
+{
+    QString filter;    // the dialog's filter text: "쉼표 구분자 텍스트 파일 (*.csv)"
+    QString extension; // without the dot: "csv"
+    GridExportFormat format;
+};
+
+// "텍스트 파일(*.txt)", "쉼표 구분자 텍스트 파일 (*.csv)", "HTML file (*.htm)", "서식있는 텍스트 파일 (*.rtf)",
+// "엑셀(*.xlsx)".
+QList<GridExportType> gridExportTypes();
+
+// The type whose filter text is given (the dialog's selected filter); the first when none matches.
+GridExportType gridExportTypeOf(const QString &filter);
+
+// The file name with "." and the type's extension appended unless it already ends in them, case aside:
+// "a" gives "a.csv", "b.CSV" stays, "bcsv" gives "bcsv.csv".
+QString withExportExtension(const QString &fileName, const GridExportType &type);

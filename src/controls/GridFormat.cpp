@@ -111,6 +111,8 @@ QString gridDisplayText(const GridColumn &column, const QVariant &value)
 
 QString gridFooterText(const GridColumn &column, const QVariantList &values)
 {
+    if (!column.footerCaption.isEmpty())
+        return column.footerCaption;
     if (!column.footerSum)
         return {};
     switch (column.kind) {

@@ -33,7 +33,7 @@ bool gridHasTickBox(const GridColumn &column, const QVariant &value);
 QString gridDisplayText(const GridColumn &column, const QVariant &value);
 
 // The footer of a column over the values of the rows shown: for a column with footerSum, the sum in the column's
-// display form ("1,017,500" for money); empty cells add nothing. Empty when the column has no footerSum or its kind
+// display form ("1,017,500" for money); empty cells add nothing. A column with a footer caption shows that instead. Empty when the column has no footerSum or its kind
 // does not sum (only Integer, Money and Real do).
 QString gridFooterText(const GridColumn &column, const QVariantList &values);
 

@@ -815,6 +815,12 @@ ResultSet::~ResultSet()
     close();
 }
 
+bool ResultSet::isBoolean(int column) const
+{
+    Status s;
+    return (m_st->m_outMeta->getType(&s, unsigned(column)) & ~1u) == SQL_BOOLEAN;
+}
+
 void ResultSet::close()
 {
     if (!m_rs)

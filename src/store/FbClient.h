@@ -179,6 +179,8 @@ public:
     const Value &value(const QString &columnName) const;
     int columnOf(const QString &columnName) const;
     const QStringList &columnNames() const { return m_names; }
+    // True for a BOOLEAN column (its values read as 0 and 1).
+    bool isBoolean(int column) const;
     std::vector<Value> row() const { return m_row; }
     void close();
 

@@ -3,6 +3,7 @@
 #include "store/FbClient.h"
 
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -68,6 +69,26 @@ GridRows readGridRows(fb::Statement &statement)
         for (int c = 0; c < out.columns.size(); ++c)
             row << gridValue(rs.value(c));
         out.rows << row;
+    }
+    rs.close();
+    return out;
+}
+
+GridTable readGridTable(fb::Statement &statement)
+{
+    auto rs = statement.query();
+    GridTable out(rs.columnNames());
+    const int columns = out.columnCount();
+    // BOOLEAN columns come as bool, so that a grid shows them as tick boxes.
+    std::vector<bool> boolean(columns);
+    for (int c = 0; c < columns; ++c)
+        boolean[c] = rs.isBoolean(c);
+    while (rs.next()) {
+        for (int c = 0; c < columns; ++c) {
+            const fb::Value &v = rs.value(c);
+            out.appendCell(boolean[c] && !v.isNull() ? QVariant(v.toBool()) : gridValue(v));
+        }
+        out.endRow();
     }
     rs.close();
     return out;

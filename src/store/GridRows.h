@@ -7,6 +7,8 @@
 // for a list that shows the columns of its statement; a screen picks the
 // columns of its grid with pick().
 
+#include "controls/GridTable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,3 +35,7 @@ struct GridRows
 QVariant gridValue(const fb::Value &value);
 // Runs the prepared statement (parameters bound) and reads every row.
 GridRows readGridRows(fb::Statement &statement);
+// The same rows held compactly (controls/GridTable.h), for lists that may run
+// to a whole centre's members or years of visits. BOOLEAN columns come as
+// bool (tick boxes in a grid), the others as gridValue() gives them.
+GridTable readGridTable(fb::Statement &statement);

@@ -211,6 +211,70 @@ bool hasCatalogueRow(fb::Transaction &tr, const QString &sql, const QString &nam
 
 } // namespace
 
+namespace {
+
+QStringList missingIndexes(const fb::Attachment &db, const QStringList &names)
+{
+    QStringList missing;
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    for (const QString &name : names) {
+        if (!hasCatalogueRow(tr, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"_s, name))
+            missing << name;
+    }
+    tr.commit();
+    return missing;
+}
+
+// The statement of the creation script that makes the index.
+QString indexStatement(const QString &name)
+{
+    const QRegularExpression createIndex(u"^\\s*CREATE\\s+(DESCENDING\\s+|ASCENDING\\s+)?INDEX\\s+"_s + name
+                                             + u"\\s"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString &raw : splitSqlScript(creationScript())) {
+        const QString statement = stripLineComments(raw).trimmed();
+        if (createIndex.match(statement).hasMatch())
+            return statement;
+    }
+    throw fb::Error(u"데이터베이스 생성 스크립트에 색인 %1이(가) 없습니다."_s.arg(name));
+}
+
+} // namespace
+
+QStringList reportIndexNames()
+{
+    return {u"IX_CUSTOMER_MISUPAY"_s, u"IX_PROGSALES_PGPAUSESTATE_START"_s, u"IX_PROGUSED_CUST_TIME_DESC"_s};
+}
+
+UpgradeReport upgradeReportIndexes(const fb::Attachment &db)
+{
+    UpgradeReport report;
+    try {
+        const QStringList missing = missingIndexes(db, reportIndexNames());
+        if (missing.isEmpty())
+            return report;
+        fb::Transaction tr(db);
+        for (const QString &name : missing)
+            tr.execute(indexStatement(name));
+        tr.commit();
+        report.result = UpgradeResult::Upgraded;
+    } catch (const fb::Error &e) {
+        if (e.isLostConnection())
+            throw;
+        // Another desk that connected at the same moment may have made them.
+        try {
+            if (missingIndexes(db, reportIndexNames()).isEmpty())
+                return report;
+        } catch (const fb::Error &again) {
+            if (again.isLostConnection())
+                throw;
+        }
+        report.result = UpgradeResult::Failed;
+        report.problems << u"보고서 조회용 색인을 추가하지 못했습니다: "_s + e.text();
+    }
+    return report;
+}
+
 UpgradeReport upgradeOperatorNames(const fb::Attachment &db)
 {
     const QString constraint = u"UQ_USERLIST_USERNAME"_s;

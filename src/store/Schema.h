@@ -63,3 +63,12 @@ struct UpgradeReport
 // nothing, reports those names (Failed) and runs again at the next connect;
 // the database stays usable as it was.
 UpgradeReport upgradeOperatorNames(const fb::Attachment &db);
+
+// Step 3, for every database whatever its structure version: the indexes the
+// member list and the program report read through (reportIndexNames), made
+// as the creation script makes them, all in one transaction. An index that is
+// there already is left alone; when they cannot be made, the step reports it
+// (Failed), changes nothing and runs again at the next connect.
+UpgradeReport upgradeReportIndexes(const fb::Attachment &db);
+// The names of those indexes.
+QStringList reportIndexNames();

@@ -129,9 +129,10 @@ void TDm::DatabaseAfterConnect()
         UpgradeDataVersion();
     // The steps after the structure version run at every connect until they
     // went through; what they could not do is told, and the desk goes on.
-    const UpgradeReport names = upgradeOperatorNames(m_db);
-    if (!names.problems.isEmpty())
-        m_asker.information(u"알림"_s, names.problems.join(u"\r\n"_s));
+    QStringList problems = upgradeOperatorNames(m_db).problems;
+    problems << upgradeReportIndexes(m_db).problems;
+    if (!problems.isEmpty())
+        m_asker.information(u"알림"_s, problems.join(u"\r\n"_s));
 }
 
 int TDm::ReadDataVersion()

@@ -78,10 +78,13 @@ int adminUpgrade(const AdminTarget &target, QTextStream &out)
         out << u"데이터 호완성 자동 업데이트 오류. 데이터 베이스 버전 [0].\n"_s;
         return 1;
     }
-    const UpgradeReport names = upgradeOperatorNames(db);
-    for (const QString &problem : names.problems)
-        out << problem << u'\n';
-    return names.result == UpgradeResult::Failed ? 1 : 0;
+    bool failed = false;
+    for (const UpgradeReport &step : {upgradeOperatorNames(db), upgradeReportIndexes(db)}) {
+        for (const QString &problem : step.problems)
+            out << problem << u'\n';
+        failed = failed || step.result == UpgradeResult::Failed;
+    }
+    return failed ? 1 : 0;
 }
 
 int adminCheck(const AdminTarget &target, QTextStream &out)

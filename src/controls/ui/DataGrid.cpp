@@ -7,6 +7,10 @@
 #include "store/IniFile.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -15,9 +19,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,6 +49,8 @@ struct DataGrid::Private
     QString iniFile;
     QString section;
     int lastCurrent = -1;
+    bool hidingMenu = false;
+    QList<QAction *> contextActions;
 
     int columnOf(const QString &field) const
     {
@@ -148,8 +158,9 @@ struct DataGrid::Private
     void applyFooterVisibility()
     {
         const QList<GridColumn> &columns = model->columns();
-        const bool anySum =
-            std::any_of(columns.cbegin(), columns.cend(), [](const GridColumn &c) { return c.footerSum; });
+        const bool anySum = std::any_of(columns.cbegin(), columns.cend(), [](const GridColumn &c) {
+            return c.footerSum || !c.footerCaption.isEmpty();
+        });
         footerStrip->setVisible(footerShown.value_or(anySum));
     }
 
@@ -194,9 +205,10 @@ struct DataGrid::Private
     }
 
     // Keys of the section: <FIELD>=<visual index>,<width>,<visible 1/0>.
-    void applyLayout()
+    void applyLayout() { applyLayout(iniFile, section); }
+    void applyLayout(const QString &file, const QString &sectionName)
     {
-        const IniFile ini = IniFile::fromFile(iniFile);
+        const IniFile ini = IniFile::fromFile(file);
         QHeaderView *header = view->horizontalHeader();
         const QList<GridColumn> &columns = model->columns();
         struct Place
@@ -207,7 +219,7 @@ struct DataGrid::Private
         QList<Place> places;
         for (int logical = 0; logical < columns.size(); ++logical) {
             int visual = header->visualIndex(logical);
-            if (const auto stored = parseLayout(ini.readString(section, columns.at(logical).field))) {
+            if (const auto stored = parseLayout(ini.readString(sectionName, columns.at(logical).field))) {
                 const auto [storedVisual, width, shown] = *stored;
                 visual = storedVisual;
                 if (shown != 0)
@@ -248,6 +260,27 @@ struct DataGrid::Private
                              [this, field](bool checked) { q->setColumnVisible(field, checked); });
         }
         menu->popup(header->viewport()->mapToGlobal(pos));
+    }
+
+    void showCellMenu(const QPoint &pos)
+    {
+        if (contextActions.isEmpty() && !hidingMenu)
+            return;
+        auto *menu = new QMenu(q);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addActions(contextActions);
+        if (hidingMenu) {
+            if (!contextActions.isEmpty())
+                menu->addSeparator();
+            QAction *hide = menu->addAction(u"필드 감추기"_s);
+            hide->setObjectName(u"actHideColumn"_s);
+            hide->setEnabled(view->currentIndex().isValid() && shownColumns().size() > 1);
+            QObject::connect(hide, &QAction::triggered, q, [this] { q->hideCurrentColumn(); });
+            QAction *show = menu->addAction(u"숨긴 필드 보기"_s);
+            show->setObjectName(u"actShowColumns"_s);
+            QObject::connect(show, &QAction::triggered, q, [this] { q->showHiddenColumns(); });
+        }
+        menu->popup(view->viewport()->mapToGlobal(pos));
     }
 };
 
@@ -331,8 +364,17 @@ DataGrid::DataGrid(QWidget *parent)
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, relayout);
     connect(header, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { d->showColumnMenu(pos); });
 
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { d->showCellMenu(pos); });
+    auto *find = new QAction(view);
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WidgetShortcut);
+    connect(find, &QAction::triggered, this, &DataGrid::showFindDialog);
+    view->addAction(find);
+
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
+    header->viewport()->installEventFilter(this);
 
     d->filterStrip->hide();
     d->footerStrip->hide();
@@ -342,6 +384,7 @@ DataGrid::DataGrid(QWidget *parent)
 DataGrid::~DataGrid()
 {
     saveLayout();
+    d->view->horizontalHeader()->viewport()->removeEventFilter(this);
     d->view->viewport()->removeEventFilter(this);
     d->view->removeEventFilter(this);
     delete d->view;
@@ -423,7 +466,153 @@ QVariant DataGrid::value(int row, const QString &field) const
 QVariantList DataGrid::rowValues(int row) const
 {
     const int source = d->sourceRow(row);
-    return source < 0 ? QVariantList() : d->model->rows().at(source);
+    return source < 0 ? QVariantList() : d->model->table().rowValues(source);
+}
+
+void DataGrid::setTable(GridTable table)
+{
+    d->model->replaceTable(std::move(table));
+}
+
+const GridTable &DataGrid::table() const
+{
+    return d->model->table();
+}
+
+void DataGrid::sortBy(const QList<QPair<QString, Qt::SortOrder>> &keys)
+{
+    QList<GridSortKey> sortKeys;
+    for (const auto &[field, order] : keys) {
+        const int column = d->columnOf(field);
+        if (column >= 0)
+            sortKeys.append({column, order});
+    }
+    QHeaderView *header = d->view->horizontalHeader();
+    {
+        // The indicator follows the first key without sorting again.
+        const QSignalBlocker block(header);
+        if (sortKeys.isEmpty())
+            header->setSortIndicator(-1, Qt::AscendingOrder);
+        else
+            header->setSortIndicator(sortKeys.first().column, sortKeys.first().order);
+    }
+    d->proxy->setSortKeys(sortKeys);
+    header->viewport()->update();
+}
+
+QList<QPair<QString, Qt::SortOrder>> DataGrid::sortKeys() const
+{
+    QList<QPair<QString, Qt::SortOrder>> keys;
+    for (const GridSortKey &key : d->proxy->sortKeys())
+        keys.append({d->model->columns().at(key.column).field, key.order});
+    return keys;
+}
+
+int DataGrid::findRow(const QString &text, const QString &field, int from) const
+{
+    const int rows = rowCount();
+    if (text.isEmpty() || rows == 0)
+        return -1;
+    QList<int> columns;
+    if (field.isEmpty()) {
+        columns = d->shownColumns();
+    } else if (const int column = d->columnOf(field); column >= 0) {
+        columns.append(column);
+    }
+    from = std::clamp(from, 0, rows - 1);
+    for (int step = 0; step < rows; ++step) {
+        const int row = (from + step) % rows;
+        const int source = d->sourceRow(row);
+        for (const int column : std::as_const(columns)) {
+            if (d->model->text(source, column).contains(text, Qt::CaseInsensitive))
+                return row;
+        }
+    }
+    return -1;
+}
+
+void DataGrid::showFindDialog()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(u"GridFindDialog"_s);
+    dialog.setWindowTitle(u"찾기"_s);
+    auto *text = new QLineEdit(&dialog);
+    text->setObjectName(u"edFind"_s);
+    auto *column = new QComboBox(&dialog);
+    column->setObjectName(u"cbFindColumn"_s);
+    column->addItem(u"전체 필드"_s, QString());
+    const QString current = currentField();
+    for (const int logical : d->shownColumns()) {
+        const GridColumn &info = d->model->columns().at(logical);
+        column->addItem(info.caption.isEmpty() ? info.field : info.caption, info.field);
+        if (info.field == current)
+            column->setCurrentIndex(column->count() - 1);
+    }
+    auto *status = new QLabel(&dialog);
+    status->setObjectName(u"lbFindStatus"_s);
+    auto *next = new QPushButton(u"다음 찾기"_s, &dialog);
+    next->setObjectName(u"btnFindNext"_s);
+    next->setDefault(true);
+    auto *close = new QPushButton(u"닫기"_s, &dialog);
+    auto *form = new QFormLayout(&dialog);
+    form->addRow(u"찾을 내용"_s, text);
+    form->addRow(u"필드"_s, column);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(status, 1);
+    buttons->addWidget(next);
+    buttons->addWidget(close);
+    form->addRow(buttons);
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    connect(next, &QPushButton::clicked, &dialog, [this, text, column, status] {
+        const int start = currentRow() < 0 ? 0 : currentRow() + 1;
+        const int row = findRow(text->text(), column->currentData().toString(), start);
+        status->setText(row < 0 ? u"찾는 자료가 없습니다."_s : QString());
+        if (row >= 0)
+            setCurrentRow(row);
+    });
+    dialog.exec();
+}
+
+void DataGrid::setColumnHidingMenu(bool on)
+{
+    d->hidingMenu = on;
+}
+
+void DataGrid::addContextAction(QAction *action)
+{
+    d->contextActions.append(action);
+}
+
+QString DataGrid::currentField() const
+{
+    const QModelIndex current = d->view->currentIndex();
+    return current.isValid() ? d->model->columns().at(current.column()).field : QString();
+}
+
+void DataGrid::hideCurrentColumn()
+{
+    const QModelIndex current = d->view->currentIndex();
+    const QList<int> shown = d->shownColumns();
+    if (!current.isValid() || shown.size() < 2 || !shown.contains(current.column()))
+        return;
+    const auto at = shown.indexOf(current.column());
+    const int next = at > 0 ? shown.at(at - 1) : shown.at(1);
+    d->setVisible(current.column(), false);
+    d->view->setCurrentIndex(d->proxy->index(current.row(), next));
+}
+
+void DataGrid::showHiddenColumns()
+{
+    for (int column = 0; column < d->model->columnCount(); ++column) {
+        if (!d->model->columns().at(column).visible)
+            d->setVisible(column, true);
+    }
+}
+
+void DataGrid::clearFilters()
+{
+    for (QLineEdit *edit : std::as_const(d->filterEdits))
+        edit->clear();
 }
 
 QString DataGrid::displayText(int row, const QString &field) const
@@ -512,39 +701,74 @@ void DataGrid::setLayoutSection(const QString &iniFile, const QString &section)
 
 void DataGrid::saveLayout() const
 {
+    saveLayoutTo(d->iniFile, d->section);
+}
+
+void DataGrid::restoreLayoutFrom(const QString &iniFile, const QString &section)
+{
+    if (!iniFile.isEmpty() && !section.isEmpty() && d->model->columnCount() > 0)
+        d->applyLayout(iniFile, section);
+}
+
+void DataGrid::saveLayoutTo(const QString &iniFile, const QString &section) const
+{
     const QList<GridColumn> &columns = d->model->columns();
-    if (d->iniFile.isEmpty() || d->section.isEmpty() || columns.isEmpty())
+    if (iniFile.isEmpty() || section.isEmpty() || columns.isEmpty())
         return;
     IniFile ini;
     // A file that exists but cannot be read is left alone rather than replaced.
-    if (!ini.load(d->iniFile) && QFileInfo::exists(d->iniFile))
+    if (!ini.load(iniFile) && QFileInfo::exists(iniFile))
         return;
     const QHeaderView *header = d->view->horizontalHeader();
     for (int logical = 0; logical < columns.size(); ++logical) {
         const GridColumn &info = columns.at(logical);
         const int width = header->isSectionHidden(logical) ? info.width : header->sectionSize(logical);
-        ini.writeString(d->section, info.field,
+        ini.writeString(section, info.field,
                         u"%1,%2,%3"_s.arg(header->visualIndex(logical)).arg(width).arg(info.visible ? 1 : 0));
     }
-    ini.save(d->iniFile);
+    ini.save(iniFile);
 }
 
-bool DataGrid::exportTo(const QString &fileName, ExportFormat format) const
+bool DataGrid::exportTo(const QString &fileName, ExportFormat format, const GridExportProgress &progress) const
 {
-    const QList<int> shown = d->shownColumns();
+    return exportGrid(fileName, format, shownColumns(), shownRows(), progress);
+}
+
+QList<GridColumn> DataGrid::shownColumns() const
+{
+    const QHeaderView *header = d->view->horizontalHeader();
     QList<GridColumn> columns;
-    for (const int column : shown)
-        columns.append(d->model->columns().at(column));
-    QList<QVariantList> rows;
-    rows.reserve(rowCount());
-    for (int row = 0; row < rowCount(); ++row) {
-        const int source = d->sourceRow(row);
-        QVariantList values;
-        for (const int column : shown)
-            values.append(d->model->raw(source, column));
-        rows.append(values);
+    for (const int column : d->shownColumns()) {
+        GridColumn info = d->model->columns().at(column);
+        info.width = header->sectionSize(column);
+        columns.append(info);
     }
-    return exportGrid(fileName, format, columns, rows);
+    return columns;
+}
+
+GridExportRows DataGrid::shownRows() const
+{
+    // The rows as sorted and filtered now, read when written.
+    QList<int> sources;
+    sources.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        sources.append(d->sourceRow(row));
+    const QList<int> shown = d->shownColumns();
+    const GridModel *model = d->model.get();
+    GridExportRows rows;
+    rows.rowCount = int(sources.size());
+    rows.value = [model, sources, shown](int row, int column) { return model->raw(sources.at(row), shown.at(column)); };
+    return rows;
+}
+
+QStringList DataGrid::shownFooter() const
+{
+    QStringList footer;
+    if (!d->footerStrip->isVisibleTo(const_cast<DataGrid *>(this)))
+        return footer;
+    for (const int column : d->shownColumns())
+        footer.append(d->footerLabels.at(column)->text());
+    return footer;
 }
 
 QTableView *DataGrid::view() const
@@ -567,6 +791,12 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
         }
         if (key->key() == Qt::Key_Space && plain && d->toggleCurrentBox())
             return true;
+    } else if (watched == d->view->horizontalHeader()->viewport()
+               && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        // A click with Shift held adds its column to the ones sorted by.
+        d->proxy->setAddingKeys(static_cast<const QMouseEvent *>(event)->modifiers() & Qt::ShiftModifier);
+        if (event->type() == QEvent::MouseButtonRelease)
+            QTimer::singleShot(0, this, [this] { d->proxy->setAddingKeys(false); });
     } else if ((watched == d->view || watched == d->view->viewport())
                && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         d->relayoutStrips();

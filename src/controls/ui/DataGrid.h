@@ -8,13 +8,16 @@
 
 #include "controls/GridColumn.h"
 #include "controls/GridExport.h"
+#include "controls/GridTable.h"
 
 #include <QHash>
+#include <QPair>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
+class QAction;
 class QTableView;
 
 class DataGrid : public QWidget
@@ -38,6 +41,11 @@ public:
     // One value per column, in the order of the columns. Money values are
     // QVariant::fromValue(Money); dates QDate, times QTime, date-times QDateTime.
     void setRows(const QList<QVariantList> &rows);
+    // The rows held compactly, for long lists: one table column per grid
+    // column, in the order of the columns.
+    void setTable(GridTable table);
+    // All rows as given, before sorting and filtering.
+    const GridTable &table() const;
     // Rows as shown (after sorting and filtering).
     int rowCount() const;
     QVariant value(int row, const QString &field) const;
@@ -54,7 +62,33 @@ public:
     int currentRow() const; // -1 when there is none
     void setCurrentRow(int row);
 
+    // Sorts by the fields in turn, each in its own direction; empty: the order
+    // the rows were given in. A header click sorts by its column alone, a
+    // click with Shift held adds the column to the ones sorted by.
+    void sortBy(const QList<QPair<QString, Qt::SortOrder>> &keys);
+    QList<QPair<QString, Qt::SortOrder>> sortKeys() const;
+
+    // The first row from `from` on (wrapping round to the top) whose text in
+    // the field, or in any shown column when the field is empty, contains the
+    // text, case aside; -1 when none does.
+    int findRow(const QString &text, const QString &field = {}, int from = 0) const;
+    // The search dialog ("찾기", also Ctrl+F in the list): makes the row found current.
+    void showFindDialog();
+
+    // The list's context menu offers "필드 감추기" (hides the current column;
+    // the current cell moves to the nearest shown column on its left) and
+    // "숨긴 필드 보기" (shows every hidden column), after the actions a screen
+    // added with addContextAction().
+    void setColumnHidingMenu(bool on);
+    void addContextAction(QAction *action);
+    void hideCurrentColumn();
+    void showHiddenColumns();
+    // The field of the current cell's column; empty when there is none.
+    QString currentField() const;
+
     void setFilterRowVisible(bool visible);
+    // Empties every filter field.
+    void clearFilters();
     // Shows the rows whose text in the column contains the text (case-insensitive); empty clears.
     void setFilterText(const QString &field, const QString &text);
     // Until this is called the footer shows whenever a column has footerSum.
@@ -71,8 +105,20 @@ public:
     // setColumns() take the stored layout as well.
     void setLayoutSection(const QString &iniFile, const QString &section);
     void saveLayout() const;
+    // Layouts kept only when the operator asks ("고정"): the same keys, read
+    // from or written to the section given, without setLayoutSection().
+    void restoreLayoutFrom(const QString &iniFile, const QString &section);
+    void saveLayoutTo(const QString &iniFile, const QString &section) const;
 
-    bool exportTo(const QString &fileName, ExportFormat format) const;
+    // Writes the list as the operator sees it: the shown columns in their
+    // order, the rows as sorted and filtered. progress: see exportGrid().
+    bool exportTo(const QString &fileName, ExportFormat format, const GridExportProgress &progress = {}) const;
+    // The shown columns in their order (widths as now), and the rows as shown,
+    // for printing and exports of the list as it is.
+    QList<GridColumn> shownColumns() const;
+    GridExportRows shownRows() const;
+    // The footer texts of the shown columns; empty when the footer is hidden.
+    QStringList shownFooter() const;
 
     QTableView *view() const;
 

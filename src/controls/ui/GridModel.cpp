@@ -6,25 +6,41 @@
 
 using Kind = GridColumn::Kind;
 
+namespace {
+
+QStringList fieldsOf(const QList<GridColumn> &columns)
+{
+    QStringList fields;
+    for (const GridColumn &c : columns)
+        fields << c.field;
+    return fields;
+}
+
+} // namespace
+
 void GridModel::resetColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
-    m_rows.clear();
+    m_table = GridTable(fieldsOf(columns));
     endResetModel();
 }
 
 void GridModel::replaceRows(const QList<QVariantList> &rows)
 {
+    replaceTable(GridTable::fromRows(fieldsOf(m_columns), rows));
+}
+
+void GridModel::replaceTable(GridTable table)
+{
     beginResetModel();
-    m_rows = rows;
+    m_table = std::move(table);
     endResetModel();
 }
 
 QVariant GridModel::raw(int row, int column) const
 {
-    const QVariantList &values = m_rows.at(row);
-    return column < values.size() ? values.at(column) : QVariant();
+    return m_table.value(row, column);
 }
 
 QString GridModel::text(int row, int column) const
@@ -41,7 +57,7 @@ bool GridModel::setBox(int row, int column, bool checked)
 {
     if (!hasBox(row, column) || raw(row, column).toBool() == checked)
         return false;
-    m_rows[row][column] = checked;
+    m_table.setValue(row, column, checked);
     const QModelIndex cell = index(row, column);
     emit dataChanged(cell, cell, {Qt::CheckStateRole, kRawValueRole});
     if (checkChanged)
@@ -51,7 +67,7 @@ bool GridModel::setBox(int row, int column, bool checked)
 
 int GridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_table.rowCount();
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const
@@ -89,7 +105,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return m_columns.at(section).caption;
+        return QString(m_columns.at(section).caption + m_sortMarks.value(section));
     // Without this the first click would sort descending under some styles.
     if (role == Qt::InitialSortOrderRole)
         return int(Qt::AscendingOrder);
@@ -142,9 +158,57 @@ bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent)
     return true;
 }
 
+void GridProxy::setSortKeys(const QList<GridSortKey> &keys)
+{
+    const int count = m_source->columnCount();
+    m_keys.clear();
+    for (const GridSortKey &key : keys) {
+        if (key.column >= 0 && key.column < count
+            && std::none_of(m_keys.cbegin(), m_keys.cend(), [&](const GridSortKey &k) { return k.column == key.column; }))
+            m_keys.append(key);
+    }
+    QHash<int, QString> marks;
+    if (m_keys.size() > 1) {
+        for (int i = 0; i < m_keys.size(); ++i)
+            marks.insert(m_keys.at(i).column,
+                         QStringLiteral(" %1%2").arg(m_keys.at(i).order == Qt::AscendingOrder ? u'▲' : u'▼').arg(i + 1));
+    }
+    m_source->setSortMarks(marks);
+    // The keys carry their own directions; the base class sorts ascending by them.
+    const int column = m_keys.isEmpty() ? -1 : m_keys.first().column;
+    if (sortColumn() == column && sortOrder() == Qt::AscendingOrder)
+        invalidate();
+    else
+        QSortFilterProxyModel::sort(column, Qt::AscendingOrder);
+}
+
+void GridProxy::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0) {
+        setSortKeys({});
+        return;
+    }
+    QList<GridSortKey> keys;
+    if (m_addingKeys) {
+        keys = m_keys;
+        const auto at = std::find_if(keys.begin(), keys.end(), [&](const GridSortKey &k) { return k.column == column; });
+        if (at != keys.end())
+            at->order = order;
+        else
+            keys.append({column, order});
+    } else {
+        keys.append({column, order});
+    }
+    setSortKeys(keys);
+}
+
 bool GridProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    const GridColumn &column = m_source->columns().at(left.column());
-    return gridCompare(column, m_source->raw(left.row(), left.column()), m_source->raw(right.row(), right.column()))
-           < 0;
+    const GridTable &table = m_source->table();
+    for (const GridSortKey &key : m_keys) {
+        const int order = table.compare(m_source->columns().at(key.column), key.column, left.row(), right.row());
+        if (order != 0)
+            return key.order == Qt::AscendingOrder ? order < 0 : order > 0;
+    }
+    return false;
 }

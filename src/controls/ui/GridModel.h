@@ -4,8 +4,10 @@
 // the sort order and the filter match come from controls/GridFormat.h.
 
 #include "controls/GridColumn.h"
+#include "controls/GridTable.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QStringList>
@@ -27,13 +29,22 @@ public:
     std::function<void(int, int, bool)> checkChanged;
 
     const QList<GridColumn> &columns() const { return m_columns; }
-    const QList<QVariantList> &rows() const { return m_rows; }
+    const GridTable &table() const { return m_table; }
 
     // Drops the rows as well.
     void resetColumns(const QList<GridColumn> &columns);
     // The header keeps its sections through a reset while the column count
     // stays, so the column order, widths and hidden columns survive new rows.
     void replaceRows(const QList<QVariantList> &rows);
+    // The same with rows already held compactly: one table column per grid column, in the same order.
+    void replaceTable(GridTable table);
+    // Marks after the captions of the columns a list is sorted by, when it is sorted by several (" ▲1").
+    void setSortMarks(const QHash<int, QString> &marks)
+    {
+        m_sortMarks = marks;
+        if (!m_columns.isEmpty())
+            emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+    }
 
     void setColumnWidth(int column, int width) { m_columns[column].width = width; }
     void setColumnVisible(int column, bool visible) { m_columns[column].visible = visible; }
@@ -54,10 +65,18 @@ public:
 
 private:
     QList<GridColumn> m_columns;
-    QList<QVariantList> m_rows;
+    GridTable m_table;
+    QHash<int, QString> m_sortMarks;
 };
 
-// Sorts by value and filters by the shown text, one filter per column.
+struct GridSortKey
+{
+    int column = -1;
+    Qt::SortOrder order = Qt::AscendingOrder;
+};
+
+// Sorts by value, by one column or several, and filters by the shown text,
+// one filter per column.
 class GridProxy : public QSortFilterProxyModel
 {
 public:
@@ -67,6 +86,15 @@ public:
     void setFilter(int column, const QString &text);
     void clearFilters() { m_filters.clear(); }
 
+    // Sorts by the columns in turn, each in its own direction; empty: the order given.
+    void setSortKeys(const QList<GridSortKey> &keys);
+    const QList<GridSortKey> &sortKeys() const { return m_keys; }
+    // A header click (sort()) while this is on adds its column to the keys
+    // (or turns the direction of a column already among them) instead of
+    // sorting by it alone.
+    void setAddingKeys(bool adding) { m_addingKeys = adding; }
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
@@ -74,4 +102,6 @@ protected:
 private:
     GridModel *m_source;
     QStringList m_filters; // by column; empty for none
+    QList<GridSortKey> m_keys;
+    bool m_addingKeys = false;
 };

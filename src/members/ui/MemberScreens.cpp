@@ -3,7 +3,9 @@
 #include "devices/uSendSms.h"
 #include "members/ui/uCustGroupCode.h"
 #include "members/ui/uCustNoBarcode.h"
+#include "members/ui/uCustReport.h"
 #include "members/ui/uCustomInfo.h"
+#include "members/ui/uDorMancyReport.h"
 #include "members/ui/uFindCustomer.h"
 #include "members/ui/uReCalculateDays.h"
 #include "programs/ui/uCustomSalesInfo.h"
@@ -15,6 +17,8 @@
 #include <QPointer>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -43,10 +47,28 @@ void setUpRecordScreen(TFrmCustomInfo &screen, TMyMenu &nav, TDm &dm)
     });
 }
 
+// The list screens hand their members to the SMS sender through the
+// navigator's download flow as well.
+template <class Report>
+QWidget *reportScreen(TMyMenu &nav, TDm &dm, QWidget *parent)
+{
+    auto *screen = new Report(dm, parent);
+    ListActionHooks hooks;
+    hooks.sms = smsHooks(nav);
+    screen->setHooks(std::move(hooks));
+    return screen;
+}
+
 } // namespace
 
 void wireMemberScreens(TMyMenu &nav, TDm &dm, QObject *mainWindow)
 {
+    nav.wireSingle(MenuOp::CustReport, {u"회원 목록"_s, 1, [&nav, &dm](QWidget *parent) {
+                                            return reportScreen<TFrmCustReport>(nav, dm, parent);
+                                        }});
+    nav.wireSingle(MenuOp::DormancyReport, {u"휴면고객목록"_s, 1, [&nav, &dm](QWidget *parent) {
+                                                return reportScreen<TFrmDorMancyReport>(nav, dm, parent);
+                                            }});
     nav.wireModal(MenuOp::CustGroupCode, [&dm](QWidget *owner) { return std::make_unique<TFrmCustGroupCode>(dm, owner); });
     nav.wireModal(MenuOp::ReCalculateDays,
                   [&dm](QWidget *owner) { return std::make_unique<TFrmReCalculateDays>(dm, owner); });

@@ -1,5 +1,6 @@
 #include "programs/ui/ProgramScreens.h"
 
+#include "programs/ui/uProgReport.h"
 #include "programs/ui/uProgramCode.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"
@@ -12,4 +13,13 @@ void wireProgramScreens(TMyMenu &nav, TDm &dm, QObject *mainWindow)
     nav.wireSingle(MenuOp::ProgramCode, {u"프로그램 코드 관리"_s, 5, [&dm](QWidget *parent) -> QWidget * {
                                              return new TFrmProgramCode(dm, parent);
                                          }});
+    nav.wireSingle(MenuOp::ProgReport, {u"프로그램 보고서"_s, 5, [&nav, &dm](QWidget *parent) -> QWidget * {
+                                            auto *screen = new TFrmProgReport(dm, parent);
+                                            ListActionHooks hooks;
+                                            TSendSms::Hooks sms;
+                                            sms.download = nav.downloader();
+                                            hooks.sms = std::move(sms);
+                                            screen->setHooks(std::move(hooks));
+                                            return screen;
+                                        }});
 }

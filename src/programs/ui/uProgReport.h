@@ -1,0 +1,18 @@
+#pragma once
+
+// The program report ("프로그램 보고서"): program sales sold, ending, valid,
+// paused and refunded; visits in the period; valid members who have not come
+// for some days; visits per day and per month. On the shared report window.
+
+#include "reports/ui/ReportWindow.h"
+
+class TFrmProgReport : public ReportWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmProgReport(TDm &dm, QWidget *parent = nullptr);
+
+protected:
+    std::optional<GridTable> readSelection(int index) override;
+};

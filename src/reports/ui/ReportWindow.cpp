@@ -1,0 +1,305 @@
+#include "reports/ui/ReportWindow.h"
+
+#include "controls/ui/ChildPlacement.h"
+#include "controls/ui/DataGrid.h"
+#include "store/Clock.h"
+#include "store/FbError.h"
+#include "store/uDm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPushButton *toolButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QDateEdit *dateField(const QString &name, QWidget *parent)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(u"yyyy-MM-dd"_s);
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+// Busy cursor while a selection is read.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+} // namespace
+
+ReportWindow::ReportWindow(TDm &dm, Setup setup, QWidget *parent)
+    : QWidget(parent)
+    , m_dm(dm)
+    , m_setup(std::move(setup))
+{
+    setWindowTitle(m_setup.windowTitle);
+
+    cbReport = new QComboBox(this);
+    cbReport->setObjectName(u"cbReport"_s);
+    cbReport->setPlaceholderText(u"원하는 보고서를 선택하세요.."_s);
+    cbReport->setToolTip(u"원하는 보고서를 선택하세요.."_s);
+    cbReport->setMinimumContentsLength(24);
+    for (const ReportSelection &s : std::as_const(m_setup.selections))
+        cbReport->addItem(s.caption);
+    cbReport->setCurrentIndex(-1);
+
+    const QDate today = m_dm.clock().today();
+    edtStart = dateField(u"edtStart"_s, this);
+    edtEnd = dateField(u"edtEnd"_s, this);
+    setPeriod(QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), today.daysInMonth()));
+
+    btnOpen = toolButton(u"열기"_s, u"btnOpen"_s, this);
+    btnKeep = toolButton(u"고정"_s, u"btnKeep"_s, this);
+    btnSave = toolButton(u"저장"_s, u"btnSave"_s, this);
+    btnPrint = toolButton(u"출력"_s, u"btnPrint"_s, this);
+    btnSms = toolButton(u"문자"_s, u"btnSms"_s, this);
+    btnLabel = toolButton(u"라벨"_s, u"btnLabel"_s, this);
+    btnClose = toolButton(u"닫기"_s, u"btnClose"_s, this);
+    progress = new QProgressBar(this);
+    progress->setObjectName(u"progress"_s);
+    progress->setMaximumWidth(160);
+    progress->hide();
+
+    m_toolBar = new QHBoxLayout;
+    if (m_setup.period) {
+        m_toolBar->addWidget(edtStart);
+        m_toolBar->addWidget(new QLabel(u"~"_s, this));
+        m_toolBar->addWidget(edtEnd);
+    } else {
+        edtStart->hide();
+        edtEnd->hide();
+    }
+    if (!m_setup.selections.isEmpty()) {
+        m_toolBar->addWidget(cbReport);
+        m_toolBar->addWidget(btnOpen);
+    } else {
+        cbReport->hide();
+        btnOpen->hide();
+    }
+    m_toolBar->addWidget(btnKeep);
+    m_toolBar->addWidget(btnSave);
+    m_toolBar->addWidget(btnPrint);
+    m_toolBar->addWidget(btnSms);
+    m_toolBar->addWidget(btnLabel);
+    m_toolBar->addWidget(progress);
+    m_toolBar->addStretch(1);
+    m_toolBar->addWidget(btnClose);
+    btnPrint->setVisible(m_setup.print);
+    btnLabel->setVisible(m_setup.labels);
+
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(u"grdReport"_s);
+    m_grid->setFilterRowVisible(true);
+    m_grid->setColumnHidingMenu(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(m_toolBar);
+    layout->addWidget(m_grid, 1);
+
+    connect(cbReport, &QComboBox::activated, this, &ReportWindow::choose);
+    connect(btnOpen, &QPushButton::clicked, this, &ReportWindow::btnOpenClick);
+    connect(btnKeep, &QPushButton::clicked, this, &ReportWindow::btnKeepClick);
+    connect(btnSave, &QPushButton::clicked, this, &ReportWindow::btnSaveClick);
+    connect(btnPrint, &QPushButton::clicked, this, &ReportWindow::btnPrintClick);
+    connect(btnSms, &QPushButton::clicked, this, &ReportWindow::btnSmsClick);
+    connect(btnLabel, &QPushButton::clicked, this, &ReportWindow::btnLabelClick);
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+    resize(1000, 600);
+    updateButtons();
+}
+
+ReportWindow::~ReportWindow() = default;
+
+QDate ReportWindow::startDate() const
+{
+    return edtStart->date();
+}
+
+QDate ReportWindow::endDate() const
+{
+    return edtEnd->date();
+}
+
+void ReportWindow::setPeriod(const QDate &start, const QDate &end)
+{
+    edtStart->setDate(start);
+    edtEnd->setDate(end);
+}
+
+QString ReportWindow::layoutSection(int index) const
+{
+    return m_setup.layoutKey + u"%1"_s.arg(index, 3, 10, QChar(u'0'));
+}
+
+void ReportWindow::choose(int index)
+{
+    if (index < 0 || index >= m_setup.selections.size())
+        return;
+    if (cbReport->currentIndex() != index)
+        cbReport->setCurrentIndex(index);
+    if (m_setup.selections.at(index).separator)
+        return;
+    // Another selection starts without the filters and rows of the last one.
+    if (index != m_selection) {
+        m_grid->clearFilters();
+        m_grid->setTable(GridTable(m_grid->table().columns()));
+    }
+    m_selection = index;
+    btnOpenClick();
+}
+
+void ReportWindow::btnOpenClick()
+{
+    const int index = cbReport->isVisible() || !m_setup.selections.isEmpty() ? cbReport->currentIndex() : m_selection;
+    if (index < 0 || index >= m_setup.selections.size() || m_setup.selections.at(index).separator)
+        return;
+    std::optional<GridTable> rows;
+    try {
+        const BusyCursor busy;
+        rows = readSelection(index);
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, windowTitle());
+        return;
+    }
+    if (rows)
+        showRows(index, std::move(*rows));
+}
+
+QList<GridColumn> ReportWindow::columnsOf(const GridTable &table, const ReportSelection &selection) const
+{
+    using Kind = GridColumn::Kind;
+    QList<GridColumn> columns;
+    for (int i = 0; i < table.columnCount(); ++i) {
+        GridColumn c;
+        c.field = table.columns().at(i);
+        c.caption = selection.captions.value(c.field, m_setup.captions.value(c.field, c.field));
+        c.kind = table.suggestedKind(i);
+        // Whole numbers show with thousands separators, as amounts do.
+        if (c.kind == Kind::Integer)
+            c.kind = Kind::Money;
+        c.readOnly = true;
+        c.visible = !selection.hidden.contains(c.field) && !m_setup.hidden.contains(c.field);
+        c.footerSum = selection.footerSums.contains(c.field);
+        if (c.field == selection.footerCaption)
+            c.footerCaption = u"합계"_s;
+        c.width = c.kind == Kind::Text ? 110 : 80;
+        columns.append(c);
+    }
+    return m_grid->fittedColumns(columns);
+}
+
+void ReportWindow::showRows(int index, GridTable rows)
+{
+    const ReportSelection &selection = m_setup.selections.at(index);
+    m_selection = index;
+    const QList<GridColumn> columns = columnsOf(rows, selection);
+    m_grid->setColumns(columns);
+    m_grid->setFooterVisible(!selection.footerCaption.isEmpty() || !selection.footerSums.isEmpty());
+    m_grid->setTable(std::move(rows));
+    const QString ini = m_dm.paths().iniFile();
+    if (QFileInfo::exists(ini))
+        m_grid->restoreLayoutFrom(ini, layoutSection(index));
+    setWindowTitle(m_setup.countCaption.arg(QLocale(QLocale::Korean).toString(m_grid->table().rowCount())));
+    updateButtons();
+}
+
+void ReportWindow::updateButtons()
+{
+    const bool open = m_selection >= 0;
+    const ReportSelection *selection = open ? &m_setup.selections.at(m_selection) : nullptr;
+    btnKeep->setEnabled(open);
+    btnSave->setEnabled(open);
+    btnPrint->setEnabled(open);
+    btnSms->setEnabled(open && selection->sms);
+    btnLabel->setEnabled(open && selection->labels);
+}
+
+void ReportWindow::btnKeepClick()
+{
+    if (m_selection >= 0)
+        m_grid->saveLayoutTo(m_dm.paths().iniFile(), layoutSection(m_selection));
+}
+
+void ReportWindow::btnSaveClick()
+{
+    if (m_selection >= 0)
+        exportList(m_dm, *m_grid, this, m_hooks, progress);
+}
+
+void ReportWindow::btnPrintClick()
+{
+    if (m_selection >= 0)
+        printList(*m_grid, this, m_setup.selections.at(m_selection).caption, m_dm.clock().today(), m_hooks);
+}
+
+void ReportWindow::btnSmsClick()
+{
+    if (m_selection < 0 || !m_setup.selections.at(m_selection).sms)
+        return;
+    const ReportSelection &selection = m_setup.selections.at(m_selection);
+    sendListSms(m_dm, *m_grid, {selection.smsAnniversaries, selection.smsEndField}, m_hooks, progress);
+}
+
+void ReportWindow::btnLabelClick()
+{
+    if (m_selection >= 0 && m_setup.selections.at(m_selection).labels)
+        printListLabels(m_dm, *m_grid, this, m_hooks);
+}
+
+QWidget *ReportWindow::frameWidget()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    return sub ? static_cast<QWidget *>(sub) : this;
+}
+
+void ReportWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    QWidget *frame = frameWidget();
+    // At the top left of the main window unless a placement is kept.
+    if (frame != this)
+        frame->move(0, 0);
+    restoreChildPlacement(frame,
+                          m_setup.placementFile.isEmpty() ? m_dm.paths().iniFile() : m_setup.placementFile,
+                          m_setup.placementSection);
+}
+
+void ReportWindow::closeEvent(QCloseEvent *event)
+{
+    saveChildPlacement(frameWidget(),
+                       m_setup.placementFile.isEmpty() ? m_dm.paths().iniFile() : m_setup.placementFile,
+                       m_setup.placementSection);
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// The report screen every list report is built on: a choice of selections
+// ("원하는 보고서를 선택하세요.."), the period (first to last day of the
+// current month), "열기", and the one grid with sorting by several columns,
+// the filter row, the search dialog, footer totals, hidden columns and column
+// layouts kept with "고정" under the report's key and the selection number
+// written with three digits ("CUSTREPORT001"). "저장", "출력", "문자" and
+// "라벨" act on the list as shown (reports/ui/ListActions.h).
+//
+// A report screen derives from ReportWindow, hands over its selections and
+// captions, and reads the rows of a selection from its data service:
+//
+//   class TFrmCustReport : public ReportWindow
+//   {
+//       std::optional<GridTable> readSelection(int index) override
+//       { return MemberReports(m_dm.Database()).select(index, startDate(), endDate()); }
+//   };
+
+#include "controls/GridTable.h"
+#include "reports/ReportSelection.h"
+#include "reports/ui/ListActions.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class DataGrid;
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TDm;
+
+class ReportWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Setup
+    {
+        QString windowTitle;      // "회원 목록"
+        QString countCaption;     // the caption after a reading, %1 the row count: "회원목록  [인원 : %1 명]"
+        QString layoutKey;        // "CUSTREPORT": the column layouts' sections in pomispt.ini
+        QString placementSection; // "FrmCustReport": the window's size and position
+        QString placementFile;    // the settings file of the placement; pomispt.ini when empty
+        QHash<QString, QString> captions; // the captions of the fields, for every selection
+        QStringList hidden;       // fields no selection shows
+        QList<ReportSelection> selections;
+        // Which parts of the tool bar the screen has.
+        bool period = true;
+        bool print = true;
+        bool labels = true;
+    };
+
+    ReportWindow(TDm &dm, Setup setup, QWidget *parent = nullptr);
+    ~ReportWindow() override;
+
+    DataGrid *grid() const { return m_grid; }
+    // The selection chosen; -1 before the first choice.
+    int selection() const { return m_selection; }
+    // Chooses a selection and reads it, as choosing it in the list does.
+    void choose(int index);
+    QDate startDate() const;
+    QDate endDate() const;
+    void setPeriod(const QDate &start, const QDate &end);
+    // The hand-offs' dialogs and peers; tests point them elsewhere.
+    void setHooks(ListActionHooks hooks) { m_hooks = std::move(hooks); }
+
+    QComboBox *cbReport;
+    QDateEdit *edtStart;
+    QDateEdit *edtEnd;
+    QPushButton *btnOpen;
+    QPushButton *btnKeep;
+    QPushButton *btnSave;
+    QPushButton *btnPrint;
+    QPushButton *btnSms;
+    QPushButton *btnLabel;
+    QPushButton *btnClose;
+    QProgressBar *progress;
+
+public slots:
+    // "열기": reads the chosen selection again.
+    void btnOpenClick();
+    // "고정": keeps the column layout of the selection shown.
+    void btnKeepClick();
+    void btnSaveClick();
+    void btnPrintClick();
+    void btnSmsClick();
+    void btnLabelClick();
+
+protected:
+    // The rows of a selection; std::nullopt when nothing is to be read (the
+    // operator cancelled a question), which leaves the list as it was.
+    // Database errors are thrown as fb::Error and shown by the window.
+    virtual std::optional<GridTable> readSelection(int index) = 0;
+    // Shows rows read by a screen's own search (the dormant list's name
+    // search) under the selection given, as a reading of it would.
+    void showRows(int index, GridTable rows);
+    // The tool bar, for a screen's own controls.
+    QHBoxLayout *toolBar() const { return m_toolBar; }
+    // The section of the selection's column layout ("CUSTREPORT001").
+    virtual QString layoutSection(int index) const;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    TDm &m_dm;
+    Setup m_setup;
+
+private:
+    QList<GridColumn> columnsOf(const GridTable &table, const ReportSelection &selection) const;
+    void updateButtons();
+    QWidget *frameWidget();
+
+    DataGrid *m_grid;
+    QHBoxLayout *m_toolBar;
+    ListActionHooks m_hooks;
+    int m_selection = -1;
+    bool m_placed = false;
+};
