@@ -10,8 +10,9 @@
 // numbers qlonglong, dates QDate, times QTime, date-times QDateTime, tick boxes
 // bool, texts QString; an invalid QVariant is an empty cell (NULL). A column
 // takes the type of its first non-empty cell; a column whose cells come in
-// mixed types keeps its cells as QVariant, so anything a screen hands over
-// comes back as it was given.
+// mixed types keeps its cells as QVariant from then on (whole numbers read
+// before that come back as qlonglong), so what a screen hands over shows and
+// sorts as it was given.
 
 #include "controls/GridColumn.h"
 

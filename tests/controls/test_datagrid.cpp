@@ -54,11 +54,11 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void clickHeader(DataGrid &grid, int logical)
+void clickHeader(DataGrid &grid, int logical, Qt::KeyboardModifiers modifiers = {})
 {
     QHeaderView *header = grid.view()->horizontalHeader();
     const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, at);
 }
 
 // Left edge and width of a widget in the grid's coordinates.
@@ -84,6 +84,8 @@ private slots:
     void displayText_data();
     void displayText();
     void sortsByClickedHeader();
+    void sortsBySeveralColumns();
+    void findsRowsAndHidesTheCurrentColumn();
     void filterAndFooterSum();
     void filterRowFollowsColumns();
     void layoutRoundTrip();
@@ -165,6 +167,88 @@ void TestDataGrid::sortsByClickedHeader()
     // New rows keep the chosen order.
     grid.setRows({{u"하늘"_s, money(1)}, {u"나무"_s, money(2)}});
     QCOMPARE(columnTexts(grid, u"NAME"_s), QStringList({u"나무"_s, u"하늘"_s}));
+}
+
+void TestDataGrid::sortsBySeveralColumns()
+{
+    DataGrid grid;
+    grid.setColumns({column(u"GROUP"_s, u"그룹"_s), column(u"NAME"_s, u"성명"_s),
+                     column(u"AMOUNT"_s, u"금액"_s, Kind::Money)});
+    const QList<QVariantList> rows = {{u"B"_s, u"홍길동"_s, money(300)},
+                                      {u"A"_s, u"김철수"_s, money(100)},
+                                      {u"B"_s, u"가나다"_s, money(300)},
+                                      {u"A"_s, u"박영희"_s, money(200)},
+                                      {QVariant(), u"무소속"_s, QVariant()}};
+    // The compact rows of a report sort the same way as rows handed over one by one.
+    for (const bool compact : {false, true}) {
+        if (compact)
+            grid.setTable(GridTable::fromRows({u"GROUP"_s, u"NAME"_s, u"AMOUNT"_s}, rows));
+        else
+            grid.setRows(rows);
+        grid.sortBy({});
+        grid.resize(500, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        // Group ascending, then the amount descending: a click, then a click with Shift twice.
+        clickHeader(grid, 0);
+        clickHeader(grid, 2, Qt::ShiftModifier);
+        clickHeader(grid, 2, Qt::ShiftModifier);
+        QCOMPARE(columnTexts(grid, u"NAME"_s),
+                 QStringList({u"무소속"_s, u"박영희"_s, u"김철수"_s, u"홍길동"_s, u"가나다"_s}));
+        QCOMPARE(grid.sortKeys(), (QList<QPair<QString, Qt::SortOrder>>{{u"GROUP"_s, Qt::AscendingOrder},
+                                                                         {u"AMOUNT"_s, Qt::DescendingOrder}}));
+        QCOMPARE(grid.view()->model()->headerData(2, Qt::Horizontal).toString(), u"금액 ▼2"_s);
+
+        // Ties keep the order given; a plain click sorts by its column alone again.
+        grid.sortBy({{u"AMOUNT"_s, Qt::DescendingOrder}});
+        QCOMPARE(columnTexts(grid, u"NAME"_s),
+                 QStringList({u"홍길동"_s, u"가나다"_s, u"박영희"_s, u"김철수"_s, u"무소속"_s}));
+        clickHeader(grid, 1);
+        QCOMPARE(grid.sortKeys().size(), 1);
+        QCOMPARE(grid.value(0, u"NAME"_s).toString(), u"가나다"_s);
+        grid.sortBy({});
+        QCOMPARE(grid.value(0, u"NAME"_s).toString(), u"홍길동"_s);
+    }
+}
+
+void TestDataGrid::findsRowsAndHidesTheCurrentColumn()
+{
+    DataGrid grid;
+    grid.setColumns({column(u"ID"_s, u"번호"_s, Kind::Integer), column(u"NAME"_s, u"성명"_s),
+                     column(u"TEL"_s, u"전화"_s)});
+    grid.setRows({{1, u"홍길동"_s, u"010-1111-2222"_s},
+                  {2, u"김철수"_s, u"010-3333-4444"_s},
+                  {3, u"홍길순"_s, u"02-555-6666"_s}});
+    grid.setColumnHidingMenu(true);
+    grid.resize(500, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    // From a row on, wrapping round; in one field or in any shown column.
+    QCOMPARE(grid.findRow(u"홍"_s), 0);
+    QCOMPARE(grid.findRow(u"홍"_s, {}, 1), 2);
+    QCOMPARE(grid.findRow(u"길동"_s, u"NAME"_s, 1), 0);
+    QCOMPARE(grid.findRow(u"3333"_s, u"NAME"_s), -1);
+    QCOMPARE(grid.findRow(u"3333"_s), 1);
+    QCOMPARE(grid.findRow(QString()), -1);
+
+    // Hiding the current column moves the current cell to the nearest shown column on its left.
+    grid.view()->setCurrentIndex(grid.view()->model()->index(1, 2));
+    grid.hideCurrentColumn();
+    QVERIFY(!grid.isColumnVisible(u"TEL"_s));
+    QCOMPARE(grid.currentField(), u"NAME"_s);
+    QCOMPARE(grid.currentRow(), 1);
+    // A hidden column is no longer searched in.
+    QCOMPARE(grid.findRow(u"3333"_s), -1);
+    grid.hideCurrentColumn();
+    QCOMPARE(grid.currentField(), u"ID"_s);
+    // The last shown column stays.
+    grid.hideCurrentColumn();
+    QVERIFY(grid.isColumnVisible(u"ID"_s));
+    grid.showHiddenColumns();
+    QVERIFY(grid.isColumnVisible(u"NAME"_s) && grid.isColumnVisible(u"TEL"_s));
+    QCOMPARE(grid.shownColumns().size(), 3);
 }
 
 void TestDataGrid::filterAndFooterSum()

@@ -171,7 +171,7 @@ void GridProxy::setSortKeys(const QList<GridSortKey> &keys)
     if (m_keys.size() > 1) {
         for (int i = 0; i < m_keys.size(); ++i)
             marks.insert(m_keys.at(i).column,
-                         QStringLiteral(" %1%2").arg(m_keys.at(i).order == Qt::AscendingOrder ? u'▲' : u'▼').arg(i + 1));
+                         QStringLiteral(" %1%2").arg(QChar(m_keys.at(i).order == Qt::AscendingOrder ? u'▲' : u'▼')).arg(i + 1));
     }
     m_source->setSortMarks(marks);
     // The keys carry their own directions; the base class sorts ascending by them.
