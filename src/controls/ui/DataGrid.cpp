@@ -35,6 +35,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Above this many rows, typing in a filter field waits for a pause.
+constexpr int kLongList = 20'000;
+constexpr int kFilterPauseMs = 250;
+
+} // namespace
+
 struct DataGrid::Private
 {
     DataGrid *q = nullptr;
@@ -138,8 +146,18 @@ struct DataGrid::Private
             auto *edit = new QLineEdit(filterStrip->area());
             edit->setObjectName(u"filter:"_s + info.field);
             edit->setAccessibleName(info.caption);
-            QObject::connect(edit, &QLineEdit::textChanged, q,
-                             [this, column](const QString &text) { proxy->setFilter(column, text); });
+            // In a long list every filtering pass takes a moment: typing
+            // waits for a pause before the rows are filtered again.
+            auto *pause = new QTimer(edit);
+            pause->setSingleShot(true);
+            pause->setInterval(kFilterPauseMs);
+            QObject::connect(pause, &QTimer::timeout, q, [this, column, edit] { proxy->setFilter(column, edit->text()); });
+            QObject::connect(edit, &QLineEdit::textChanged, q, [this, column, pause](const QString &text) {
+                if (model->rowCount() > kLongList)
+                    pause->start();
+                else
+                    proxy->setFilter(column, text);
+            });
             filterEdits.append(edit);
             edits.append(edit);
 
@@ -611,8 +629,11 @@ void DataGrid::showHiddenColumns()
 
 void DataGrid::clearFilters()
 {
-    for (QLineEdit *edit : std::as_const(d->filterEdits))
+    for (QLineEdit *edit : std::as_const(d->filterEdits)) {
+        const QSignalBlocker block(edit);
         edit->clear();
+    }
+    d->proxy->clearFilters();
 }
 
 QString DataGrid::displayText(int row, const QString &field) const
@@ -661,8 +682,14 @@ void DataGrid::setFilterRowVisible(bool visible)
 void DataGrid::setFilterText(const QString &field, const QString &text)
 {
     const int column = d->columnOf(field);
-    if (column >= 0)
-        d->filterEdits.at(column)->setText(text);
+    if (column < 0)
+        return;
+    QLineEdit *edit = d->filterEdits.at(column);
+    {
+        const QSignalBlocker block(edit);
+        edit->setText(text);
+    }
+    d->proxy->setFilter(column, text);
 }
 
 void DataGrid::setFooterVisible(bool visible)

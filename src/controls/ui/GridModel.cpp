@@ -135,6 +135,14 @@ GridProxy::GridProxy(GridModel *source)
     setSourceModel(source);
 }
 
+void GridProxy::clearFilters()
+{
+    const bool any = std::any_of(m_filters.cbegin(), m_filters.cend(), [](const QString &f) { return !f.isEmpty(); });
+    m_filters.clear();
+    if (any)
+        invalidateFilter();
+}
+
 void GridProxy::setFilter(int column, const QString &text)
 {
     if (m_filters.size() <= column)
@@ -152,7 +160,8 @@ bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent)
     const QList<GridColumn> &columns = m_source->columns();
     const int count = std::min(int(m_filters.size()), int(columns.size()));
     for (int column = 0; column < count; ++column) {
-        if (!gridFilterAccepts(columns.at(column), m_source->raw(sourceRow, column), m_filters.at(column)))
+        const QString &filter = m_filters.at(column);
+        if (!filter.isEmpty() && !gridFilterAccepts(columns.at(column), m_source->raw(sourceRow, column), filter))
             return false;
     }
     return true;

@@ -84,7 +84,8 @@ public:
 
     // Empty text: the column filters nothing.
     void setFilter(int column, const QString &text);
-    void clearFilters() { m_filters.clear(); }
+    // Filters the rows again only when a filter was set.
+    void clearFilters();
 
     // Sorts by the columns in turn, each in its own direction; empty: the order given.
     void setSortKeys(const QList<GridSortKey> &keys);

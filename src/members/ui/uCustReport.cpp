@@ -66,7 +66,7 @@ TFrmCustReport::TFrmCustReport(TDm &dm, QWidget *parent)
 {
 }
 
-std::optional<GridTable> TFrmCustReport::readSelection(int index)
+GridTable TFrmCustReport::readSelection(int index)
 {
     return MemberReports(m_dm.Database()).select(index, startDate(), endDate());
 }

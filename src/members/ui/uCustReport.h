@@ -14,7 +14,7 @@ public:
     explicit TFrmCustReport(TDm &dm, QWidget *parent = nullptr);
 
 protected:
-    std::optional<GridTable> readSelection(int index) override;
+    GridTable readSelection(int index) override;
 };
 
 // The captions of the member columns the member lists show, by field.

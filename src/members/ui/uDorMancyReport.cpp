@@ -72,7 +72,7 @@ QString TFrmDorMancyReport::layoutSection(int) const
     return m_setup.layoutKey;
 }
 
-std::optional<GridTable> TFrmDorMancyReport::readSelection(int)
+GridTable TFrmDorMancyReport::readSelection(int)
 {
     return MemberReports(m_dm.Database()).dormant(edtName->text());
 }

@@ -30,7 +30,7 @@ public slots:
     void btnDeleteClick();
 
 protected:
-    std::optional<GridTable> readSelection(int index) override;
+    GridTable readSelection(int index) override;
     QString layoutSection(int index) const override;
 
 private:

@@ -89,19 +89,25 @@ TFrmProgReport::TFrmProgReport(TDm &dm, QWidget *parent)
 {
 }
 
-std::optional<GridTable> TFrmProgReport::readSelection(int index)
+bool TFrmProgReport::prepareSelection(int index)
 {
-    int days = 3;
-    if (index == NotVisitedAsked) {
-        QString text = u"5"_s;
-        if (!m_dm.asker().askText(u"날짜일력"_s, u"미방문 날짜를 입력하세요"_s, text))
-            return std::nullopt;
-        bool whole = false;
-        days = text.trimmed().toInt(&whole);
-        if (!whole) {
-            m_dm.asker().information(u"알림"_s, u"숫자만 입력하세요."_s);
-            return std::nullopt;
-        }
+    m_days = 3;
+    if (index != NotVisitedAsked)
+        return true;
+    QString text = u"5"_s;
+    if (!m_dm.asker().askText(u"날짜일력"_s, u"미방문 날짜를 입력하세요"_s, text))
+        return false;
+    bool whole = false;
+    const int days = text.trimmed().toInt(&whole);
+    if (!whole) {
+        m_dm.asker().information(u"알림"_s, u"숫자만 입력하세요."_s);
+        return false;
     }
-    return ProgramReports(m_dm.Database()).select(index, startDate(), endDate(), m_dm.clock().today(), days);
+    m_days = days;
+    return true;
+}
+
+GridTable TFrmProgReport::readSelection(int index)
+{
+    return ProgramReports(m_dm.Database()).select(index, startDate(), endDate(), m_dm.clock().today(), m_days);
 }

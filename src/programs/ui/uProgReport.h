@@ -14,5 +14,9 @@ public:
     explicit TFrmProgReport(TDm &dm, QWidget *parent = nullptr);
 
 protected:
-    std::optional<GridTable> readSelection(int index) override;
+    bool prepareSelection(int index) override;
+    GridTable readSelection(int index) override;
+
+private:
+    int m_days = 3; // the days of the not-visited selections
 };

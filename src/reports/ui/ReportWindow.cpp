@@ -166,23 +166,27 @@ void ReportWindow::choose(int index)
         return;
     if (cbReport->currentIndex() != index)
         cbReport->setCurrentIndex(index);
-    if (m_setup.selections.at(index).separator)
-        return;
-    // Another selection starts without the filters and rows of the last one.
-    if (index != m_selection) {
-        m_grid->clearFilters();
-        m_grid->setTable(GridTable(m_grid->table().columns()));
-    }
-    m_selection = index;
     btnOpenClick();
 }
 
 void ReportWindow::btnOpenClick()
 {
-    const int index = cbReport->isVisible() || !m_setup.selections.isEmpty() ? cbReport->currentIndex() : m_selection;
+    const int index = cbReport->currentIndex();
     if (index < 0 || index >= m_setup.selections.size() || m_setup.selections.at(index).separator)
         return;
-    std::optional<GridTable> rows;
+    // A question the operator cancels leaves the list as it was; the list
+    // keeps the selection it shows for "고정" and the hand-offs.
+    if (!prepareSelection(index))
+        return;
+    // Another selection starts without the filters and rows of the last one,
+    // which are let go before the new rows are read.
+    if (index != m_selection) {
+        m_grid->clearFilters();
+        m_grid->setColumns({});
+        m_selection = -1;
+        updateButtons();
+    }
+    GridTable rows;
     try {
         const BusyCursor busy;
         rows = readSelection(index);
@@ -190,8 +194,7 @@ void ReportWindow::btnOpenClick()
         m_dm.ShowError(e, windowTitle());
         return;
     }
-    if (rows)
-        showRows(index, std::move(*rows));
+    showRows(index, std::move(rows));
 }
 
 QList<GridColumn> ReportWindow::columnsOf(const GridTable &table, const ReportSelection &selection) const

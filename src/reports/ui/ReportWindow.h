@@ -13,7 +13,7 @@
 //
 //   class TFrmCustReport : public ReportWindow
 //   {
-//       std::optional<GridTable> readSelection(int index) override
+//       GridTable readSelection(int index) override
 //       { return MemberReports(m_dm.Database()).select(index, startDate(), endDate()); }
 //   };
 
@@ -96,10 +96,16 @@ public slots:
     void btnLabelClick();
 
 protected:
-    // The rows of a selection; std::nullopt when nothing is to be read (the
-    // operator cancelled a question), which leaves the list as it was.
-    // Database errors are thrown as fb::Error and shown by the window.
-    virtual std::optional<GridTable> readSelection(int index) = 0;
+    // Asks what a selection needs before it is read (a number of days);
+    // false when the operator cancelled, which leaves the list as it was.
+    virtual bool prepareSelection(int index)
+    {
+        Q_UNUSED(index);
+        return true;
+    }
+    // The rows of a selection. Database errors are thrown as fb::Error and
+    // shown by the window.
+    virtual GridTable readSelection(int index) = 0;
     // Shows rows read by a screen's own search (the dormant list's name
     // search) under the selection given, as a reading of it would.
     void showRows(int index, GridTable rows);
