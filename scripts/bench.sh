@@ -100,6 +100,9 @@ file="$work/bench.fdb"
     "$bin/pomiadmin" generate --file "$file" --members "$members" --seed "$seed" --today "$today"
 ls -l "$file" | awk '{ printf "database file: %d MB\n", $5 / 1048576 }'
 "$bin/pomibench" --file "$file" --today "$today" --iterations "$iterations"
+if [[ -x "$bin/listbench" ]]; then
+    QT_QPA_PLATFORM=offscreen "$bin/listbench" --file "$file" 2>/dev/null
+fi
 if command -v isql-fb >/dev/null; then
     echo "-- plans"
     plans | isql-fb -q -user SYSDBA "$file" 2>&1 | grep -v '^$' || true
