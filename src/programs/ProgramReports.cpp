@@ -31,7 +31,7 @@ QString saleSelect(const QString &where)
 }
 
 // The valid normal sales with the day of the member's last visit. The last
-// visit is the first entry of IX_PROGUSED_PUCUSTIDNO_PUDATETIME (descending)
+// visit is the first entry of IX_PROGUSED_CUST_TIME_DESC (descending)
 // for the member: one index probe per sale instead of grouping every visit.
 QString notVisitedSelect()
 {
