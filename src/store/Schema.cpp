@@ -243,7 +243,8 @@ QString indexStatement(const QString &name)
 
 QStringList reportIndexNames()
 {
-    return {u"IX_CUSTOMER_MISUPAY"_s, u"IX_PROGSALES_PGPAUSESTATE_START"_s, u"IX_PROGUSED_CUST_TIME_DESC"_s};
+    return {u"IX_CUSTOMER_MISUPAY"_s, u"IX_PROGSALES_PGPAUSESTATE_START"_s, u"IX_PROGUSED_CUST_TIME_DESC"_s,
+            u"IX_LOCKERSALES_LSREDATETIME"_s};
 }
 
 UpgradeReport upgradeReportIndexes(const fb::Attachment &db)

@@ -65,10 +65,11 @@ struct UpgradeReport
 UpgradeReport upgradeOperatorNames(const fb::Attachment &db);
 
 // Step 3, for every database whatever its structure version: the indexes the
-// member list and the program report read through (reportIndexNames), made
-// as the creation script makes them, all in one transaction. An index that is
-// there already is left alone; when they cannot be made, the step reports it
-// (Failed), changes nothing and runs again at the next connect.
+// member list, the program report and the locker report read through
+// (reportIndexNames), made as the creation script makes them, all in one
+// transaction. An index that is there already is left alone; when they cannot
+// be made, the step reports it (Failed), changes nothing and runs again at the
+// next connect.
 UpgradeReport upgradeReportIndexes(const fb::Attachment &db);
 // The names of those indexes.
 QStringList reportIndexNames();

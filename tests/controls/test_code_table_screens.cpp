@@ -7,6 +7,8 @@
 
 #include "controls/ui/CodeTableEditor.h"
 #include "controls/ui/DataGrid.h"
+#include "lockers/LockerCodes.h"
+#include "lockers/ui/uLockerCode.h"
 #include "members/CustGroups.h"
 #include "members/ui/uCustGroupCode.h"
 #include "programs/ProgramCodes.h"
@@ -109,6 +111,35 @@ Table programs()
     return t;
 }
 
+Table lockers()
+{
+    Table t;
+    t.open = [](TDm &dm) { return std::make_unique<TFrmLockerCode>(dm); };
+    t.add = [](TDm &dm, const QString &name) {
+        LockerCode k;
+        k.name = name;
+        return LockerCodes(dm.Database()).save(k);
+    };
+    t.use = [](TDm &dm, int id, int n) {
+        fb::runScript(dm.Database(), u"INSERT INTO TB_LOCKERUSED (LKUSEDIDNO, LKCODE, LKNUMBER, LKUSED, LKCUSTIDNO) "
+                                     "VALUES (%1, %2, 1, 1, 1);"_s.arg(n).arg(id));
+    };
+    t.storedNames = [](TDm &dm) {
+        QStringList names;
+        for (const LockerCode &k : LockerCodes(dm.Database()).list())
+            names << k.name;
+        return names;
+    };
+    t.fillValid = [](QWidget *screen, const QString &name) { setText(screen, u"edtName"_s, name); };
+    t.nameField = u"LOCKERNAME"_s;
+    t.fieldOrder = {u"edtName"_s, u"edtCount"_s, u"edtDeposit"_s, u"edtRentpay"_s, u"chkNotInUse"_s};
+    t.inUseWarning = u"사용중인 사물함은 삭제할수 없습니다.\r\n\r\n사용중인 사물함을 회수 하세요."_s;
+    t.deleteQuestionSuffix = u" 사물함을 정말로 삭제할까요?"_s;
+    t.storeErrorIcon = Asker::Icon::Warning;
+    t.storeErrorPrefix = QString();
+    return t;
+}
+
 const QStringList kLocked = {u"btnAdd"_s, u"btnEdit"_s, u"btnDelete"_s, u"btnRefresh"_s};
 
 CodeTableEditor *editorOf(QWidget *screen)
@@ -148,6 +179,7 @@ private:
         QTest::addColumn<Table>("table");
         QTest::newRow("groups") << groups();
         QTest::newRow("programs") << programs();
+        QTest::newRow("lockers") << lockers();
     }
     QStringList messageTexts() const
     {

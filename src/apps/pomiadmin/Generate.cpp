@@ -130,15 +130,19 @@ struct LockerKindDef
     QString name;
     qint64 deposit;
     qint64 rentPerMonth;
-    int share; // of every 10 lockers
+    int count; // lockers of the kind in a centre of kLockerCentreMembers members
 };
+
+// The members of a centre with the lockers of lockerKinds(); a smaller or
+// larger centre has as many lockers in proportion.
+constexpr int kLockerCentreMembers = 100000;
 
 const std::array<LockerKindDef, 3> &lockerKinds()
 {
     static const std::array<LockerKindDef, 3> k = {{
-        {u"남자 사물함"_s, 10000, 10000, 4},
-        {u"여자 사물함"_s, 10000, 10000, 4},
-        {u"골프 사물함"_s, 20000, 30000, 2},
+        {u"남자 사물함"_s, 10000, 10000, 1000},
+        {u"여자 사물함"_s, 10000, 10000, 600},
+        {u"골프 사물함"_s, 20000, 30000, 200},
     }};
     return k;
 }
@@ -468,6 +472,15 @@ private:
         const qint64 known = std::clamp<qint64>(m_first.daysTo(day) * m_n / m_days + 1, 1, m_n);
         return 1 + m_dice.below(known);
     }
+    // The same among the active members: the nearest active one at or below
+    // the member drawn (member 1, a sample member, is always active).
+    int activeMemberBy(const QDate &day)
+    {
+        int cust = memberBy(day);
+        while (cust > 1 && m_dormant[size_t(cust - 1)])
+            --cust;
+        return cust;
+    }
     QDate dayBetween(const QDate &from, const QDate &to)
     {
         if (to <= from)
@@ -516,6 +529,7 @@ private:
     int m_samples = 0;
 
     std::vector<int> m_group;    // by member id - 1: index into groups()
+    std::vector<char> m_dormant; // by member id - 1
     std::vector<Totals> m_totals; // by member id - 1
     std::vector<ProgSale> m_progSales;
     std::vector<Rental> m_rentals;
@@ -533,8 +547,12 @@ void Generator::planMembers()
         weights[i] = groups()[i].weight;
     m_group.resize(size_t(m_n));
     m_totals.resize(size_t(m_n));
-    for (int i = 0; i < m_n; ++i)
+    m_dormant.resize(size_t(m_n));
+    for (int i = 0; i < m_n; ++i) {
         m_group[size_t(i)] = m_dice.weighted(weights);
+        // The sample members stay active.
+        m_dormant[size_t(i)] = i >= m_samples && m_dice.chance(2);
+    }
 }
 
 ProgSale Generator::sellProgram(int cust, int code, const QDate &day)
@@ -619,19 +637,19 @@ void Generator::planProgramSales()
 
 void Generator::planRentals()
 {
-    const int lockers = std::max(6, m_n / 100);
-    const int perLocker = std::max(1, (m_n / 5) / lockers);
-    const qint64 slot = std::max<qint64>(10, m_days / perLocker);
-    int shares = 0;
-    for (const LockerKindDef &k : lockerKinds())
-        shares += k.share;
-    int assigned = 0;
-    for (size_t kind = 0; kind < lockerKinds().size(); ++kind) {
-        const int count = kind + 1 == lockerKinds().size() ? lockers - assigned
-                                                             : lockers * lockerKinds()[kind].share / shares;
+    // The lockers of every kind, in proportion to the centre's size.
+    int lockers = 0;
+    for (const LockerKindDef &k : lockerKinds()) {
+        const int count = std::max(2, int(qint64(k.count) * m_n / kLockerCentreMembers));
         m_lockerCount.push_back(count);
-        assigned += count;
+        lockers += count;
     }
+    // About one finished rental for every fifteen members over the years.
+    // Each locker's years are cut into as many slots as it has rentals: a
+    // rental of one to twelve months at the start of each slot, the locker
+    // free for the rest of it. The last rental runs around the reference date.
+    const int perLocker = 1 + int(qint64(m_n) / 15 / lockers);
+    const qint64 slot = std::max<qint64>(10, m_days / perLocker);
 
     for (size_t kind = 0; kind < m_lockerCount.size(); ++kind) {
         const LockerKindDef &k = lockerKinds()[kind];
@@ -639,32 +657,35 @@ void Generator::planRentals()
             // The first lockers of the first kind belong to the sample members
             // now; the first of them ran out yesterday.
             const int sampleHolder = kind == 0 && number <= std::min(5, m_samples) ? number : 0;
+            QDate free = m_first; // the first day after the locker's previous rental
             for (int j = 0; j < perLocker; ++j) {
                 const bool last = j + 1 == perLocker;
                 Rental r;
                 r.kind = int(kind);
                 r.number = number;
-                const qint64 jitter = std::min<qint64>(5, slot / 4);
-                r.start = m_first.addDays(j * slot + m_dice.below(jitter + 1));
                 if (last) {
-                    r.start = std::min(r.start, m_today.addDays(-m_dice.between(10, 60)));
-                    r.start = std::max(r.start, m_first);
+                    r.start = std::max(free, m_today.addDays(-m_dice.between(10, 60)));
                     r.end = m_today.addDays(m_dice.between(-10, 90));
                 } else {
-                    r.end = m_first.addDays((j + 1) * slot - 1 - m_dice.below(jitter + 1));
+                    const QDate slotEnd = m_first.addDays((j + 1) * slot - 1);
+                    const qint64 jitter = std::min<qint64>(30, slot / 4);
+                    r.start = std::max(free, m_first.addDays(j * slot + m_dice.below(jitter + 1)));
+                    r.end = std::min(r.start.addMonths(m_dice.between(1, 12)).addDays(-1), slotEnd);
                 }
-                const bool held = last && (sampleHolder > 0 || m_dice.chance(70));
+                // About six lockers in ten are rented now, to active members.
+                const bool held = last && (sampleHolder > 0 || m_dice.chance(60));
                 if (sampleHolder > 0 && last) {
                     r.cust = sampleHolder;
                     if (sampleHolder == 1)
                         r.end = m_today.addDays(-1);
                 } else {
-                    r.cust = memberBy(r.start);
+                    r.cust = held ? activeMemberBy(r.start) : memberBy(r.start);
                 }
                 if (!held && r.end >= m_today)
                     r.end = m_today.addDays(-1);
                 if (r.end < r.start)
                     r.end = r.start;
+                free = r.end.addDays(1);
                 r.madeAt = at(r.start, minuteBetween(7, 22));
                 if (!held)
                     r.returnedAt = at(r.end, minuteBetween(18, 23));
@@ -845,7 +866,7 @@ void Generator::writeMembers(Session &s)
         const QString homeTel = m_dice.chance(40) ? u"02-%1-%2"_s.arg(m_dice.between(200, 999))
                                                         .arg(m_dice.below(10000), 4, 10, QChar(u'0'))
                                                   : QString();
-        const bool dormant = !sample && m_dice.chance(2);
+        const bool dormant = m_dormant[size_t(cust - 1)];
         const QString email = m_dice.chance(30) ? u"member%1@example.com"_s.arg(cust) : QString();
         ins.add({cust, m_group[size_t(cust - 1)] + 1, textOrNull(cardNo), name, textOrNull(homeTel), hp,
                  u"%1"_s.arg(m_dice.between(1000, 9999) * 10, 5, 10, QChar(u'0')),

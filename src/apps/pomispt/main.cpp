@@ -1,6 +1,7 @@
 // pomispt: the desk program.
 
 #include "devices/ui/DeviceScreens.h"
+#include "lockers/ui/LockerScreens.h"
 #include "members/ui/MemberScreens.h"
 #include "programs/ui/ProgramScreens.h"
 #include "shell/ui/MainMessage.h"
@@ -64,6 +65,7 @@ int main(int argc, char *argv[])
         wireDeviceScreens(main.navigator(), dm);
         wireMemberScreens(main.navigator(), dm, &main);
         wireProgramScreens(main.navigator(), dm, &main);
+        wireLockerScreens(main.navigator(), dm);
         QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] {
             main.showMaximized();
             main.raise();

@@ -212,7 +212,8 @@ void CodeTableEditor::btnDeleteClick()
     const QString name = grdCodes->value(grdCodes->currentRow(), m_nameField).toString();
     try {
         if (m_hooks->codeInUse(id)) {
-            m_dm.asker().warning(kNoticeTitle, m_texts.inUseWarning);
+            const QString why = m_hooks->inUseWarning(id);
+            m_dm.asker().warning(kNoticeTitle, why.isEmpty() ? m_texts.inUseWarning : why);
             return;
         }
     } catch (const fb::Error &e) {

@@ -62,6 +62,10 @@ public:
     virtual int storeFields(int id) = 0;
     // True when members or documents refer to the code.
     virtual bool codeInUse(int id) = 0;
+    // Why the code in use cannot be deleted, for a table with more than one
+    // reason (asked right after codeInUse() said true); empty text gives the
+    // table's inUseWarning.
+    virtual QString inUseWarning(int id) { Q_UNUSED(id); return {}; }
     virtual void removeCode(int id) = 0;
 };
 

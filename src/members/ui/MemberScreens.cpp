@@ -1,6 +1,7 @@
 #include "members/ui/MemberScreens.h"
 
 #include "devices/uSendSms.h"
+#include "lockers/ui/LockerScreens.h"
 #include "members/ui/uCustGroupCode.h"
 #include "members/ui/uCustNoBarcode.h"
 #include "members/ui/uCustReport.h"
@@ -97,6 +98,8 @@ void wireMemberScreens(TMyMenu &nav, TDm &dm, QObject *mainWindow)
             TSendSms(dm, smsHooks(nav)).SendOneceSms(name, hp);
         });
         screen->setRecordSetUp([&nav, &dm](TFrmCustomInfo &record) { setUpRecordScreen(record, nav, dm); });
+        screen->setLockerRoomOpener(
+            [&nav](int memberId, const QString &name) { openLockerRoomFor(nav, memberId, name); });
         if (!screen->openMember(id))
             return nullptr;
         return screen.release();
