@@ -7,9 +7,11 @@
 #include "controls/ui/DataGrid.h"
 #include "lockers/LockerCodes.h"
 #include "lockers/Lockers.h"
+#include "lockers/ui/LockerScreens.h"
 #include "lockers/ui/uLockerCode.h"
 #include "lockers/ui/uLockerInput.h"
 #include "lockers/ui/uLockerRoom.h"
+#include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
@@ -22,6 +24,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 #include <functional>
@@ -76,6 +80,7 @@ private slots:
     void rentThroughTheDialog();
     void lockerRentedMeanwhile();
     void dialogKeysAndAmountRange();
+    void navigatorAndTheMemberPreset();
 
 private:
     void makeDesk(const QDateTime &now);
@@ -500,6 +505,45 @@ void LockerScreens::dialogKeysAndAmountRange()
     card->setFocus();
     child<QWidget>(&dialog, u"edtEtc"_s)->setFocus();
     QCOMPARE(card->text(), u"-999,999,999,999"_s);
+}
+
+void LockerScreens::navigatorAndTheMemberPreset()
+{
+    addMember(7, u"김회원"_s);
+    const int kind = addKind(u"남자"_s, 3);
+    QWidget owner;
+    auto *mdi = new QMdiArea(&owner);
+    owner.resize(1200, 800);
+    owner.show();
+    TMyMenu nav(dm(), mdi, &owner);
+    wireLockerScreens(nav, dm());
+    for (const MenuOp op : {MenuOp::LockerCode, MenuOp::LockerRoom, MenuOp::LockerReport}) {
+        QVERIFY(nav.isWired(op));
+        nav.open(op);
+        nav.open(op);
+    }
+    QCOMPARE(mdi->subWindowList().size(), 3);
+
+    // The member account's "사물함": the room comes to the front and its next
+    // new rental proposes the member; closing the room ends the preset.
+    openLockerRoomFor(nav, 7, u"김회원"_s);
+    QMdiSubWindow *sub = nav.findChild(MenuOp::LockerRoom);
+    QCOMPARE(mdi->activeSubWindow(), sub);
+    auto *room = qobject_cast<TFrmLockerRoom *>(sub->widget());
+    QVERIFY(room);
+    QString proposed;
+    room->setRentalRunner([&proposed](TFrmLockerInput &dialog) {
+        proposed = dialog.findChild<QLineEdit *>(u"edtCustName"_s)->text();
+        return int(QDialog::Rejected);
+    });
+    room->chooseKind(kind);
+    room->openLocker(TFrmLockerRoom::rowOf(2), TFrmLockerRoom::columnOf(2));
+    QCOMPARE(proposed, u"김회원"_s);
+    QCOMPARE(sharedLockerInfo().lcCustNo, 7);
+    sub->close();
+    QCoreApplication::processEvents();
+    QCOMPARE(sharedLockerInfo().lcCustNo, 0);
+    QVERIFY(sharedLockerInfo().lcCustName.isEmpty());
 }
 
 QTEST_MAIN(LockerScreens)
