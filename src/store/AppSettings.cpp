@@ -34,6 +34,7 @@ ConfSettings ConfSettings::read(const QString &confFile)
     s.cidModel = f.readString(u"CID"_s, u"MODEL"_s, s.cidModel);
     s.cidPort = f.readString(u"CID"_s, u"COMPORT"_s, s.cidPort);
     s.printerIndex = f.readInteger(u"Printer"_s, u"indx"_s, s.printerIndex);
+    s.printerDirect = f.readString(u"Printer"_s, u"DIRECT"_s).trimmed();
     s.soundPlay = f.readBool(u"SOUND"_s, u"PLAY"_s, s.soundPlay);
     s.soundSeconds = f.readInteger(u"SOUND"_s, u"SEC"_s, s.soundSeconds);
     s.visitTop = f.readInteger(u"VISITFORM"_s, u"TOP"_s, s.visitTop);

@@ -31,6 +31,7 @@ struct ConfSettings
     QString cidModel = QStringLiteral("NONE");        // [CID] MODEL
     QString cidPort = QStringLiteral("NONE");         // [CID] COMPORT
     int printerIndex = 0;                             // [Printer] indx
+    QString printerDirect;                            // [Printer] DIRECT: ESC/POS device or host:port
     bool soundPlay = false;                           // [SOUND] PLAY
     int soundSeconds = 2;                             // [SOUND] SEC
     int visitTop = 100;                               // [VISITFORM] TOP

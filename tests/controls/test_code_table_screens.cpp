@@ -7,6 +7,8 @@
 
 #include "controls/ui/CodeTableEditor.h"
 #include "controls/ui/DataGrid.h"
+#include "goods/GoodsCodes.h"
+#include "goods/ui/uGoodsCode.h"
 #include "lockers/LockerCodes.h"
 #include "lockers/ui/uLockerCode.h"
 #include "members/CustGroups.h"
@@ -140,6 +142,36 @@ Table lockers()
     return t;
 }
 
+Table goodsCodes()
+{
+    Table t;
+    t.open = [](TDm &dm) { return std::make_unique<TFrmGoodsCode>(dm); };
+    t.add = [](TDm &dm, const QString &name) {
+        GoodsCode g;
+        g.name = name;
+        return GoodsCodes(dm.Database()).save(g);
+    };
+    t.use = [](TDm &dm, int id, int n) {
+        fb::runScript(dm.Database(),
+                      u"INSERT INTO TB_SALES_DETAIL (SDIDNO, SDGDCODE, SDQTY) VALUES (%1, %2, 1);"_s.arg(n).arg(id));
+    };
+    t.storedNames = [](TDm &dm) {
+        QStringList names;
+        for (const GoodsCode &g : GoodsCodes(dm.Database()).list())
+            names << g.name;
+        return names;
+    };
+    t.fillValid = [](QWidget *screen, const QString &name) { setText(screen, u"edtName"_s, name); };
+    t.nameField = u"GOODSNAME"_s;
+    t.fieldOrder = {u"edtName"_s,    u"edtSpec"_s,    u"edtInPay"_s,       u"edtOutPay1"_s,   u"edtOutPay2"_s,
+                    u"edtOutPay3"_s, u"edtInitQty"_s, u"chkAutoBarcode"_s, u"chkNotInUse"_s};
+    t.inUseWarning = u"판매된 제품은 삭제할수 없습니다.\r\n\r\n사용안함으로 하세요."_s;
+    t.deleteQuestionSuffix = u" 제품을 정말로 삭제할까요?"_s;
+    t.storeErrorIcon = Asker::Icon::Warning;
+    t.storeErrorPrefix = QString();
+    return t;
+}
+
 const QStringList kLocked = {u"btnAdd"_s, u"btnEdit"_s, u"btnDelete"_s, u"btnRefresh"_s};
 
 CodeTableEditor *editorOf(QWidget *screen)
@@ -180,6 +212,7 @@ private:
         QTest::newRow("groups") << groups();
         QTest::newRow("programs") << programs();
         QTest::newRow("lockers") << lockers();
+        QTest::newRow("goods") << goodsCodes();
     }
     QStringList messageTexts() const
     {

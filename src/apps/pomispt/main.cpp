@@ -1,6 +1,7 @@
 // pomispt: the desk program.
 
 #include "devices/ui/DeviceScreens.h"
+#include "goods/ui/GoodsScreens.h"
 #include "lockers/ui/LockerScreens.h"
 #include "members/ui/MemberScreens.h"
 #include "programs/ui/ProgramScreens.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
         wireMemberScreens(main.navigator(), dm, &main);
         wireProgramScreens(main.navigator(), dm, &main);
         wireLockerScreens(main.navigator(), dm);
+        wireGoodsScreens(main.navigator(), dm);
         QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] {
             main.showMaximized();
             main.raise();

@@ -1,6 +1,8 @@
 #include "goods/ui/uMiniPrn.h"
 
-#include "store/IniFile.h"
+#include "goods/EscPosReceipt.h"
+#include "goods/ReceiptSink.h"
+#include "store/AppSettings.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -112,7 +114,12 @@ bool TMiniPrnter::print(const ReceiptLayout &layout)
         return true;
     }
 
-    const int index = IniFile::fromFile(m_paths.confFile()).readInteger(u"Printer"_s, u"indx"_s, 0);
+    const ConfSettings conf = ConfSettings::read(m_paths.confFile());
+    // A printer that takes ESC/POS text directly gets the receipt as bytes, not as a drawn page.
+    if (!conf.printerDirect.isEmpty())
+        return sendReceiptBytes(conf.printerDirect, escPosBytes(layout), &m_error);
+
+    const int index = conf.printerIndex;
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     if (index < 0 || index >= printers.size()) {
         m_error = noPrinterText();

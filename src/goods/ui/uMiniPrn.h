@@ -2,7 +2,9 @@
 // TMiniPrnter: prints the customer receipt ("영수증") on the receipt printer,
 // the installed printer at the position [Printer] indx of pomispt.conf
 // (counted from 0; 0 when the file or the key is missing). A caller creates
-// one, calls one DoMiniPrnter and frees it.
+// one, calls one DoMiniPrnter and frees it. When [Printer] DIRECT names a
+// device path or "host:port", the receipt goes there as ESC/POS text
+// (goods/EscPosReceipt.h) instead of through the printer driver.
 //
 // The page is drawn with one unit = 0.1 mm from the top-left corner of the
 // physical page, y growing downward, in the fixed-pitch font "굴림체" bold

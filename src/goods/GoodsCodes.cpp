@@ -1,0 +1,121 @@
+#include "goods/GoodsCodes.h"
+
+#include "store/CheckDigits.h"
+#include "store/CodeTable.h"
+#include "store/TextWidths.h"
+
+using namespace Qt::StringLiterals;
+
+GoodsCodes::GoodsCodes(const fb::Attachment &db) : m_db(db) {}
+
+QList<GoodsCode> GoodsCodes::list()
+{
+    return table().list<GoodsCode>(u"SELECT GDIDNO, GOODSNAME, GDBARCODE, GDSPEC, GDINPAY, GDOUTPAY1, GDOUTPAY2, "
+                                   "GDOUTPAY3, GDINITQTY, GDUYN, AUTOBARCODE FROM TB_GOODSCODE ORDER BY GDIDNO"_s,
+                                   [](const fb::ResultSet &rs) {
+                                       GoodsCode c;
+                                       c.id = rs.value(0).toInt();
+                                       c.name = rs.value(1).toText();
+                                       c.barcode = rs.value(2).toText();
+                                       c.spec = rs.value(3).toText();
+                                       c.inPay = rs.value(4).toMoney();
+                                       c.outPay1 = rs.value(5).toMoney();
+                                       c.outPay2 = rs.value(6).toMoney();
+                                       c.outPay3 = rs.value(7).toMoney();
+                                       c.initQty = rs.value(8).toInt();
+                                       c.notInUse = rs.value(9).toBool();
+                                       c.autoBarcode = rs.value(10).toBool();
+                                       return c;
+                                   });
+}
+
+int GoodsCodes::save(const GoodsCode &code)
+{
+    const QString tooLong = textWidthProblem(textColumnWidths(m_db, u"TB_GOODSCODE"_s),
+                                             {{u"GOODSNAME"_s, u"상품명"_s, code.name},
+                                              {u"GDBARCODE"_s, u"바코드"_s, code.barcode},
+                                              {u"GDSPEC"_s, u"규격"_s, code.spec}});
+    if (!tooLong.isEmpty())
+        throw fb::Error(tooLong);
+    // A scanner at the sale screen must find one goods item: a barcode stays
+    // with one goods item in use. Retired goods keep theirs and block nothing.
+    if (!code.notInUse && !code.barcode.isEmpty() && barcodeTaken(code.barcode, code.id))
+        throw fb::Error(duplicateBarcodeMessage());
+    const int id = table().store(code.id, {
+                                               {u"GOODSNAME"_s, code.name},
+                                               {u"GDBARCODE"_s, code.barcode},
+                                               {u"GDSPEC"_s, code.spec},
+                                               {u"GDINPAY"_s, code.inPay},
+                                               {u"GDOUTPAY1"_s, code.outPay1},
+                                               {u"GDOUTPAY2"_s, code.outPay2},
+                                               {u"GDOUTPAY3"_s, code.outPay3},
+                                               {u"GDINITQTY"_s, code.initQty},
+                                               {u"GDUYN"_s, code.notInUse},
+                                               {u"AUTOBARCODE"_s, code.autoBarcode},
+                                           });
+    if (code.autoBarcode && code.barcode.isEmpty()) {
+        // The id is known only now: the barcode follows in a second store.
+        const QString barcode = generatedBarcode(id);
+        if (!code.notInUse && barcodeTaken(barcode, id))
+            throw fb::Error(duplicateBarcodeMessage());
+        fb::Transaction tr(m_db);
+        fb::Statement st(tr, u"UPDATE TB_GOODSCODE SET GDBARCODE = :GDBARCODE WHERE GDIDNO = :GDIDNO"_s);
+        st.set(u"GDBARCODE"_s, barcode).set(u"GDIDNO"_s, id);
+        st.execute();
+        tr.commit();
+    }
+    return id;
+}
+
+int GoodsCodes::findByBarcode(const QString &barcode)
+{
+    if (barcode.isEmpty())
+        return 0;
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT GDIDNO FROM  TB_GOODSCODE WHERE GDBARCODE=:GDBARCODE ORDER BY GDIDNO"_s);
+    st.set(u"GDBARCODE"_s, barcode);
+    auto rs = st.query();
+    const int id = rs.next() ? rs.value(0).toInt() : 0;
+    rs.close();
+    tr.commit();
+    return id;
+}
+
+bool GoodsCodes::barcodeTaken(const QString &barcode, int id)
+{
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT FIRST 1 GDIDNO FROM TB_GOODSCODE "
+                         "WHERE GDBARCODE = :GDBARCODE AND GDIDNO <> :GDIDNO AND COALESCE(GDUYN, 0) = 0"_s);
+    st.set(u"GDBARCODE"_s, barcode).set(u"GDIDNO"_s, id);
+    auto rs = st.query();
+    const bool taken = rs.next();
+    rs.close();
+    tr.commit();
+    return taken;
+}
+
+bool GoodsCodes::inUse(int id)
+{
+    return table().inUse(id);
+}
+
+void GoodsCodes::remove(int id)
+{
+    table().remove(id);
+}
+
+QString GoodsCodes::generatedBarcode(int id)
+{
+    return AddCheckDigit(u"880"_s + QString::number(id).rightJustified(9, u'0'));
+}
+
+QString GoodsCodes::duplicateBarcodeMessage()
+{
+    return u"이미 다른 상품에 등록된 바코드입니다."_s;
+}
+
+CodeTable GoodsCodes::table() const
+{
+    return CodeTable(m_db, {u"TB_GOODSCODE"_s, u"GDIDNO"_s, u"GEN_TB_GOODSCODE_IDNO"_s,
+                            u"SELECT FIRST 1 SDIDNO FROM TB_SALES_DETAIL WHERE SDGDCODE = :id"_s});
+}
