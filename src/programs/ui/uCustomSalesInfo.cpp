@@ -3,6 +3,7 @@
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
 #include "devices/uSendSms.h"
+#include "goods/ui/uCustInpay.h"
 #include "members/MemberContext.h"
 #include "members/MemberPhotos.h"
 #include "members/ui/uCapture.h"
@@ -228,6 +229,15 @@ TFrmCustomSalesInfo::TFrmCustomSalesInfo(TDm &dm, TMyMenu &nav, QObject *mainWin
         auto screen = std::make_unique<TFrmProgramRefund>(m_dm, owner);
         screen->setCustInfo(info);
         return screen->loadSale(salesCode) ? screen.release() : nullptr;
+    };
+    m_payment = [this](const TCustInfo &info, const QString &saleCode, QWidget *owner) -> EmbeddedSale * {
+        auto screen = std::make_unique<TFrmCustInpay>(m_dm, owner);
+        screen->setCustInfo(info);
+        if (saleCode.isEmpty())
+            screen->setReceivable(m_member.misuPay);
+        else if (!screen->loadPayment(saleCode))
+            return nullptr;
+        return screen.release();
     };
     m_smsHandOff = [this](const QString &name, const QString &hp) { TSendSms(m_dm).SendOneceSms(name, hp); };
     m_runCapture = [this](QWidget *owner) {

@@ -53,8 +53,8 @@ public:
     int memberId() const { return m_memberId; }
     const MemberRecord &member() const { return m_member; }
 
-    // The screens this one opens. The program sale, pause and refund default
-    // to the real screens; the others stay unset (their buttons and entries
+    // The screens this one opens. The program sale, pause, refund and the
+    // payment on account default to the real screens; the others stay unset (their buttons and entries
     // disabled) until their part wires them.
     void setProgramSaleFactory(ProgramScreenFactory factory);
     void setProgramPauseFactory(ProgramScreenFactory factory);

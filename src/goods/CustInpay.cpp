@@ -1,0 +1,154 @@
+#include "goods/CustInpay.h"
+
+#include "members/MemberTotals.h"
+#include "members/PointRule.h"
+#include "store/DateText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPaymentKind = u"입금"_s;
+
+// An amount as its row stores it: whole units.
+Money whole(Money amount)
+{
+    return Money::fromUnits(amount.wholeUnits());
+}
+
+// The time stamp to the second, as the row's SDATETIME is written.
+QDateTime toSeconds(const QDateTime &at)
+{
+    const QTime t = at.time();
+    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+PaySplit splitOf(const CustPayment &p)
+{
+    PaySplit split;
+    split.cash = p.cashPay;
+    split.card = p.cardPay;
+    split.etc = p.etcPay;
+    split.usePoint = p.usePoint;
+    return split;
+}
+
+// The payment's figures that the member's totals follow.
+SaleFigures figuresOf(const CustPayment &p)
+{
+    return SaleFigures::payment(splitOf(p), p.bonusPoint);
+}
+
+// The columns a new payment and an edit both write.
+void bindPayment(fb::Statement &st, const CustPayment &p)
+{
+    st.set(u"SDATETIME"_s, toSeconds(p.payDateTime))
+        .set(u"SYOIL"_s, WeekdayLetter(p.payDateTime.date()))
+        .set(u"SCASHPAY"_s, whole(p.cashPay))
+        .set(u"SCARDPAY"_s, whole(p.cardPay))
+        .set(u"SETCPAY"_s, whole(p.etcPay))
+        .set(u"SUSEPOINT"_s, whole(p.usePoint))
+        .set(u"SMIPAY"_s, whole(p.miPay()))
+        .set(u"SBONUSPOINT"_s, whole(p.bonusPoint))
+        .set(u"SBIGO"_s, p.memo)
+        .set(u"SDAMDANG"_s, p.damdang);
+}
+
+} // namespace
+
+Money paymentBonusPoint(const CustPayment &payment, const TCustInfo &cust, bool pointAdd)
+{
+    return saleBonusPoint(SaleKind::Payment, splitOf(payment), cust, pointAdd);
+}
+
+CustInpay::CustInpay(const fb::Attachment &db) : m_db(db) {}
+
+std::optional<CustPayment> CustInpay::load(const QString &saleCode) const
+{
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT SALECODE, SCUSTIDNO, SDATETIME, SCASHPAY, SCARDPAY, SETCPAY, SUSEPOINT, "
+                         "SBONUSPOINT, SBIGO, SDAMDANG FROM TB_SALES "
+                         "WHERE SALECODE = :SALECODE AND SGJONG = :SGJONG"_s);
+    st.set(u"SALECODE"_s, saleCode).set(u"SGJONG"_s, kPaymentKind);
+    auto rs = st.query();
+    if (!rs.next())
+        return std::nullopt;
+    CustPayment p;
+    p.saleCode = rs.value(u"SALECODE"_s).toText();
+    p.custNo = rs.value(u"SCUSTIDNO"_s).toInt();
+    p.payDateTime = rs.value(u"SDATETIME"_s).toDateTime();
+    p.cashPay = rs.value(u"SCASHPAY"_s).toMoney();
+    p.cardPay = rs.value(u"SCARDPAY"_s).toMoney();
+    p.etcPay = rs.value(u"SETCPAY"_s).toMoney();
+    p.usePoint = rs.value(u"SUSEPOINT"_s).toMoney();
+    p.bonusPoint = rs.value(u"SBONUSPOINT"_s).toMoney();
+    p.memo = rs.value(u"SBIGO"_s).toText();
+    p.damdang = rs.value(u"SDAMDANG"_s).toText();
+    rs.close();
+    tr.commit();
+    return p;
+}
+
+int CustInpay::store(const CustPayment &payment) const
+{
+    if (payment.saleCode.isEmpty())
+        throw fb::Error(u"TB_SALES: no sales code"_s);
+    // A desk that stores a payment of a member while another desk stores a
+    // document of the same member runs again after the update conflict.
+    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        fb::Statement st(tr, u"INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SDATETIME, SYOIL, "
+                             "SSALEPAY, SCASHPAY, SCARDPAY, SETCPAY, SUSEPOINT, SMIPAY, SBONUSPOINT, SBIGO, "
+                             "SDAMDANG, SITEMS) VALUES (GEN_ID(GEN_TB_SALES_IDNO, 1), :SALECODE, :SCUSTIDNO, "
+                             ":SGJONG, :SDATETIME, :SYOIL, 0, :SCASHPAY, :SCARDPAY, :SETCPAY, :SUSEPOINT, :SMIPAY, "
+                             ":SBONUSPOINT, :SBIGO, :SDAMDANG, 0) RETURNING SALESIDNO"_s);
+        st.set(u"SALECODE"_s, payment.saleCode)
+            .set(u"SCUSTIDNO"_s, payment.custNo)
+            .set(u"SGJONG"_s, kPaymentKind);
+        bindPayment(st, payment);
+        const auto row = st.executeReturning();
+        if (!row || row->empty())
+            throw fb::Error(u"TB_SALES: no id returned"_s);
+        const int id = row->front().toInt();
+        if (payment.custNo >= 1) {
+            applyMemberTotals(tr, payment.custNo,
+                              newSaleChange(SaleKind::Payment, figuresOf(payment), payment.payDateTime.date(),
+                                            payment.lastOrdDate));
+        }
+        return id;
+    });
+}
+
+bool CustInpay::update(const CustPayment &payment, const TLogInInfo &by) const
+{
+    requireLevel1(by);
+    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        // The differences are taken to the row as it is stored now, so that
+        // the member's totals stay the sums of the stored rows.
+        fb::Statement read(tr, u"SELECT SCUSTIDNO, SMIPAY, SBONUSPOINT, SUSEPOINT FROM TB_SALES "
+                               "WHERE SALECODE = :SALECODE AND SGJONG = :SGJONG"_s);
+        read.set(u"SALECODE"_s, payment.saleCode).set(u"SGJONG"_s, kPaymentKind);
+        auto rs = read.query();
+        if (!rs.next())
+            return false;
+        const qint64 custNo = rs.value(0).toInt64();
+        SaleFigures stored;
+        stored.unpaid = rs.value(1).toMoney();
+        stored.earned = rs.value(2).toMoney();
+        stored.used = rs.value(3).toMoney();
+        rs.close();
+
+        fb::Statement st(tr, u"UPDATE TB_SALES SET SDATETIME = :SDATETIME, SYOIL = :SYOIL, SCASHPAY = :SCASHPAY, "
+                             "SCARDPAY = :SCARDPAY, SETCPAY = :SETCPAY, SUSEPOINT = :SUSEPOINT, SMIPAY = :SMIPAY, "
+                             "SBONUSPOINT = :SBONUSPOINT, SBIGO = :SBIGO, SDAMDANG = :SDAMDANG "
+                             "WHERE SALECODE = :SALECODE AND SGJONG = :SGJONG"_s);
+        bindPayment(st, payment);
+        st.set(u"SALECODE"_s, payment.saleCode).set(u"SGJONG"_s, kPaymentKind);
+        st.execute();
+        if (custNo >= 1) {
+            applyMemberTotals(tr, custNo,
+                              editSaleChange(SaleKind::Payment, stored, figuresOf(payment),
+                                             payment.payDateTime.date(), payment.lastOrdDate));
+        }
+        return true;
+    });
+}

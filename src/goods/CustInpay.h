@@ -1,0 +1,70 @@
+#pragma once
+
+// Payments on account: a member pays off a receivable (MISUPAY) in cash, by
+// card, by other means or with bonus points. A payment is one TB_SALES row of
+// kind "입금" without lines; storing it and editing it move the member's
+// receivable and points in the same transaction.
+
+#include "members/CustInfo.h"
+#include "store/FbClient.h"
+#include "store/Money.h"
+#include "store/uGlobalConst.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// One payment on account as the payment screen holds it.
+struct CustPayment
+{
+    QString saleCode;     // SALECODE: drawn for the payment date before a new payment is stored
+    int custNo = 0;       // SCUSTIDNO
+    QDateTime payDateTime; // SDATETIME: payment date with the time of day of the store
+    Money cashPay;        // SCASHPAY
+    Money cardPay;        // SCARDPAY
+    Money etcPay;         // SETCPAY
+    Money usePoint;       // SUSEPOINT
+    Money bonusPoint;     // SBONUSPOINT: points earned by the payment
+    QString memo;         // SBIGO
+    QString damdang;      // SDAMDANG: the operator storing it
+    QDate lastOrdDate;    // the member's LASTORDER when the screen opened (not stored in the row)
+
+    // The whole payment: cash + card + other + points.
+    Money inpay() const { return cashPay + cardPay + etcPay + usePoint; }
+    // The change of the receivable, stored as SMIPAY: −inpay().
+    Money miPay() const { return -inpay(); }
+};
+
+// The points a payment earns: cash, card and other at the member's rates when
+// the "포인트적립" option is ticked, else nothing; points used earn nothing.
+Money paymentBonusPoint(const CustPayment &payment, const TCustInfo &cust, bool pointAdd);
+
+class CustInpay
+{
+public:
+    explicit CustInpay(const fb::Attachment &db);
+
+    // The payment with that sales code; nothing when no payment row has it.
+    // Throws fb::Error.
+    std::optional<CustPayment> load(const QString &saleCode) const;
+
+    // Stores a new payment (its saleCode already drawn) and lowers the
+    // member's receivable by everything paid, the points by the points used
+    // and raised by the points earned, LASTORDER forward to the payment date;
+    // TOTAMOUNT and ORDCNT stay. One transaction, run again after an update
+    // conflict on the member row; after a failure nothing is stored. Returns
+    // the SALESIDNO. Throws fb::Error.
+    int store(const CustPayment &payment) const;
+
+    // Updates the stored payment of payment.saleCode (SSALEPAY and SITEMS
+    // stay) and moves the member's totals by the differences to the row as it
+    // was stored. False when no payment has that code (nothing changed).
+    // Editing is for level 1: any other operator (by) gets NoRightError.
+    // Throws fb::Error.
+    bool update(const CustPayment &payment, const TLogInInfo &by) const;
+
+private:
+    const fb::Attachment &m_db;
+};

@@ -1,0 +1,228 @@
+#include "goods/GoodsSales.h"
+
+#include "members/MemberTotals.h"
+#include "store/DateText.h"
+#include "store/TextWidths.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGoodsSaleKind = u"판매"_s;
+
+// An amount as its row stores it: whole units.
+Money whole(Money amount)
+{
+    return Money::fromUnits(amount.wholeUnits());
+}
+
+// The time of day to the second, as the sale's time stamp is written.
+QDateTime toSeconds(const QDateTime &at)
+{
+    const QTime t = at.time();
+    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+void checkTexts(fb::Transaction &tr, const GoodsSaleEntry &e)
+{
+    const QString tooLong = textWidthProblem(textColumnWidths(tr, u"TB_SALES"_s),
+                                             {{u"SBIGO"_s, u"메모"_s, e.memo}, {u"SDAMDANG"_s, u"담당"_s, e.damdang}});
+    if (!tooLong.isEmpty())
+        throw fb::Error(tooLong);
+    const QHash<QString, int> lineWidths = textColumnWidths(tr, u"TB_SALES_DETAIL"_s);
+    for (const GoodsSaleLine &line : e.lines) {
+        if (line.goodsId != 0)
+            continue;
+        const QString problem = textWidthProblem(lineWidths, {{u"SDBIGO"_s, u"상품명"_s, line.name}});
+        if (!problem.isEmpty())
+            throw fb::Error(problem);
+    }
+}
+
+void bindSale(fb::Statement &st, const GoodsSaleEntry &e)
+{
+    const GoodsPayInfo &p = e.pay;
+    st.set(u"SDATETIME"_s, toSeconds(e.saleDateTime))
+        .set(u"SYOIL"_s, WeekdayLetter(e.saleDateTime.date()))
+        .set(u"SSALEPAY"_s, whole(p.Salepay))
+        .set(u"SCASHPAY"_s, whole(p.CashPay))
+        .set(u"SCARDPAY"_s, whole(p.CardPay))
+        .set(u"SETCPAY"_s, whole(p.EtcPay))
+        .set(u"SUSEPOINT"_s, whole(p.UsePoint))
+        .set(u"SMIPAY"_s, whole(p.MiPay))
+        .set(u"SBONUSPOINT"_s, whole(p.BonusPoint))
+        .set(u"SBIGO"_s, e.memo)
+        .set(u"SDAMDANG"_s, e.damdang)
+        .set(u"SITEMS"_s, int(e.lines.size()));
+}
+
+// The columns a line stores besides its code and number. An unregistered
+// goods item keeps its typed name in the remark.
+void bindLine(fb::Statement &st, const GoodsSaleLine &line)
+{
+    st.set(u"SDGDCODE"_s, line.goodsId)
+        .set(u"SDANGA"_s, whole(line.unitPrice))
+        .set(u"SDQTY"_s, line.qty)
+        .set(u"SDSALEPAY"_s, whole(lineAmount(line)))
+        .set(u"SDBIGO"_s, line.goodsId == 0 ? line.name : QString());
+}
+
+void insertLine(fb::Transaction &tr, const GoodsSaleEntry &e, const GoodsSaleLine &line, int index)
+{
+    fb::Statement st(tr, u"INSERT INTO TB_SALES_DETAIL (SDIDNO, SDCODE, SDGDCODE, SDANGA, SDQTY, SDSALEPAY, "
+                         "SDBIGO, SDCUSTIDNO, SDINDX) VALUES (GEN_ID(GEN_TB_SALES_DETAIL_IDNO, 1), :SDCODE, "
+                         ":SDGDCODE, :SDANGA, :SDQTY, :SDSALEPAY, :SDBIGO, :SDCUSTIDNO, :SDINDX)"_s);
+    bindLine(st, line);
+    st.set(u"SDCODE"_s, e.pay.SALESCODE).set(u"SDCUSTIDNO"_s, e.custNo).set(u"SDINDX"_s, index);
+    st.execute();
+}
+
+void applyTotals(fb::Transaction &tr, const GoodsSaleEntry &e)
+{
+    if (e.custNo >= 1)
+        applyMemberTotals(tr, e.custNo, goodsSaleChange(e.pay, e.saleDateTime.date(), e.lastOrdDate));
+}
+
+} // namespace
+
+GoodsPayInfo editPayInfo(const GoodsSaleRecord &sale)
+{
+    GoodsPayInfo pay;
+    pay.isEdit = true;
+    pay.SALESCODE = sale.code;
+    pay.orgSalepay = sale.salePay;
+    pay.orgPoint = sale.bonusPoint - sale.usePoint;
+    pay.orgMipay = sale.miPay;
+    pay.orgitemCnt = sale.items;
+    return pay;
+}
+
+QList<GoodsSaleLine> basketOf(const GoodsSaleRecord &sale)
+{
+    QList<GoodsSaleLine> basket;
+    for (const GoodsSaleLineRecord &l : sale.lines)
+        basket.append({l.goodsId, l.name, l.spec, l.unitPrice, l.qty});
+    return basket;
+}
+
+GoodsSales::GoodsSales(const fb::Attachment &db) : m_db(db) {}
+
+int GoodsSales::store(fb::Transaction &tr, const GoodsSaleEntry &entry) const
+{
+    if (entry.pay.SALESCODE.isEmpty())
+        throw fb::Error(u"판매코드 생성 오류"_s);
+    checkTexts(tr, entry);
+    fb::Statement st(tr, u"INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SDATETIME, SYOIL, "
+                         "SSALEPAY, SCASHPAY, SCARDPAY, SETCPAY, SUSEPOINT, SMIPAY, SBONUSPOINT, SBIGO, SDAMDANG, "
+                         "SITEMS) VALUES (GEN_ID(GEN_TB_SALES_IDNO, 1), :SALECODE, :SCUSTIDNO, :SGJONG, "
+                         ":SDATETIME, :SYOIL, :SSALEPAY, :SCASHPAY, :SCARDPAY, :SETCPAY, :SUSEPOINT, :SMIPAY, "
+                         ":SBONUSPOINT, :SBIGO, :SDAMDANG, :SITEMS) RETURNING SALESIDNO"_s);
+    st.set(u"SALECODE"_s, entry.pay.SALESCODE).set(u"SCUSTIDNO"_s, entry.custNo).set(u"SGJONG"_s, kGoodsSaleKind);
+    bindSale(st, entry);
+    const auto row = st.executeReturning();
+    if (!row || row->empty())
+        throw fb::Error(u"TB_SALES: no id returned"_s);
+    const int id = row->front().toInt();
+    applyTotals(tr, entry);
+    for (qsizetype i = 0; i < entry.lines.size(); ++i)
+        insertLine(tr, entry, entry.lines[i], int(i + 1));
+    return id;
+}
+
+int GoodsSales::store(const GoodsSaleEntry &entry) const
+{
+    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) { return store(tr, entry); });
+}
+
+void GoodsSales::update(fb::Transaction &tr, const GoodsSaleEntry &entry) const
+{
+    checkTexts(tr, entry);
+    const QString &code = entry.pay.SALESCODE;
+    fb::Statement st(tr, u"UPDATE TB_SALES SET SDATETIME = :SDATETIME, SYOIL = :SYOIL, SSALEPAY = :SSALEPAY, "
+                         "SCASHPAY = :SCASHPAY, SCARDPAY = :SCARDPAY, SETCPAY = :SETCPAY, SUSEPOINT = :SUSEPOINT, "
+                         "SMIPAY = :SMIPAY, SBONUSPOINT = :SBONUSPOINT, SBIGO = :SBIGO, SDAMDANG = :SDAMDANG, "
+                         "SITEMS = :SITEMS WHERE SALECODE = :SALECODE"_s);
+    bindSale(st, entry);
+    st.set(u"SALECODE"_s, code);
+    st.execute();
+    applyTotals(tr, entry);
+    const int count = int(entry.lines.size());
+    if (count < entry.pay.orgitemCnt) {
+        fb::Statement del(tr, u"DELETE FROM TB_SALES_DETAIL WHERE SDCODE = :SDCODE AND SDINDX > :SDINDX"_s);
+        del.set(u"SDCODE"_s, code).set(u"SDINDX"_s, count);
+        del.execute();
+    }
+    for (int i = 0; i < count; ++i) {
+        const int index = i + 1;
+        if (index <= entry.pay.orgitemCnt) {
+            fb::Statement upd(tr, u"UPDATE TB_SALES_DETAIL SET SDGDCODE = :SDGDCODE, SDANGA = :SDANGA, "
+                                  "SDQTY = :SDQTY, SDSALEPAY = :SDSALEPAY, SDBIGO = :SDBIGO "
+                                  "WHERE SDCODE = :SDCODE AND SDINDX = :SDINDX"_s);
+            bindLine(upd, entry.lines[i]);
+            upd.set(u"SDCODE"_s, code).set(u"SDINDX"_s, index);
+            upd.execute();
+        } else {
+            insertLine(tr, entry, entry.lines[i], index);
+        }
+    }
+}
+
+void GoodsSales::update(const GoodsSaleEntry &entry) const
+{
+    fb::committedWithRetry(m_db, [&](fb::Transaction &tr) { update(tr, entry); return true; });
+}
+
+std::optional<GoodsSaleRecord> GoodsSales::load(const QString &code) const
+{
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SDATETIME, SYOIL, SSALEPAY, SCASHPAY, "
+                         "SCARDPAY, SETCPAY, SUSEPOINT, SMIPAY, SBONUSPOINT, SBIGO, SDAMDANG, SITEMS "
+                         "FROM TB_SALES WHERE SALECODE = :SALECODE ORDER BY SALESIDNO"_s);
+    st.set(u"SALECODE"_s, code);
+    auto rs = st.query();
+    if (!rs.next())
+        return std::nullopt;
+    const auto v = [&rs](const QString &column) -> const fb::Value & { return rs.value(column); };
+    GoodsSaleRecord s;
+    s.id = v(u"SALESIDNO"_s).toInt();
+    s.code = v(u"SALECODE"_s).toText();
+    s.custNo = v(u"SCUSTIDNO"_s).toInt();
+    s.gjong = v(u"SGJONG"_s).toText();
+    s.saleDateTime = v(u"SDATETIME"_s).toDateTime();
+    s.yoil = v(u"SYOIL"_s).toText();
+    s.salePay = v(u"SSALEPAY"_s).toMoney();
+    s.cashPay = v(u"SCASHPAY"_s).toMoney();
+    s.cardPay = v(u"SCARDPAY"_s).toMoney();
+    s.etcPay = v(u"SETCPAY"_s).toMoney();
+    s.usePoint = v(u"SUSEPOINT"_s).toMoney();
+    s.miPay = v(u"SMIPAY"_s).toMoney();
+    s.bonusPoint = v(u"SBONUSPOINT"_s).toMoney();
+    s.memo = v(u"SBIGO"_s).toText();
+    s.damdang = v(u"SDAMDANG"_s).toText();
+    s.items = v(u"SITEMS"_s).toInt();
+    rs.close();
+
+    fb::Statement lines(tr, u"SELECT SDIDNO, SDINDX, SDGDCODE, GOODSNAME, GDSPEC, SDANGA, SDQTY, SDSALEPAY, SDBIGO, "
+                            "SDCUSTIDNO FROM TB_SALES_DETAIL LEFT JOIN TB_GOODSCODE ON SDGDCODE = GDIDNO "
+                            "WHERE SDCODE = :SDCODE ORDER BY SDINDX"_s);
+    lines.set(u"SDCODE"_s, code);
+    auto lr = lines.query();
+    while (lr.next()) {
+        const auto lv = [&lr](const QString &column) -> const fb::Value & { return lr.value(column); };
+        GoodsSaleLineRecord l;
+        l.id = lv(u"SDIDNO"_s).toInt();
+        l.index = lv(u"SDINDX"_s).toInt();
+        l.goodsId = lv(u"SDGDCODE"_s).toInt();
+        l.memo = lv(u"SDBIGO"_s).toText();
+        l.name = l.goodsId == 0 ? l.memo : lv(u"GOODSNAME"_s).toText();
+        l.spec = l.goodsId == 0 ? QString() : lv(u"GDSPEC"_s).toText();
+        l.unitPrice = lv(u"SDANGA"_s).toMoney();
+        l.qty = lv(u"SDQTY"_s).toInt();
+        l.amount = lv(u"SDSALEPAY"_s).toMoney();
+        l.custNo = lv(u"SDCUSTIDNO"_s).toInt();
+        s.lines.append(l);
+    }
+    lr.close();
+    tr.commit();
+    return s;
+}
