@@ -214,3 +214,23 @@ ReceiptLayout programReceipt(const TPrnInfo &info, const TPrnProgramInfo &progra
     b.memberAndFooter(info, hasLogo);
     return b.take();
 }
+
+TPrnInfo memberReceiptInfo(const TCustInfo &cust, Money misu, Money bonusPoint, Money saleSum, const PaySplit &pay,
+                           const QString &operatorName, const QDateTime &at, const QString &salesCode)
+{
+    TPrnInfo info;
+    info.FCust = true;
+    info.FCustCardNo = cust.CardNo;
+    info.FCustName = cust.CustName;
+    info.FMisu = misu;
+    info.FBonusPoint = bonusPoint;
+    info.FSaleSumPay = saleSum;
+    info.FCashPay = pay.cash;
+    info.FCardPay = pay.card;
+    info.FEtcPay = pay.etc;
+    info.FUsePoint = pay.usePoint;
+    info.FDamdang = operatorName;
+    info.FDateTime = at;
+    info.FSCODE = salesCode;
+    return info;
+}

@@ -3,6 +3,8 @@
 // and the page laid out as a list of drawing commands in 0.1 mm units, from
 // the top-left corner of the page. TMiniPrnter (goods/ui/uMiniPrn.h) draws
 // the list on a printer or into a PDF.
+#include "members/CustInfo.h"
+#include "members/PointRule.h"
 #include "store/Money.h"
 #include "store/uGlobalConst.h"
 #include <QDate>
@@ -34,6 +36,13 @@ struct TPrnProgramInfo
     QDate FStartDate;
     QDate FEndDate;
 };
+
+// The receipt record of a member's transaction: the member, the balances as
+// they stand after it (MISUPAY, BONUSPOINT read back), the sale amount (0 for
+// a payment on account), how it was paid, the operator, when, and the sales
+// code (empty for a program sale).
+TPrnInfo memberReceiptInfo(const TCustInfo &cust, Money misu, Money bonusPoint, Money saleSum, const PaySplit &pay,
+                           const QString &operatorName, const QDateTime &at, const QString &salesCode = {});
 
 // One line of a goods sale's basket.
 struct ReceiptBasketLine

@@ -284,20 +284,13 @@ void TFrmCustInpay::printReceipt(const CustPayment &payment)
     Money misupay;
     if (!m_dm.GetCustPointAndMisupay(m_cust.CustNo, bonusPoint, misupay))
         return;
-    TPrnInfo info;
-    info.FCust = true;
-    info.FCustCardNo = m_cust.CardNo;
-    info.FCustName = m_cust.CustName;
-    info.FMisu = misupay;
-    info.FBonusPoint = bonusPoint;
-    info.FSaleSumPay = Money();
-    info.FCashPay = payment.cashPay;
-    info.FCardPay = payment.cardPay;
-    info.FEtcPay = payment.etcPay;
-    info.FUsePoint = payment.usePoint;
-    info.FDamdang = m_dm.LogInInfo().FUserName;
-    info.FDateTime = payment.payDateTime;
-    info.FSCODE = payment.saleCode;
+    PaySplit pay;
+    pay.cash = payment.cashPay;
+    pay.card = payment.cardPay;
+    pay.etc = payment.etcPay;
+    pay.usePoint = payment.usePoint;
+    const TPrnInfo info = memberReceiptInfo(m_cust, misupay, bonusPoint, Money(), pay, m_dm.LogInInfo().FUserName,
+                                            payment.payDateTime, payment.saleCode);
     if (m_print)
         m_print(info);
 }

@@ -563,19 +563,8 @@ void TFrmProgramSales::printReceipt(const QDateTime &saleDateTime)
     Money misupay;
     if (!m_dm.GetCustPointAndMisupay(m_cust.CustNo, bonusPoint, misupay))
         return;
-    TPrnInfo info;
-    info.FCust = true;
-    info.FCustCardNo = m_cust.CardNo;
-    info.FCustName = m_cust.CustName;
-    info.FMisu = misupay;
-    info.FBonusPoint = bonusPoint;
-    info.FSaleSumPay = m_pay.Salepay;
-    info.FCashPay = m_pay.CashPay;
-    info.FCardPay = m_pay.CardPay;
-    info.FEtcPay = m_pay.EtcPay;
-    info.FUsePoint = m_pay.UsePoint;
-    info.FDamdang = m_dm.LogInInfo().FUserName;
-    info.FDateTime = saleDateTime;
+    const TPrnInfo info = memberReceiptInfo(m_cust, misupay, bonusPoint, m_pay.Salepay, paySplitOf(m_pay),
+                                            m_dm.LogInInfo().FUserName, saleDateTime);
     TPrnProgramInfo program;
     program.FProgramName = m_programName;
     program.FStartDate = dtStart->date();
