@@ -21,7 +21,7 @@ const QString kNoticeTitle = u"알림"_s;
 } // namespace
 
 CodeTableEditor::CodeTableEditor(TDm &dm, Texts texts, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_texts(std::move(texts))
+    : QWidget(parent), m_dm(dm), m_texts(std::move(texts)), m_keys(new FieldKeys(this))
 {
     grdCodes = new DataGrid(this);
 
@@ -81,16 +81,7 @@ void CodeTableEditor::setColumns(const QString &gridName, const QList<GridColumn
 
 void CodeTableEditor::setFieldOrder(const QList<QWidget *> &fields)
 {
-    // Spin boxes and lists hand their keys to inner line edits, so those are watched too.
-    m_fields = fields;
-    for (QWidget *field : fields) {
-        m_keyOwner.insert(field, field);
-        field->installEventFilter(this);
-        for (QLineEdit *inner : field->findChildren<QLineEdit *>()) {
-            m_keyOwner.insert(inner, field);
-            inner->installEventFilter(this);
-        }
-    }
+    m_keys->setFields(fields, btnApply);
 }
 
 int CodeTableEditor::currentId() const
@@ -156,8 +147,8 @@ void CodeTableEditor::openPanel(int id)
     m_editId = id;
     m_hooks->fillFields(id);
     setEditing(true);
-    if (!m_fields.isEmpty())
-        m_fields.first()->setFocus();
+    if (!m_keys->fields().isEmpty())
+        m_keys->fields().first()->setFocus();
 }
 
 void CodeTableEditor::btnAddClick()
@@ -240,34 +231,4 @@ void CodeTableEditor::btnRefreshClick()
 void CodeTableEditor::btnCloseClick()
 {
     emit closeRequested();
-}
-
-bool CodeTableEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    QWidget *field = m_keyOwner.value(watched);
-    if (!field)
-        return QWidget::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return QWidget::eventFilter(watched, event);
-    const qsizetype index = m_fields.indexOf(field);
-    QWidget *target = nullptr;
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        target = index + 1 < m_fields.size() ? m_fields.at(index + 1) : btnApply;
-        break;
-    case Qt::Key_Down:
-        target = index + 1 < m_fields.size() ? m_fields.at(index + 1) : field;
-        break;
-    case Qt::Key_Up:
-        target = index > 0 ? m_fields.at(index - 1) : field;
-        break;
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
-    target->setFocus();
-    return true;
 }

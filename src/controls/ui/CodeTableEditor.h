@@ -26,6 +26,7 @@
 // See members/ui/uCustGroupCode.cpp for a whole screen.
 
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/FieldKeys.h"
 #include "store/Asker.h"
 
 #include <QHash>
@@ -122,9 +123,6 @@ public slots:
     void btnApplyClick();
     void btnCancelClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // Shows the codes read last, and the new code's row while one is added.
     void showRows(int currentId);
@@ -139,8 +137,7 @@ private:
     QList<QVariantList> m_rows; // the codes read last
     int m_editId = 0;           // the code in the panel; 0 for a new one
     bool m_editing = false;
-    QList<QWidget *> m_fields;              // the panel's fields in the order Enter and the arrows follow
-    QHash<QObject *, QWidget *> m_keyOwner; // widget receiving keys -> the field it belongs to
+    FieldKeys *m_keys;                      // the panel's fields in the order Enter and the arrows follow
 
     DataGrid *grdCodes;
     QPushButton *btnAdd;

@@ -1,5 +1,6 @@
 #include "lockers/ui/uLockerInput.h"
 
+#include "controls/ui/FieldKeys.h"
 #include "members/ui/uFindCustomer.h"
 #include "store/DateText.h"
 #include "store/FbError.h"
@@ -129,16 +130,10 @@ TFrmLockerInput::TFrmLockerInput(TDm &dm, TLockerInfo &info, const LockerRental 
 
     // Enter goes to the next field (from the last one to "대여"/"적용"), Down
     // and Up to the next and the previous one, also out of the date fields.
-    m_fields = {edtCustNo, edtCustName, edtDeposit, edtRentpay, dtpStart, dtpEnd,
-                edtMiPay,  edtUsePoint, edtCash,    edtCard,    edtEtc};
-    for (QWidget *field : std::as_const(m_fields)) {
-        m_keyOwner.insert(field, field);
-        field->installEventFilter(this);
-        for (QLineEdit *inner : field->findChildren<QLineEdit *>()) {
-            m_keyOwner.insert(inner, field);
-            inner->installEventFilter(this);
-        }
-    }
+    (new FieldKeys(this))
+        ->setFields({edtCustNo, edtCustName, edtDeposit, edtRentpay, dtpStart, dtpEnd, edtMiPay, edtUsePoint, edtCash,
+                     edtCard, edtEtc},
+                    btnRent);
 
     showLocker();
 }
@@ -269,34 +264,4 @@ void TFrmLockerInput::btnFindClick()
     edtCustName->setText(member.name);
     m_info.lcCustNo = member.id;
     m_info.lcCustName = member.name;
-}
-
-bool TFrmLockerInput::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    QWidget *field = m_keyOwner.value(watched);
-    if (!field)
-        return QDialog::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return QDialog::eventFilter(watched, event);
-    const qsizetype index = m_fields.indexOf(field);
-    QWidget *target = nullptr;
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        target = index + 1 < m_fields.size() ? m_fields.at(index + 1) : btnRent;
-        break;
-    case Qt::Key_Down:
-        target = index + 1 < m_fields.size() ? m_fields.at(index + 1) : field;
-        break;
-    case Qt::Key_Up:
-        target = index > 0 ? m_fields.at(index - 1) : field;
-        break;
-    default:
-        return QDialog::eventFilter(watched, event);
-    }
-    target->setFocus();
-    return true;
 }

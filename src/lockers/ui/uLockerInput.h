@@ -61,9 +61,6 @@ public slots:
     // "선택/변경".
     void btnFindClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QLineEdit *amountEdit(const QString &name);
     void showAmount(QLineEdit *edit, Money amount);
@@ -77,8 +74,6 @@ private:
     int m_custNo = 0;
     MemberFinder m_findMember;
 
-    QList<QWidget *> m_fields;              // the order Enter and the arrows follow
-    QHash<QObject *, QWidget *> m_keyOwner; // widget receiving keys -> the field it belongs to
 
     QLineEdit *edtCustNo;
     QLineEdit *edtCustName;
