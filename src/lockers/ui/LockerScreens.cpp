@@ -30,11 +30,7 @@ void wireLockerScreens(TMyMenu &nav, TDm &dm)
                                         }});
     nav.wireSingle(MenuOp::LockerReport, {u"사물함 보고서"_s, 6, [&nav, &dm](QWidget *parent) -> QWidget * {
                                               auto *screen = new TFrmLockerReport(dm, parent);
-                                              ListActionHooks hooks;
-                                              TSendSms::Hooks sms;
-                                              sms.download = nav.downloader();
-                                              hooks.sms = std::move(sms);
-                                              screen->setHooks(std::move(hooks));
+                                              screen->setHooks(downloadingListHooks(nav.downloader()));
                                               return screen;
                                           }});
 }

@@ -54,9 +54,7 @@ template <class Report>
 QWidget *reportScreen(TMyMenu &nav, TDm &dm, QWidget *parent)
 {
     auto *screen = new Report(dm, parent);
-    ListActionHooks hooks;
-    hooks.sms = smsHooks(nav);
-    screen->setHooks(std::move(hooks));
+    screen->setHooks(downloadingListHooks(nav.downloader()));
     return screen;
 }
 

@@ -15,11 +15,7 @@ void wireProgramScreens(TMyMenu &nav, TDm &dm, QObject *mainWindow)
                                          }});
     nav.wireSingle(MenuOp::ProgReport, {u"프로그램 보고서"_s, 5, [&nav, &dm](QWidget *parent) -> QWidget * {
                                             auto *screen = new TFrmProgReport(dm, parent);
-                                            ListActionHooks hooks;
-                                            TSendSms::Hooks sms;
-                                            sms.download = nav.downloader();
-                                            hooks.sms = std::move(sms);
-                                            screen->setHooks(std::move(hooks));
+                                            screen->setHooks(downloadingListHooks(nav.downloader()));
                                             return screen;
                                         }});
 }

@@ -63,6 +63,15 @@ std::pair<QString, QString> askExportFile(QWidget *parent)
 
 } // namespace
 
+ListActionHooks downloadingListHooks(TSendSms::Downloader download)
+{
+    TSendSms::Hooks sms;
+    sms.download = std::move(download);
+    ListActionHooks hooks;
+    hooks.sms = std::move(sms);
+    return hooks;
+}
+
 bool exportList(TDm &dm, DataGrid &grid, QWidget *parent, const ListActionHooks &hooks, QProgressBar *progress)
 {
     if (grid.rowCount() == 0)

@@ -35,6 +35,10 @@ struct ListActionHooks
     std::optional<TSendSms::Hooks> sms;
 };
 
+// The hooks of a list opened from the navigator: the dialogs as they are, and
+// the SMS sender fetched through the navigator's download flow when missing.
+ListActionHooks downloadingListHooks(TSendSms::Downloader download);
+
 // "저장": asks for the file and writes the list; the type's extension is
 // appended when the name does not end in it. The progress bar, when given,
 // follows the rows and is hidden again. A file that cannot be written is
