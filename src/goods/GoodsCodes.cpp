@@ -17,7 +17,7 @@ QList<GoodsCode> GoodsCodes::list()
                                        c.id = rs.value(0).toInt();
                                        c.name = rs.value(1).toText();
                                        c.barcode = rs.value(2).toText();
-                                       c.spec = rs.value(3).toText();
+                                       c.standard = rs.value(3).toText();
                                        c.inPay = rs.value(4).toMoney();
                                        c.outPay1 = rs.value(5).toMoney();
                                        c.outPay2 = rs.value(6).toMoney();
@@ -34,7 +34,7 @@ int GoodsCodes::save(const GoodsCode &code)
     const QString tooLong = textWidthProblem(textColumnWidths(m_db, u"TB_GOODSCODE"_s),
                                              {{u"GOODSNAME"_s, u"상품명"_s, code.name},
                                               {u"GDBARCODE"_s, u"바코드"_s, code.barcode},
-                                              {u"GDSPEC"_s, u"규격"_s, code.spec}});
+                                              {u"GDSPEC"_s, u"규격"_s, code.standard}});
     if (!tooLong.isEmpty())
         throw fb::Error(tooLong);
     // A scanner at the sale screen must find one goods item: a barcode stays
@@ -44,7 +44,7 @@ int GoodsCodes::save(const GoodsCode &code)
     const int id = table().store(code.id, {
                                                {u"GOODSNAME"_s, code.name},
                                                {u"GDBARCODE"_s, code.barcode},
-                                               {u"GDSPEC"_s, code.spec},
+                                               {u"GDSPEC"_s, code.standard},
                                                {u"GDINPAY"_s, code.inPay},
                                                {u"GDOUTPAY1"_s, code.outPay1},
                                                {u"GDOUTPAY2"_s, code.outPay2},

@@ -22,7 +22,7 @@ struct GoodsCode
     int id = 0;           // GDIDNO; 0 until the row is stored
     QString name;         // GOODSNAME
     QString barcode;      // GDBARCODE: scanned or generated, never typed
-    QString spec;         // GDSPEC
+    QString standard;     // GDSPEC, the size or grade
     Money inPay;          // GDINPAY, also the valuation price of stock
     Money outPay1;        // GDOUTPAY1 … GDOUTPAY3: the sale price of each price tier
     Money outPay2;

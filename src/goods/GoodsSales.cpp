@@ -101,7 +101,7 @@ QList<GoodsSaleLine> basketOf(const GoodsSaleRecord &sale)
 {
     QList<GoodsSaleLine> basket;
     for (const GoodsSaleLineRecord &l : sale.lines)
-        basket.append({l.goodsId, l.name, l.spec, l.unitPrice, l.qty});
+        basket.append({l.goodsId, l.name, l.standard, l.unitPrice, l.qty});
     return basket;
 }
 
@@ -215,7 +215,7 @@ std::optional<GoodsSaleRecord> GoodsSales::load(const QString &code) const
         l.goodsId = lv(u"SDGDCODE"_s).toInt();
         l.memo = lv(u"SDBIGO"_s).toText();
         l.name = l.goodsId == 0 ? l.memo : lv(u"GOODSNAME"_s).toText();
-        l.spec = l.goodsId == 0 ? QString() : lv(u"GDSPEC"_s).toText();
+        l.standard = l.goodsId == 0 ? QString() : lv(u"GDSPEC"_s).toText();
         l.unitPrice = lv(u"SDANGA"_s).toMoney();
         l.qty = lv(u"SDQTY"_s).toInt();
         l.amount = lv(u"SDSALEPAY"_s).toMoney();

@@ -26,7 +26,7 @@ struct GoodsSaleLineRecord
     int index = 0;    // SDINDX, from 1
     int goodsId = 0;  // SDGDCODE; 0 for unregistered goods
     QString name;     // GOODSNAME of the goods, or the typed name (SDBIGO) of unregistered goods
-    QString spec;     // GDSPEC; empty for unregistered goods
+    QString standard; // GDSPEC, the size or grade; empty for unregistered goods
     Money unitPrice;  // SDANGA
     int qty = 0;      // SDQTY
     Money amount;     // SDSALEPAY

@@ -23,7 +23,7 @@ struct GoodsSaleLine
 {
     int goodsId = 0;   // GDIDNO; 0 for unregistered goods
     QString name;      // GoodsName: the goods' name, or the typed name of unregistered goods
-    QString spec;      // GoodsSpec
+    QString standard;  // GDSPEC, the size or grade
     Money unitPrice;   // Danga: after the member discount, to four decimals
     int qty = 1;       // Qty
 

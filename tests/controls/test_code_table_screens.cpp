@@ -163,7 +163,7 @@ Table goodsCodes()
     };
     t.fillValid = [](QWidget *screen, const QString &name) { setText(screen, u"edtName"_s, name); };
     t.nameField = u"GOODSNAME"_s;
-    t.fieldOrder = {u"edtName"_s,    u"edtSpec"_s,    u"edtInPay"_s,       u"edtOutPay1"_s,   u"edtOutPay2"_s,
+    t.fieldOrder = {u"edtName"_s,    u"edtStandard"_s,    u"edtInPay"_s,       u"edtOutPay1"_s,   u"edtOutPay2"_s,
                     u"edtOutPay3"_s, u"edtInitQty"_s, u"chkAutoBarcode"_s, u"chkNotInUse"_s};
     t.inUseWarning = u"판매된 제품은 삭제할수 없습니다.\r\n\r\n사용안함으로 하세요."_s;
     t.deleteQuestionSuffix = u" 제품을 정말로 삭제할까요?"_s;

@@ -143,7 +143,7 @@ void GoodsCodesTest::barcodeOfAnotherGoodsItemInUseIsRefused()
     QCOMPARE(codes.list().size(), 1);
     // The goods item itself keeps its barcode when stored again.
     GoodsCode again = codes.list().constFirst();
-    again.spec = u"1개"_s;
+    again.standard = u"1개"_s;
     QCOMPARE(codes.save(again), first);
 
     // Retired goods block nothing, and a retired goods item may share it.

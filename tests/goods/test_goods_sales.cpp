@@ -114,11 +114,11 @@ protected:
         drink = addGoods(u"음료"_s, {}, won(1234));
     }
 
-    int addGoods(const QString &name, const QString &spec, Money price)
+    int addGoods(const QString &name, const QString &standard, Money price)
     {
         GoodsCode g;
         g.name = name;
-        g.spec = spec;
+        g.standard = standard;
         g.outPay1 = g.outPay2 = g.outPay3 = price;
         return GoodsCodes(db).save(g);
     }
@@ -206,7 +206,7 @@ TEST_F(GoodsSalesDb, NewMemberSaleStoresRowLinesAndTotals)
     EXPECT_EQ(first.custNo, cust);
     EXPECT_EQ(s->lines[1].index, 2);
     EXPECT_EQ(s->lines[1].name, u"생수"_s);
-    EXPECT_EQ(s->lines[1].spec, u"500ml"_s);
+    EXPECT_EQ(s->lines[1].standard, u"500ml"_s);
     EXPECT_EQ(s->lines[1].amount, won(3000));
 
     EXPECT_EQ(totalsOf(db, cust), (Totals{won(105221), won(7000), won(10157), 5, at.date()}));

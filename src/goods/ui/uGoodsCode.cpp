@@ -32,7 +32,7 @@ QVariantList rowOf(const GoodsCode &g)
     return {g.id,
             g.name,
             g.barcode,
-            g.spec,
+            g.standard,
             QVariant::fromValue(g.inPay),
             QVariant::fromValue(g.outPay1),
             QVariant::fromValue(g.outPay2),
@@ -62,7 +62,7 @@ public:
         edtBarcode = lineEdit(u"edtBarcode"_s);
         edtBarcode->setReadOnly(true);
         edtBarcode->setFocusPolicy(Qt::NoFocus);
-        edtSpec = lineEdit(u"edtSpec"_s);
+        edtStandard = lineEdit(u"edtStandard"_s);
         const auto numberBox = [panel](const QString &name, int minimum, int maximum) {
             auto *box = new QSpinBox(panel);
             box->setObjectName(name);
@@ -86,7 +86,7 @@ public:
         try {
             const QHash<QString, int> widths = textColumnWidths(dm.Database(), u"TB_GOODSCODE"_s);
             edtName->setMaxLength(widths.value(u"GOODSNAME"_s, 100));
-            edtSpec->setMaxLength(widths.value(u"GDSPEC"_s, 100));
+            edtStandard->setMaxLength(widths.value(u"GDSPEC"_s, 100));
         } catch (const fb::Error &) {
             // The store names a text that is too long.
         }
@@ -97,7 +97,7 @@ public:
         barcodeRow->addWidget(edtBarcode);
         barcodeRow->addWidget(chkAutoBarcode);
         form->addRow(u"바코드"_s, barcodeRow);
-        form->addRow(u"규격"_s, edtSpec);
+        form->addRow(u"규격"_s, edtStandard);
         form->addRow(u"입고가"_s, edtInPay);
         form->addRow(u"판매가1"_s, edtOutPay1);
         form->addRow(u"판매가2"_s, edtOutPay2);
@@ -107,7 +107,7 @@ public:
         qtyRow->addWidget(new QLabel(u"(최초 상품 등록할때 재고)"_s, panel));
         form->addRow(u"이월재고"_s, qtyRow);
         form->addRow(QString(), chkNotInUse);
-        editor.setFieldOrder({edtName, edtSpec, edtInPay, edtOutPay1, edtOutPay2, edtOutPay3, edtInitQty,
+        editor.setFieldOrder({edtName, edtStandard, edtInPay, edtOutPay1, edtOutPay2, edtOutPay3, edtInitQty,
                               chkAutoBarcode, chkNotInUse});
         editor.setHooks(*this);
     }
@@ -137,7 +137,7 @@ public:
         m_scanned.clear();
         edtName->setText(m_edit.name);
         edtBarcode->setText(m_edit.barcode);
-        edtSpec->setText(m_edit.spec);
+        edtStandard->setText(m_edit.standard);
         edtInPay->setValue(amountOf(m_edit.inPay));
         edtOutPay1->setValue(amountOf(m_edit.outPay1));
         edtOutPay2->setValue(amountOf(m_edit.outPay2));
@@ -164,7 +164,7 @@ public:
         GoodsCode goods = m_edit;
         goods.id = id;
         goods.name = edtName->text();
-        goods.spec = edtSpec->text();
+        goods.standard = edtStandard->text();
         goods.inPay = Money::fromUnits(edtInPay->value());
         goods.outPay1 = Money::fromUnits(edtOutPay1->value());
         goods.outPay2 = Money::fromUnits(edtOutPay2->value());
@@ -187,7 +187,7 @@ private:
 
     QLineEdit *edtName;
     QLineEdit *edtBarcode;
-    QLineEdit *edtSpec;
+    QLineEdit *edtStandard;
     QSpinBox *edtInPay;
     QSpinBox *edtOutPay1;
     QSpinBox *edtOutPay2;
