@@ -11,9 +11,8 @@
 #   scripts/smoke-run.sh [build-dir]
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$here/build"}
+build=$(cd "${1:-"$here/build"}" && pwd)
 smoke="$build/smoke"
-display=:${POMI_SMOKE_DISPLAY:-97}
 
 rm -rf "$smoke"
 mkdir -p "$smoke/bin" "$smoke/data"
@@ -26,45 +25,106 @@ fi
 "$smoke/bin/pomiadmin" create --file "$smoke/data/data_pomispt.fdb" >/dev/null
 password=$(sed -n 's/^InitialPassword=//p' "$smoke/bin/install.conf" | tr -d '\r')
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$smoke/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number when it is ready,
+# so a display still held by an earlier run does not get in the way.
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$smoke/display" >"$smoke/xvfb.log" 2>&1 &
 xvfb=$!
 app=
 socat=
 cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    # The program goes before its display does: a Qt program that loses its
+    # display exits from inside its event loop, and the embedded engine's exit
+    # handlers can spin in that state.
+    if [ -n "$app" ]; then
+        kill -9 "$app" 2>/dev/null || true
+        wait "$app" 2>/dev/null || true
+    fi
     [ -n "$socat" ] && kill "$socat" 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT INT TERM
-export DISPLAY="$display"
-unset QT_QPA_PLATFORM
+# What was on the screen when an expected window did not come: the visible
+# windows' titles, a screenshot and the program's output.
+fail() {
+    echo "smoke: $1" >&2
+    echo "smoke: visible windows:" >&2
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        printf '  %s\n' "$(xdotool getwindowname "$w" 2>/dev/null)" >&2
+    done
+    import -window root "$smoke/failure.png" 2>/dev/null && echo "smoke: screenshot $smoke/failure.png" >&2
+    for log in "$smoke"/pomispt*.log; do
+        [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# Prints the first visible window whose title holds the text, waiting up to
+# the given seconds. xdotool's own --sync wait gives up when a window it is
+# looking at goes away meanwhile (a dialog closing), so it polls instead.
+wait_window() {
+    deadline=$(( $(date +%s) + $2 ))
+    while [ "$(date +%s)" -le "$deadline" ]; do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# Logs in and waits for the main window. Keys go to the window that has the
+# input focus, and with no window manager nothing hands it over, so the login
+# dialog is given the focus first. A login that did not take (keys lost while
+# the dialog was still drawing) is answered and tried again, twice at most.
+login() {
+    attempt=0
+    while :; do
+        attempt=$((attempt + 1))
+        dialog=$(wait_window "로그인" 30) || true
+        [ -n "$dialog" ] || fail "no login dialog$1"
+        sleep 0.5
+        xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+        xdotool type --delay 30 "$password"
+        xdotool key Return
+        started=$(date +%s.%N)
+        if wait_window "포미 고객관리 스포츠 센터" 20 >/dev/null; then
+            echo "smoke: main window $(echo "$(date +%s.%N) - $started" | bc) s after the login$1" >&2
+            return 0
+        fi
+        [ "$attempt" -lt 3 ] || fail "no main window$1"
+        echo "smoke: no main window after login attempt $attempt$1; windows:" >&2
+        for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+            printf '  %s\n' "$(xdotool getwindowname "$w" 2>/dev/null)" >&2
+        done
+        # A message box (a wrong password) takes Enter; the dialog comes back.
+        xdotool key Return
+        sleep 1
+    done
+}
 i=0
-until xdpyinfo >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -lt 50 ] || { echo "smoke: Xvfb did not start" >&2; exit 1; }
+until [ -s "$smoke/display" ]; do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "smoke: Xvfb did not start" >&2; cat "$smoke/xvfb.log" >&2; exit 1; }
     sleep 0.1
 done
+display=:$(tr -d ' \n' <"$smoke/display")
+export DISPLAY="$display"
+unset QT_QPA_PLATFORM
 
 POMI_SMOKE_SECONDS=6 "$smoke/bin/pomispt" >"$smoke/pomispt.log" 2>&1 &
 app=$!
 
 # First start: the mode question; Enter answers Yes (this PC works alone).
-if ! timeout 30 xdotool search --sync --onlyvisible --name "확인" >/dev/null 2>&1; then
-    echo "smoke: no mode question" >&2; exit 1
+if ! wait_window "확인" 30 >/dev/null; then
+    fail "no mode question"
 fi
 sleep 0.5
 xdotool key Return
 
 # The login dialog: "마스터" is the only operator and comes selected.
-if ! timeout 30 xdotool search --sync --onlyvisible --name "로그인" >/dev/null 2>&1; then
-    echo "smoke: no login dialog" >&2; exit 1
-fi
-sleep 0.5
-xdotool type --delay 30 "$password"
-xdotool key Return
-
-if ! timeout 30 xdotool search --sync --onlyvisible --name "포미 고객관리 스포츠 센터" >/dev/null 2>&1; then
-    echo "smoke: no main window" >&2; exit 1
-fi
+login ""
 sleep 2
 import -window root "$smoke/main-window.png"
 
@@ -112,19 +172,11 @@ printf '[SOUND]\r\nPLAY=0\r\nSEC=1\r\n[VISITFORM]\r\nCLOSE=1\r\n' >>"$smoke/bin/
 
 POMI_SMOKE_SECONDS=12 "$smoke/bin/pomispt" >"$smoke/pomispt-visit.log" 2>&1 &
 app=$!
-if ! timeout 30 xdotool search --sync --onlyvisible --name "로그인" >/dev/null 2>&1; then
-    echo "smoke: no login dialog on the second start" >&2; exit 1
-fi
-sleep 0.5
-xdotool type --delay 30 "$password"
-xdotool key Return
-if ! timeout 30 xdotool search --sync --onlyvisible --name "포미 고객관리 스포츠 센터" >/dev/null 2>&1; then
-    echo "smoke: no main window on the second start" >&2; exit 1
-fi
+login " on the second start"
 sleep 1
 printf '%s\r' "$card" >"$smoke/reader-peer"
 # The screen closes itself a second later; the record below is what counts.
-if timeout 10 xdotool search --sync --onlyvisible --name "방문체크" >/dev/null 2>&1; then
+if wait_window "방문체크" 10 >/dev/null; then
     import -window root "$smoke/visit.png" || true
 fi
 
