@@ -24,4 +24,7 @@ struct GridColumn
     // empty keeps the kind's format (controls/GridFormat.h).
     QString format{};
     bool readOnly = false;  // a Check column shows its boxes but the operator cannot toggle them
+    // Text, Integer, Money and Real: the operator types a new value into the
+    // cell (typing, F2 or a double click opens it; Enter keeps the value).
+    bool editable = false;
 };

@@ -172,6 +172,49 @@ void GoodsSales::update(const GoodsSaleEntry &entry) const
     fb::committedWithRetry(m_db, [&](fb::Transaction &tr) { update(tr, entry); return true; });
 }
 
+namespace {
+
+QList<SaleGoodsRow> readGoods(const fb::Attachment &db, const QString &where, const QString &param,
+                              const QString &value, int dangaType)
+{
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT GDIDNO, GOODSNAME, GDBARCODE, GDSPEC, GDINPAY, GDOUTPAY1, GDOUTPAY2, GDOUTPAY3 "
+                         "FROM TB_GOODSCODE WHERE GDUYN = 0 AND "_s
+                             + where + u" ORDER BY GOODSNAME, GDIDNO"_s);
+    st.set(param, value);
+    auto rs = st.query();
+    QList<SaleGoodsRow> rows;
+    while (rs.next()) {
+        SaleGoodsRow g;
+        g.id = rs.value(u"GDIDNO"_s).toInt();
+        g.name = rs.value(u"GOODSNAME"_s).toText();
+        g.barcode = rs.value(u"GDBARCODE"_s).toText();
+        g.standard = rs.value(u"GDSPEC"_s).toText();
+        g.inPay = rs.value(u"GDINPAY"_s).toMoney();
+        g.prices = {rs.value(u"GDOUTPAY1"_s).toMoney(), rs.value(u"GDOUTPAY2"_s).toMoney(),
+                    rs.value(u"GDOUTPAY3"_s).toMoney()};
+        g.outPay = tierPrice(g.prices, dangaType);
+        rows.append(g);
+    }
+    rs.close();
+    tr.commit();
+    return rows;
+}
+
+} // namespace
+
+QList<SaleGoodsRow> GoodsSales::findByName(const QString &text, int dangaType) const
+{
+    return readGoods(m_db, u"GOODSNAME LIKE :PATTERN"_s, u"PATTERN"_s, u"%"_s + text + u"%"_s, dangaType);
+}
+
+QList<SaleGoodsRow> GoodsSales::findByBarcode(const QString &barcode, int dangaType) const
+{
+    if (barcode.trimmed().isEmpty())
+        return {};
+    return readGoods(m_db, u"GDBARCODE = :GDBARCODE"_s, u"GDBARCODE"_s, barcode.trimmed(), dangaType);
+}
+
 std::optional<GoodsSaleRecord> GoodsSales::load(const QString &code) const
 {
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());

@@ -58,6 +58,20 @@ struct GoodsSaleRecord
     QList<GoodsSaleLineRecord> lines;
 };
 
+// A goods item as the sale's goods list shows it.
+struct SaleGoodsRow
+{
+    int id = 0;         // GDIDNO
+    QString name;       // GOODSNAME
+    QString barcode;    // GDBARCODE
+    QString standard;   // GDSPEC
+    Money inPay;        // GDINPAY
+    GoodsPrices prices; // GDOUTPAY1..3
+    Money outPay;       // the price of the member's tier
+
+    friend bool operator==(const SaleGoodsRow &, const SaleGoodsRow &) = default;
+};
+
 // The payment record of the screen when the sale is loaded for editing: the
 // code, the stored amount, net points, unpaid part and line count.
 GoodsPayInfo editPayInfo(const GoodsSaleRecord &sale);
@@ -99,6 +113,13 @@ public:
     // (orgitemCnt) updated by SDINDX and the rest inserted. Throws fb::Error.
     void update(const GoodsSaleEntry &entry) const;
     void update(fb::Transaction &tr, const GoodsSaleEntry &entry) const;
+
+    // Goods in use whose name contains the text (all of them for an empty
+    // text), by name, with the price of the tier (1, 2 or 3; any other value 1).
+    QList<SaleGoodsRow> findByName(const QString &text, int dangaType) const;
+    // Goods in use carrying exactly that barcode (one, or more where old
+    // codes share a barcode; none for an empty text).
+    QList<SaleGoodsRow> findByBarcode(const QString &barcode, int dangaType) const;
 
     // The sale with that code and its lines; nothing when no row has it.
     std::optional<GoodsSaleRecord> load(const QString &code) const;

@@ -28,6 +28,8 @@ struct GoodsPrices
     Money outPay1; // GDOUTPAY1
     Money outPay2; // GDOUTPAY2
     Money outPay3; // GDOUTPAY3
+
+    friend bool operator==(const GoodsPrices &, const GoodsPrices &) = default;
 };
 
 // The tier a stored value means: 2 and 3 as they are, anything else 1.

@@ -93,6 +93,7 @@ private slots:
     void exportFormats();
     void activationAndCurrentRow();
     void tickBoxesToggle();
+    void editableCellsTakeTypedValues();
     void tickBoxesSortFilterAndExport();
 };
 
@@ -678,6 +679,59 @@ void TestDataGrid::tickBoxesSortFilterAndExport()
     grid.setChecked(0, u"TICK"_s, false);
     QCOMPARE(columnTexts(grid, u"NAME"_s), QStringList{kept});
     QCOMPARE(toggles(toggled), (QList<QVariantList>{{-1, u"TICK"_s, false}}));
+}
+
+void TestDataGrid::editableCellsTakeTypedValues()
+{
+    DataGrid grid;
+    GridColumn price = column(u"DANGA"_s, u"단가"_s, Kind::Money, true);
+    price.editable = true;
+    GridColumn qty = column(u"QTY"_s, u"수량"_s, Kind::Integer);
+    qty.editable = true;
+    grid.setColumns({column(u"NAME"_s, u"상품명"_s), price, qty});
+    grid.setRows({{u"물"_s, QVariant::fromValue(Money::fromRaw(11106000)), 2}, {u"빵"_s, money(500), 1}});
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy edited(&grid, &DataGrid::cellEdited);
+    QSignalSpy activated(&grid, &DataGrid::rowActivated);
+    const QAbstractItemModel *model = grid.view()->model();
+
+    // The editor starts from the exact value, decimals and all, without separators.
+    QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), u"1110.6"_s);
+    QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable));
+
+    // Typing into the cell and Enter: the value of the column's kind, the footer follows.
+    struct Case { int row; QString field; QString typed; QVariant stored; bool taken; };
+    const QList<Case> cases = {
+        {1, u"DANGA"_s, u"1,250"_s, money(1250), true},
+        {0, u"QTY"_s, u"-3"_s, -3, true},
+        {0, u"QTY"_s, u"abc"_s, -3, false},     // refused: the cell keeps -3
+        {1, u"DANGA"_s, u"12.34567"_s, QVariant::fromValue(Money::fromRaw(123457)), true},
+    };
+    for (const Case &c : cases) {
+        edited.clear();
+        grid.editCell(c.row, c.field);
+        auto *editor = grid.view()->findChild<QLineEdit *>();
+        QVERIFY2(editor, qPrintable(c.typed));
+        editor->selectAll();
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The editor hands its value over once back in the event loop, and goes.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(grid.value(c.row, c.field) == c.stored, qPrintable(c.typed + u" -> "_s + grid.displayText(c.row, c.field)));
+        QCOMPARE(edited.count(), c.taken ? 1 : 0);
+        if (c.taken)
+            QCOMPARE(edited.first(), (QVariantList{c.row, c.field, c.stored}));
+    }
+    QCOMPARE(grid.footerText(u"DANGA"_s), u"1,123"_s);
+
+    // A double click opens the cell instead of the row.
+    grid.setValue(0, u"DANGA"_s, money(2000));
+    QCOMPARE(grid.displayText(0, u"DANGA"_s), u"2,000"_s);
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(activated.count(), 0);
 }
 
 QTEST_MAIN(TestDataGrid)

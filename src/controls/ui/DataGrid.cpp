@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -344,12 +345,17 @@ DataGrid::DataGrid(QWidget *parent)
 
     connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         // A double click on a tick box is two clicks on it, not an opening.
-        if (index.isValid() && !(index.flags() & Qt::ItemIsUserCheckable))
+        if (index.isValid() && !(index.flags() & (Qt::ItemIsUserCheckable | Qt::ItemIsEditable)))
             emit rowActivated(index.row());
     });
     d->model->checkChanged = [this](int source, int column, bool checked) {
         const QModelIndex shown = d->proxy->mapFromSource(d->model->index(source, column));
         emit checkToggled(shown.isValid() ? shown.row() : -1, d->model->columns().at(column).field, checked);
+    };
+    d->model->cellEdited = [this](int source, int column) {
+        const QModelIndex shown = d->proxy->mapFromSource(d->model->index(source, column));
+        emit cellEdited(shown.isValid() ? shown.row() : -1, d->model->columns().at(column).field,
+                        d->model->raw(source, column));
     };
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         // Focusing the view makes the first row current without selecting it;
@@ -368,6 +374,7 @@ DataGrid::DataGrid(QWidget *parent)
     connect(proxy, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(proxy, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(proxy, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(proxy, &QAbstractItemModel::dataChanged, this, [this] { d->updateFooter(); });
     connect(proxy, &QAbstractItemModel::layoutChanged, this, [this] { d->syncCurrent(); });
 
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
@@ -428,6 +435,10 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
         d->applyLayout();
     d->updateFooter();
     d->relayoutStrips();
+    const bool editable = std::any_of(columns.cbegin(), columns.cend(), [](const GridColumn &c) { return c.editable; });
+    d->view->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                            | QAbstractItemView::AnyKeyPressed
+                                      : QAbstractItemView::NoEditTriggers);
 }
 
 QList<GridColumn> DataGrid::fittedColumns(QList<GridColumn> columns, const QHash<QString, QString> &samples) const
@@ -657,6 +668,32 @@ void DataGrid::setChecked(int row, const QString &field, bool checked)
         d->model->setBox(cell->first, cell->second, checked);
 }
 
+void DataGrid::setValue(int row, const QString &field, const QVariant &value)
+{
+    const int source = d->sourceRow(row);
+    const int column = d->columnOf(field);
+    if (source >= 0 && column >= 0)
+        d->model->setCell(source, column, value);
+}
+
+void DataGrid::setCurrentCell(int row, const QString &field)
+{
+    const int column = d->columnOf(field);
+    if (row < 0 || row >= rowCount() || column < 0)
+        return;
+    d->view->setCurrentIndex(d->proxy->index(row, column));
+}
+
+void DataGrid::editCell(int row, const QString &field)
+{
+    setCurrentCell(row, field);
+    const QModelIndex index = d->view->currentIndex();
+    if (index.isValid() && (index.flags() & Qt::ItemIsEditable)) {
+        d->view->setFocus();
+        d->view->edit(index);
+    }
+}
+
 int DataGrid::currentRow() const
 {
     const QModelIndex current = d->view->currentIndex();
@@ -809,7 +846,10 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<const QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (enter && plain) {
+        // Enter in a cell's editor reaches the view too once the editor is done with it.
+        QWidget *focus = QApplication::focusWidget();
+        const bool editing = focus && focus != d->view && d->view->isAncestorOf(focus);
+        if (enter && plain && !editing) {
             const int row = currentRow();
             if (row >= 0) {
                 emit rowActivated(row);

@@ -59,6 +59,13 @@ public:
     bool isChecked(int row, const QString &field) const;
     void setChecked(int row, const QString &field, bool checked);
 
+    // A new value for a cell, as the screen gives it (cellEdited is not emitted).
+    void setValue(int row, const QString &field, const QVariant &value);
+    // Makes the cell current; editCell() also opens its editor when the
+    // column is editable.
+    void setCurrentCell(int row, const QString &field);
+    void editCell(int row, const QString &field);
+
     int currentRow() const; // -1 when there is none
     void setCurrentRow(int row);
 
@@ -131,6 +138,10 @@ signals:
     // view order after the change (the row may have moved when the grid is
     // sorted by the column); -1 when the filter no longer shows it.
     void checkToggled(int row, const QString &field, bool checked);
+    // The operator typed a new value into an editable cell (view order; -1
+    // when the filter no longer shows the row). The value is of the column's
+    // kind; text that is not a value of it is refused and leaves the cell.
+    void cellEdited(int row, const QString &field, const QVariant &value);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

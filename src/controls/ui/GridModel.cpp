@@ -2,7 +2,12 @@
 
 #include "controls/GridFormat.h"
 
+#include "store/Money.h"
+
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <optional>
 
 using Kind = GridColumn::Kind;
 
@@ -14,6 +19,59 @@ QStringList fieldsOf(const QList<GridColumn> &columns)
     for (const GridColumn &c : columns)
         fields << c.field;
     return fields;
+}
+
+// The value of an editable cell as its editor shows it: numbers without
+// separators, money with its decimals and no trailing zeros.
+QString editText(const GridColumn &column, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (column.kind == Kind::Money && value.canConvert<Money>()) {
+        const qint64 raw = value.value<Money>().raw();
+        QString text = QString::number(raw / 10000);
+        if (const qint64 rest = std::abs(raw % 10000); rest != 0) {
+            QString decimals = QString::number(rest).rightJustified(4, u'0');
+            while (decimals.endsWith(u'0'))
+                decimals.chop(1);
+            if (raw < 0 && raw / 10000 == 0)
+                text = QStringLiteral("-0");
+            text += u'.' + decimals;
+        }
+        return text;
+    }
+    return value.toString();
+}
+
+// What the operator typed, as a value of the column's kind; nothing when the
+// text is not one.
+std::optional<QVariant> editedValue(const GridColumn &column, const QString &typed)
+{
+    const QString text = typed.trimmed();
+    switch (column.kind) {
+    case Kind::Money: {
+        const auto money = Money::parse(text);
+        return money ? std::optional<QVariant>(QVariant::fromValue(*money)) : std::nullopt;
+    }
+    case Kind::Integer: {
+        bool ok = false;
+        const qlonglong n = QString(text).remove(u',').toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return QVariant(int(n));
+        return QVariant(n);
+    }
+    case Kind::Real: {
+        bool ok = false;
+        const double d = QString(text).remove(u',').toDouble(&ok);
+        return ok ? std::optional<QVariant>(QVariant(d)) : std::nullopt;
+    }
+    case Kind::Text:
+        return QVariant(typed);
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -65,6 +123,23 @@ bool GridModel::setBox(int row, int column, bool checked)
     return true;
 }
 
+void GridModel::setCell(int row, int column, const QVariant &value)
+{
+    if (row < 0 || row >= m_table.rowCount() || column < 0 || column >= m_columns.size())
+        return;
+    m_table.setValue(row, column, value);
+    const QModelIndex cell = index(row, column);
+    emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole, kRawValueRole});
+}
+
+bool GridModel::isEditable(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return false;
+    const GridColumn &c = m_columns.at(column);
+    return c.editable && (c.kind == Kind::Text || c.kind == Kind::Integer || c.kind == Kind::Money || c.kind == Kind::Real);
+}
+
 int GridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_table.rowCount();
@@ -95,6 +170,9 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
     case kRawValueRole:
         return raw(index.row(), index.column());
+    case Qt::EditRole:
+        return isEditable(index.column()) ? editText(m_columns.at(index.column()), raw(index.row(), index.column()))
+                                          : QVariant();
     default:
         return {};
     }
@@ -119,11 +197,24 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (hasBox(index.row(), index.column()) && !m_columns.at(index.column()).readOnly)
         flags |= Qt::ItemIsUserCheckable;
+    if (isEditable(index.column()))
+        flags |= Qt::ItemIsEditable;
     return flags;
 }
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+    if (index.isValid() && role == Qt::EditRole) {
+        if (!isEditable(index.column()))
+            return false;
+        const auto typed = editedValue(m_columns.at(index.column()), value.toString());
+        if (!typed)
+            return false;
+        setCell(index.row(), index.column(), *typed);
+        if (cellEdited)
+            cellEdited(index.row(), index.column());
+        return true;
+    }
     if (!index.isValid() || role != Qt::CheckStateRole || m_columns.at(index.column()).readOnly)
         return false;
     return setBox(index.row(), index.column(), value.toInt() == Qt::Checked);

@@ -27,6 +27,8 @@ public:
 
     // Called after a tick box changed, with the source row and the column.
     std::function<void(int, int, bool)> checkChanged;
+    // Called after the operator typed a new value into an editable cell.
+    std::function<void(int, int)> cellEdited;
 
     const QList<GridColumn> &columns() const { return m_columns; }
     const GridTable &table() const { return m_table; }
@@ -55,6 +57,9 @@ public:
     bool hasBox(int row, int column) const;
     // False when the cell has no box or already shows the state.
     bool setBox(int row, int column, bool checked);
+    // A new value for a cell, as the screen gives it (no cellEdited).
+    void setCell(int row, int column, const QVariant &value);
+    bool isEditable(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

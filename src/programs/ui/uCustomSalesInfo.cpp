@@ -9,6 +9,8 @@
 #include "members/ui/uCapture.h"
 #include "members/ui/uCustomInfo.h"
 #include "programs/MemberAccount.h"
+#include "goods/ui/uSales.h"
+#include "goods/ui/uViewSales.h"
 #include "programs/ui/EmbeddedSale.h"
 #include "programs/ui/uProgramPause.h"
 #include "programs/ui/uProgramRefund.h"
@@ -238,6 +240,21 @@ TFrmCustomSalesInfo::TFrmCustomSalesInfo(TDm &dm, TMyMenu &nav, QObject *mainWin
         else if (!screen->loadPayment(saleCode))
             return nullptr;
         return screen.release();
+    };
+    m_goodsSale = [this](const TCustInfo &info, const QString &saleCode, QWidget *owner) -> EmbeddedSale * {
+        auto screen = std::make_unique<TFrmSales>(m_dm, owner);
+        screen->setCustInfo(info);
+        if (!saleCode.isEmpty() && !screen->loadSale(saleCode))
+            return nullptr;
+        return screen.release();
+    };
+    m_saleLines = [this](const QString &saleCode) {
+        auto *viewer = new TFrmViewSales(m_dm, this);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        if (viewer->showSale(saleCode))
+            viewer->show();
+        else
+            viewer->close();
     };
     m_smsHandOff = [this](const QString &name, const QString &hp) { TSendSms(m_dm).SendOneceSms(name, hp); };
     m_runCapture = [this](QWidget *owner) {

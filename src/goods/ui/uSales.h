@@ -1,0 +1,147 @@
+#pragma once
+
+// The goods sale ("상품판매"): the point of sale at the desk. Goods go into
+// the basket by name search or by the scanner at the goods list (a scanner
+// types like a keyboard and ends with Enter), prices and quantities are
+// adjusted in the basket, and the payment in one kind or split over several
+// stores the sale at once.
+//
+// Three uses: embedded in the member account screen for a new sale of the
+// member or to edit a stored one (loadSale), and on its own as the walk-in
+// sale ("미등록 고객 판매", setWalkIn) from the navigator. finished() tells
+// the owner how it ended; a walk-in window is closed by its owner.
+
+#include "goods/GoodsSales.h"
+#include "goods/ReceiptLayout.h"
+#include "goods/SaleRules.h"
+#include "members/CustInfo.h"
+#include "programs/ProgramRules.h"
+#include "programs/ui/EmbeddedSale.h"
+
+#include <QList>
+
+#include <functional>
+
+class CalculatorPanel;
+class DataGrid;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDm;
+
+class TFrmSales : public EmbeddedSale
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmSales(TDm &dm, QWidget *parent = nullptr);
+    ~TFrmSales() override;
+
+    // A member's sale: the member with the terms of the group (tier, rates,
+    // discount) and the point balance.
+    void setCustInfo(const TCustInfo &info);
+    // A sale to nobody in particular: tier 1, no rates, no points, the last
+    // purchase today; the member screen's closing option does not apply.
+    void setWalkIn();
+    const TCustInfo &custInfo() const { return m_cust; }
+    // Edit of the stored sale with that code: basket, payment, memo and date
+    // as stored. False when there is no such sale (or it could not be read).
+    bool loadSale(const QString &saleCode);
+    bool isEdit() const { return m_pay.isEdit; }
+
+    const QList<GoodsSaleLine> &basket() const { return m_basket; }
+    Money total() const;
+    const GoodsPayInfo &payInfo() const { return m_pay; }
+
+    using ReceiptPrinter = std::function<void(const TPrnInfo &, const QList<ReceiptBasketLine> &)>;
+    // Default: TMiniPrnter with the program folder and the business information.
+    void setReceiptPrinter(ReceiptPrinter print);
+
+    // The receipt's lines of a basket: the names as shown (the typed name of
+    // unregistered goods), unit prices and amounts to four decimals.
+    static QList<ReceiptBasketLine> receiptLines(const QList<GoodsSaleLine> &basket);
+
+public slots:
+    void btnCashClick();
+    void btnCardClick();
+    void btnEtcClick();
+    void btnSplitClick();
+    void btnSplitApplyClick();
+    void btnSplitCancelClick();
+    void btnCancelClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void searchByName();
+    void scan(const QString &barcode);
+    void addGoodsRow(int row, bool scanned);
+    void addUnregistered();
+    void added(qsizetype index, bool scanned);
+    void showBasket(qsizetype current);
+    void showTotal();
+    void basketCellEdited(int row, const QString &field, const QVariant &value);
+    qsizetype basketIndex(int row) const;
+    void changeQty(int delta);
+    void removeLine();
+    void setUnregisteredMode(bool on);
+
+    void payWhole(PayKind kind);
+    void splitFieldEntered(SplitField field);
+    SplitPayment splitFields() const;
+    void showSplitFields(const SplitPayment &split);
+    void setSplitPanelOpen(bool open);
+    void storeSale(const GoodsPayInfo &pay);
+    void printReceipt(const QDateTime &saleDateTime);
+    void finish(SaleFinish how);
+    void readOptions();
+    void writeOptions();
+
+    TDm &m_dm;
+    TCustInfo m_cust;
+    GoodsPayInfo m_pay;
+    QList<GoodsSaleLine> m_basket;
+    QList<SaleGoodsRow> m_goods;
+    QString m_scan; // what the scanner typed at the goods list so far
+    ReceiptPrinter m_print;
+    bool m_walkIn = false;
+    bool m_optionsRead = false;
+    bool m_finished = false;
+
+    QLineEdit *edtSearch;
+    QCheckBox *chkUnregistered;
+    QCheckBox *chkPriceFocus;
+    QCheckBox *chkCloseParent;
+    QLabel *lblPrice;
+    QLineEdit *edtPrice;
+    DataGrid *grdGoods;
+    DataGrid *grdBasket;
+    QPushButton *btnQtyMinus;
+    QPushButton *btnQtyPlus;
+    QPushButton *btnDelete;
+    QLabel *lblTotal;
+    QDateEdit *dtSaleDate;
+    QLineEdit *edtMemo;
+    QCheckBox *chkPrintReceipt;
+    QPushButton *btnCalc;
+    CalculatorPanel *pnlCalc;
+    QPushButton *btnCash;
+    QPushButton *btnCard;
+    QPushButton *btnEtc;
+    QPushButton *btnSplit;
+    QPushButton *btnCancel;
+    QGroupBox *pnlSplit;
+    QLineEdit *edtUsePoint;
+    QLabel *lblPointBalance;
+    QLineEdit *edtSplitCard;
+    QLineEdit *edtSplitCash;
+    QLineEdit *edtSplitMiPay;
+    QLineEdit *edtSplitEtc;
+    QPushButton *btnSplitApply;
+    QPushButton *btnSplitCancel;
+};
