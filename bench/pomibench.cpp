@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -508,18 +509,14 @@ const QString kGoodsByBarcodeSql =
     u"SELECT GDIDNO, GOODSNAME, GDBARCODE, GDSPEC, GDINPAY, GDOUTPAY1, GDOUTPAY2, GDOUTPAY3 FROM TB_GOODSCODE "
     "WHERE GDUYN = 0 AND GDBARCODE = :GDBARCODE ORDER BY GOODSNAME, GDIDNO"_s;
 
-const QString kStockSql =
-    u"SELECT G.GDIDNO, G.GOODSNAME, G.GDSPEC, G.GDINPAY, "
-    "G.GDINITQTY + COALESCE(B.QTY, 0) - COALESCE(S.QTY, 0) AS JQTY, "
-    "G.GDINPAY * (G.GDINITQTY + COALESCE(B.QTY, 0) - COALESCE(S.QTY, 0)) AS JASAN "
-    "FROM TB_GOODSCODE G "
-    "LEFT JOIN (SELECT BD.BDGDCODE AS GDCODE, SUM(BD.BDQTY) AS QTY "
-    "           FROM TB_BUY BU JOIN TB_BUY_DETAIL BD ON BD.BDCODE = BU.BCODE "
-    "           WHERE BU.BDATE < :EINDATE GROUP BY BD.BDGDCODE) B ON B.GDCODE = G.GDIDNO "
-    "LEFT JOIN (SELECT SD.SDGDCODE AS GDCODE, SUM(SD.SDQTY) AS QTY "
-    "           FROM TB_SALES SA JOIN TB_SALES_DETAIL SD ON SD.SDCODE = SA.SALECODE "
-    "           WHERE SA.SDATETIME < :EOUTDATE GROUP BY SD.SDGDCODE) S ON S.GDCODE = G.GDIDNO "
-    "ORDER BY G.GDIDNO"_s;
+// The stock list as the service reads it: each document table summed once
+// by goods, the goods apart, put together by goods id.
+const QString kStockBoughtSql = u"SELECT BD.BDGDCODE, SUM(BD.BDQTY) FROM TB_BUY BU JOIN TB_BUY_DETAIL BD "
+                                "ON BD.BDCODE = BU.BCODE WHERE BU.BDATE < :EDATE GROUP BY BD.BDGDCODE"_s;
+const QString kStockSoldSql = u"SELECT SD.SDGDCODE, SUM(SD.SDQTY) FROM TB_SALES SA JOIN TB_SALES_DETAIL SD "
+                              "ON SD.SDCODE = SA.SALECODE WHERE SA.SDATETIME < :EDATE GROUP BY SD.SDGDCODE"_s;
+const QString kStockGoodsSql =
+    u"SELECT GDIDNO, GOODSNAME, GDSPEC, GDINPAY, GDINITQTY FROM TB_GOODSCODE ORDER BY GDIDNO"_s;
 
 // The floor of the goods sale: the statements of the scan, of drawing a code
 // and storing a sale, and of the stock list, each prepared once in one
@@ -543,7 +540,9 @@ public:
           m_line(m_tr, u"INSERT INTO TB_SALES_DETAIL (SDIDNO, SDCODE, SDGDCODE, SDANGA, SDQTY, SDSALEPAY, SDBIGO, "
                        "SDCUSTIDNO, SDINDX) VALUES (GEN_ID(GEN_TB_SALES_DETAIL_IDNO, 1), :code, :goods, :price, "
                        ":qty, :amount, '', :cust, :idx)"_s),
-          m_stock(m_tr, kStockSql)
+          m_stockBought(m_tr, kStockBoughtSql),
+          m_stockSold(m_tr, kStockSoldSql),
+          m_stockGoods(m_tr, kStockGoodsSql)
     {
     }
 
@@ -615,14 +614,23 @@ public:
     qint64 stock(const QDate &day)
     {
         const QDateTime end(day.addDays(1), QTime(0, 0));
-        auto rs = m_stock.set(u"EINDATE"_s, end).set(u"EOUTDATE"_s, end).query();
+        QHash<int, qint64> qty;
+        for (auto [st, sign] : {std::pair<fb::Statement *, int>{&m_stockBought, 1}, {&m_stockSold, -1}}) {
+            auto rs = st->set(u"EDATE"_s, end).query();
+            while (rs.next())
+                qty[rs.value(0).toInt()] += sign * rs.value(1).toInt64();
+        }
+        auto rs = m_stockGoods.query();
         qint64 rows = 0;
+        qint64 units = 0;
         while (rs.next()) {
-            for (int i = 0; i < rs.columnNames().size(); ++i)
-                (void)rs.value(i);
+            units += rs.value(4).toInt64() + qty.value(rs.value(0).toInt());
+            (void)rs.value(1).toText();
+            (void)rs.value(2).toText();
+            (void)rs.value(3).toMoney();
             ++rows;
         }
-        return rows;
+        return rows + 0 * units;
     }
 
     fb::Transaction &transaction() { return m_tr; }
@@ -630,7 +638,7 @@ public:
 
 private:
     fb::Transaction m_tr;
-    fb::Statement m_scan, m_lock, m_bump, m_start, m_sale, m_member, m_line, m_stock;
+    fb::Statement m_scan, m_lock, m_bump, m_start, m_sale, m_member, m_line, m_stockBought, m_stockSold, m_stockGoods;
 };
 
 // The code of the day as the data module draws it (the counter row locked
