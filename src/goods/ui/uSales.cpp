@@ -3,6 +3,7 @@
 #include "controls/ui/CalculatorPanel.h"
 #include "controls/ui/DataGrid.h"
 #include "goods/ui/uMiniPrn.h"
+#include "programs/ui/SplitPaymentPanel.h"
 #include "members/PointRule.h"
 #include "store/AppSettings.h"
 #include "store/DateText.h"
@@ -208,47 +209,10 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     connect(btnSplit, &QPushButton::clicked, this, &TFrmSales::btnSplitClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmSales::btnCancelClick);
 
-    // The split payment, filled from the top: Enter in a field puts what is
-    // still open into the next one.
-    pnlSplit = new QGroupBox(u"복합 결제 (위 부터 입력하고 엔터하면 자동 계산됩니다.) "_s, this);
-    pnlSplit->setObjectName(u"pnlSplit"_s);
-    edtUsePoint = moneyEdit(pnlSplit, u"edtUsePoint"_s);
-    lblPointBalance = new QLabel(pnlSplit);
-    lblPointBalance->setObjectName(u"lblPointBalance"_s);
-    edtSplitCard = moneyEdit(pnlSplit, u"edtSplitCard"_s);
-    edtSplitCash = moneyEdit(pnlSplit, u"edtSplitCash"_s);
-    edtSplitMiPay = moneyEdit(pnlSplit, u"edtSplitMiPay"_s);
-    edtSplitEtc = moneyEdit(pnlSplit, u"edtSplitEtc"_s);
-    btnSplitApply = plainButton(u"적용"_s, u"btnSplitApply"_s, pnlSplit);
-    btnSplitCancel = plainButton(u"취소"_s, u"btnSplitCancel"_s, pnlSplit);
-    connect(btnSplitApply, &QPushButton::clicked, this, &TFrmSales::btnSplitApplyClick);
-    connect(btnSplitCancel, &QPushButton::clicked, this, &TFrmSales::btnSplitCancelClick);
-    const std::pair<QLineEdit *, SplitField> chain[] = {{edtUsePoint, SplitField::UsePoint},
-                                                        {edtSplitCard, SplitField::Card},
-                                                        {edtSplitCash, SplitField::Cash},
-                                                        {edtSplitMiPay, SplitField::MiPay},
-                                                        {edtSplitEtc, SplitField::Etc}};
-    for (const auto &[edit, field] : chain)
-        connect(edit, &QLineEdit::returnPressed, this, [this, f = field] { splitFieldEntered(f); });
-    auto *splitForm = new QGridLayout(pnlSplit);
-    splitForm->addWidget(new QLabel(u"적립금사용"_s, pnlSplit), 0, 0);
-    splitForm->addWidget(edtUsePoint, 0, 1);
-    splitForm->addWidget(lblPointBalance, 0, 2);
-    const std::pair<QString, QLineEdit *> rows[] = {{u"카드입금액"_s, edtSplitCard},
-                                                   {u"현금입금액"_s, edtSplitCash},
-                                                   {u"미수금액"_s, edtSplitMiPay},
-                                                   {u"기타금액"_s, edtSplitEtc}};
-    int row = 1;
-    for (const auto &[label, edit] : rows) {
-        splitForm->addWidget(new QLabel(label, pnlSplit), row, 0);
-        splitForm->addWidget(edit, row++, 1);
-    }
-    auto *splitButtons = new QHBoxLayout;
-    splitButtons->addStretch();
-    splitButtons->addWidget(btnSplitApply);
-    splitButtons->addWidget(btnSplitCancel);
-    splitForm->addLayout(splitButtons, row, 0, 1, 3);
-    pnlSplit->hide();
+    pnlSplit = new SplitPaymentPanel(m_dm.asker(), this);
+    pnlSplit->setAmount([this] { return total(); });
+    connect(pnlSplit, &SplitPaymentPanel::applyClicked, this, &TFrmSales::btnSplitApplyClick);
+    connect(pnlSplit, &SplitPaymentPanel::cancelClicked, this, &TFrmSales::btnSplitCancelClick);
 
     const IniOptions defaults;
     chkPrintReceipt->setChecked(defaults.printReceipt);
@@ -323,7 +287,7 @@ void TFrmSales::setCustInfo(const TCustInfo &info)
     m_cust = info;
     m_walkIn = false;
     chkCloseParent->setEnabled(true);
-    lblPointBalance->setText(pointBalanceText(m_cust.orgBonusPoint));
+    pnlSplit->setPointBalance(m_cust.orgBonusPoint);
 }
 
 void TFrmSales::setWalkIn()
@@ -336,7 +300,7 @@ void TFrmSales::setWalkIn()
     m_walkIn = true;
     setWindowTitle(u"미등록 고객 판매"_s);
     chkCloseParent->setEnabled(false);
-    lblPointBalance->setText(pointBalanceText(Money()));
+    pnlSplit->setPointBalance(Money());
 }
 
 bool TFrmSales::loadSale(const QString &saleCode)
@@ -363,7 +327,7 @@ bool TFrmSales::loadSale(const QString &saleCode)
     split.cash = sale->cashPay;
     split.miPay = sale->miPay;
     split.etc = sale->etcPay;
-    showSplitFields(split);
+    pnlSplit->showSplit(split);
     showBasket(m_basket.isEmpty() ? -1 : 0);
     return true;
 }
@@ -661,70 +625,9 @@ void TFrmSales::btnSplitClick()
 {
     if (m_basket.isEmpty())
         return;
-    lblPointBalance->setText(pointBalanceText(m_cust.orgBonusPoint));
+    pnlSplit->setPointBalance(m_cust.orgBonusPoint);
     setSplitPanelOpen(true);
-    edtUsePoint->setFocus();
-    edtUsePoint->selectAll();
-}
-
-void TFrmSales::splitFieldEntered(SplitField field)
-{
-    SplitPayment split = splitFields();
-    if (field == SplitField::UsePoint) {
-        const Money asked = split.usePoint;
-        split.usePoint = confirmPointsUsed(m_dm.asker(), m_cust.orgBonusPoint, split.usePoint);
-        if (split.usePoint != asked) {
-            // Refused: the points start again at 0 and the cursor stays.
-            showSplitFields(split);
-            edtUsePoint->setFocus();
-            edtUsePoint->selectAll();
-            return;
-        }
-    }
-    completeSplitField(split, field, total());
-    showSplitFields(split);
-
-    QWidget *next = nullptr;
-    switch (field) {
-    case SplitField::UsePoint:
-        next = edtSplitCard;
-        break;
-    case SplitField::Card:
-        next = edtSplitCash;
-        break;
-    case SplitField::Cash:
-        next = edtSplitMiPay;
-        break;
-    case SplitField::MiPay:
-        next = edtSplitEtc;
-        break;
-    case SplitField::Etc:
-        next = btnSplitApply;
-        break;
-    }
-    next->setFocus();
-    if (auto *edit = qobject_cast<QLineEdit *>(next))
-        edit->selectAll();
-}
-
-SplitPayment TFrmSales::splitFields() const
-{
-    SplitPayment split;
-    split.usePoint = moneyOf(edtUsePoint);
-    split.card = moneyOf(edtSplitCard);
-    split.cash = moneyOf(edtSplitCash);
-    split.miPay = moneyOf(edtSplitMiPay);
-    split.etc = moneyOf(edtSplitEtc);
-    return split;
-}
-
-void TFrmSales::showSplitFields(const SplitPayment &split)
-{
-    edtUsePoint->setText(split.usePoint.display());
-    edtSplitCard->setText(split.card.display());
-    edtSplitCash->setText(split.cash.display());
-    edtSplitMiPay->setText(split.miPay.display());
-    edtSplitEtc->setText(split.etc.display());
+    pnlSplit->open();
 }
 
 void TFrmSales::setSplitPanelOpen(bool open)
@@ -739,13 +642,13 @@ void TFrmSales::btnSplitApplyClick()
     if (m_basket.isEmpty())
         return;
     GoodsPayInfo pay = m_pay;
-    applyGoodsSplitPayment(pay, splitFields(), total(), m_cust);
+    applyGoodsSplitPayment(pay, pnlSplit->split(), total(), m_cust);
     storeSale(pay);
 }
 
 void TFrmSales::btnSplitCancelClick()
 {
-    showSplitFields(SplitPayment{});
+    pnlSplit->showSplit(SplitPayment{});
     setSplitPanelOpen(false);
     edtSearch->setFocus();
 }

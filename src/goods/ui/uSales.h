@@ -24,6 +24,7 @@
 
 class CalculatorPanel;
 class DataGrid;
+class SplitPaymentPanel;
 class QCheckBox;
 class QDateEdit;
 class QGroupBox;
@@ -92,9 +93,6 @@ private:
     void setUnregisteredMode(bool on);
 
     void payWhole(PayKind kind);
-    void splitFieldEntered(SplitField field);
-    SplitPayment splitFields() const;
-    void showSplitFields(const SplitPayment &split);
     void setSplitPanelOpen(bool open);
     void storeSale(const GoodsPayInfo &pay);
     void printReceipt(const QDateTime &saleDateTime);
@@ -135,13 +133,5 @@ private:
     QPushButton *btnEtc;
     QPushButton *btnSplit;
     QPushButton *btnCancel;
-    QGroupBox *pnlSplit;
-    QLineEdit *edtUsePoint;
-    QLabel *lblPointBalance;
-    QLineEdit *edtSplitCard;
-    QLineEdit *edtSplitCash;
-    QLineEdit *edtSplitMiPay;
-    QLineEdit *edtSplitEtc;
-    QPushButton *btnSplitApply;
-    QPushButton *btnSplitCancel;
+    SplitPaymentPanel *pnlSplit;
 };

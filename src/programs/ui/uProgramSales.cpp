@@ -2,6 +2,7 @@
 
 #include "controls/ui/DataGrid.h"
 #include "goods/ui/uMiniPrn.h"
+#include "programs/ui/SplitPaymentPanel.h"
 #include "store/AppSettings.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
@@ -184,49 +185,10 @@ TFrmProgramSales::TFrmProgramSales(TDm &dm, QWidget *parent) : EmbeddedSale(pare
     btnEtc = button(u"기타"_s, u"btnEtc"_s, &TFrmProgramSales::btnEtcClick);
     btnSplit = button(u"복합"_s, u"btnSplit"_s, &TFrmProgramSales::btnSplitClick);
 
-    // The split payment, filled from the top: Enter in a field puts what is
-    // still open into the next one.
-    pnlSplit = new QGroupBox(u"복합 결제 (위 부터 입력하고 엔터하면 자동 계산됩니다.) "_s, this);
-    pnlSplit->setObjectName(u"pnlSplit"_s);
-    edtUsePoint = moneyEdit(pnlSplit, u"edtUsePoint"_s);
-    lblPointBalance = new QLabel(pnlSplit);
-    lblPointBalance->setObjectName(u"lblPointBalance"_s);
-    edtSplitCard = moneyEdit(pnlSplit, u"edtSplitCard"_s);
-    edtSplitCash = moneyEdit(pnlSplit, u"edtSplitCash"_s);
-    edtSplitMiPay = moneyEdit(pnlSplit, u"edtSplitMiPay"_s);
-    edtSplitEtc = moneyEdit(pnlSplit, u"edtSplitEtc"_s);
-    btnSplitApply = new QPushButton(u"적용"_s, pnlSplit);
-    btnSplitApply->setObjectName(u"btnSplitApply"_s);
-    btnSplitCancel = new QPushButton(u"취소"_s, pnlSplit);
-    btnSplitCancel->setObjectName(u"btnSplitCancel"_s);
-    connect(btnSplitApply, &QPushButton::clicked, this, &TFrmProgramSales::btnSplitApplyClick);
-    connect(btnSplitCancel, &QPushButton::clicked, this, &TFrmProgramSales::btnSplitCancelClick);
-    const std::pair<QLineEdit *, SplitField> chain[] = {{edtUsePoint, SplitField::UsePoint},
-                                                        {edtSplitCard, SplitField::Card},
-                                                        {edtSplitCash, SplitField::Cash},
-                                                        {edtSplitMiPay, SplitField::MiPay},
-                                                        {edtSplitEtc, SplitField::Etc}};
-    for (const auto &[edit, field] : chain)
-        connect(edit, &QLineEdit::returnPressed, this, [this, field] { splitFieldEntered(field); });
-    auto *splitForm = new QGridLayout(pnlSplit);
-    splitForm->addWidget(new QLabel(u"적립금사용"_s, pnlSplit), 0, 0);
-    splitForm->addWidget(edtUsePoint, 0, 1);
-    splitForm->addWidget(lblPointBalance, 0, 2);
-    const std::pair<QString, QLineEdit *> rows[] = {{u"카드입금액"_s, edtSplitCard},
-                                                   {u"현금입금액"_s, edtSplitCash},
-                                                   {u"미수금액"_s, edtSplitMiPay},
-                                                   {u"기타금액"_s, edtSplitEtc}};
-    int row = 1;
-    for (const auto &[label, edit] : rows) {
-        splitForm->addWidget(new QLabel(label, pnlSplit), row, 0);
-        splitForm->addWidget(edit, row++, 1);
-    }
-    auto *splitButtons = new QHBoxLayout;
-    splitButtons->addStretch();
-    splitButtons->addWidget(btnSplitApply);
-    splitButtons->addWidget(btnSplitCancel);
-    splitForm->addLayout(splitButtons, row, 0, 1, 3);
-    pnlSplit->hide();
+    pnlSplit = new SplitPaymentPanel(m_dm.asker(), this);
+    pnlSplit->setAmount([this] { return price(); });
+    connect(pnlSplit, &SplitPaymentPanel::applyClicked, this, &TFrmProgramSales::btnSplitApplyClick);
+    connect(pnlSplit, &SplitPaymentPanel::cancelClicked, this, &TFrmProgramSales::btnSplitCancelClick);
 
     chkPrintReceipt = new QCheckBox(u"영수증 인쇄"_s, this);
     chkPrintReceipt->setObjectName(u"chkPrintReceipt"_s);
@@ -274,7 +236,7 @@ TFrmProgramSales::~TFrmProgramSales()
 void TFrmProgramSales::setCustInfo(const TCustInfo &info)
 {
     m_cust = info;
-    lblPointBalance->setText(pointBalanceText(m_cust.orgBonusPoint));
+    pnlSplit->setPointBalance(m_cust.orgBonusPoint);
 }
 
 bool TFrmProgramSales::loadSale(int salesCode)
@@ -314,7 +276,7 @@ bool TFrmProgramSales::loadSale(int salesCode)
     split.cash = sale->cashPay;
     split.miPay = sale->miPay;
     split.etc = sale->etcPay;
-    showSplitFields(split);
+    pnlSplit->showSplit(split);
     chkPauseState->setChecked(sale->paused);
     edtRefundPay->setText(sale->refundPay.display());
     pnlPauseRefund->show();
@@ -443,61 +405,9 @@ void TFrmProgramSales::btnSplitClick()
 {
     if (m_pay.programcode == 0)
         return;
-    lblPointBalance->setText(pointBalanceText(m_cust.orgBonusPoint));
+    pnlSplit->setPointBalance(m_cust.orgBonusPoint);
     setSplitPanelOpen(true);
-    edtUsePoint->setFocus();
-    edtUsePoint->selectAll();
-}
-
-void TFrmProgramSales::splitFieldEntered(SplitField field)
-{
-    SplitPayment split = splitFields();
-    if (field == SplitField::UsePoint)
-        split.usePoint = confirmPointsUsed(m_dm.asker(), m_cust.orgBonusPoint, split.usePoint);
-    completeSplitField(split, field, price());
-    showSplitFields(split);
-
-    QWidget *next = nullptr;
-    switch (field) {
-    case SplitField::UsePoint:
-        next = edtSplitCard;
-        break;
-    case SplitField::Card:
-        next = edtSplitCash;
-        break;
-    case SplitField::Cash:
-        next = edtSplitMiPay;
-        break;
-    case SplitField::MiPay:
-        next = edtSplitEtc;
-        break;
-    case SplitField::Etc:
-        next = btnSplitApply;
-        break;
-    }
-    next->setFocus();
-    if (auto *edit = qobject_cast<QLineEdit *>(next))
-        edit->selectAll();
-}
-
-SplitPayment TFrmProgramSales::splitFields() const
-{
-    SplitPayment split;
-    split.usePoint = moneyOf(edtUsePoint);
-    split.card = moneyOf(edtSplitCard);
-    split.cash = moneyOf(edtSplitCash);
-    split.miPay = moneyOf(edtSplitMiPay);
-    split.etc = moneyOf(edtSplitEtc);
-    return split;
-}
-
-void TFrmProgramSales::showSplitFields(const SplitPayment &split)
-{
-    edtUsePoint->setText(split.usePoint.display());
-    edtSplitCard->setText(split.card.display());
-    edtSplitCash->setText(split.cash.display());
-    edtSplitMiPay->setText(split.miPay.display());
-    edtSplitEtc->setText(split.etc.display());
+    pnlSplit->open();
 }
 
 void TFrmProgramSales::setSplitPanelOpen(bool open)
@@ -510,7 +420,7 @@ void TFrmProgramSales::setSplitPanelOpen(bool open)
 void TFrmProgramSales::btnSplitApplyClick()
 {
     TPayInfo pay = m_pay;
-    if (!applySplitPayment(pay, splitFields(), price(), m_cust))
+    if (!applySplitPayment(pay, pnlSplit->split(), price(), m_cust))
         return;
     storeSale(pay);
 }

@@ -19,6 +19,7 @@
 
 class DataGrid;
 class QCheckBox;
+class SplitPaymentPanel;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -69,9 +70,6 @@ private:
     Money price() const;
     void payWhole(PayKind kind);
     // Enter in a field of the split panel.
-    void splitFieldEntered(SplitField field);
-    SplitPayment splitFields() const;
-    void showSplitFields(const SplitPayment &split);
     void setSplitPanelOpen(bool open);
     // Stores the sale of the payment record; on success prints and finishes.
     void storeSale(const TPayInfo &pay);
@@ -111,15 +109,7 @@ private:
     QPushButton *btnCard;
     QPushButton *btnEtc;
     QPushButton *btnSplit;
-    QGroupBox *pnlSplit;
-    QLineEdit *edtUsePoint;
-    QLabel *lblPointBalance;
-    QLineEdit *edtSplitCard;
-    QLineEdit *edtSplitCash;
-    QLineEdit *edtSplitMiPay;
-    QLineEdit *edtSplitEtc;
-    QPushButton *btnSplitApply;
-    QPushButton *btnSplitCancel;
+    SplitPaymentPanel *pnlSplit;
     QCheckBox *chkPrintReceipt;
     QCheckBox *chkCloseParent;
     QPushButton *btnCancel;
