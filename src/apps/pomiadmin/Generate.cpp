@@ -154,7 +154,7 @@ struct GoodsDef
     qint64 in, out1, out2, out3;
 };
 
-const std::vector<GoodsDef> &goods()
+const std::vector<GoodsDef> &baseGoods()
 {
     static const std::vector<GoodsDef> g = {
         {u"생수"_s, u"500ml"_s, 300, 1000, 900, 800},
@@ -182,6 +182,28 @@ const std::vector<GoodsDef> &goods()
         {u"수건 대여"_s, u"1회"_s, 0, 500, 500, 500},
         {u"보충제"_s, u"2kg"_s, 35000, 69000, 65000, 60000},
     };
+    return g;
+}
+
+// The base goods (ids 1 to 24) and then each of them again in eleven
+// variants (colours, sizes, flavours) at slightly higher prices: 288 goods,
+// as a centre's shop carries a few hundred.
+const std::vector<GoodsDef> &goods()
+{
+    static const std::vector<GoodsDef> g = [] {
+        static const char16_t *const variants[] = {u"블랙", u"화이트", u"블루", u"레드", u"S", u"L",
+                                                   u"XL",   u"초코",   u"바닐라", u"딸기", u"대용량"};
+        std::vector<GoodsDef> all = baseGoods();
+        int v = 0;
+        for (const char16_t *variant : variants) {
+            ++v;
+            const auto up = [v](qint64 price) { return (price * (100 + 5 * v) / 100 + 50) / 100 * 100; };
+            for (const GoodsDef &b : baseGoods())
+                all.push_back({b.name, b.description + u' ' + QString::fromUtf16(variant), up(b.in), up(b.out1),
+                               up(b.out2), up(b.out3)});
+        }
+        return all;
+    }();
     return g;
 }
 
@@ -725,7 +747,9 @@ void Generator::planGoodsSales()
                 line.goodsId = 0;
                 line.price = 1000 * m_dice.between(1, 10);
             } else {
-                line.goodsId = 1 + m_dice.below(qint64(goods().size()));
+                // Most of what is sold is the plain goods; the variants sell now and then.
+                const qint64 kinds = m_dice.chance(70) ? qint64(baseGoods().size()) : qint64(goods().size());
+                line.goodsId = 1 + m_dice.below(kinds);
                 const GoodsDef &gd = goods()[size_t(line.goodsId - 1)];
                 const int tier = g ? g->danga : 1;
                 line.price = tier == 1 ? gd.out1 : tier == 2 ? gd.out2 : gd.out3;
