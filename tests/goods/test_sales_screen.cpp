@@ -417,6 +417,15 @@ void SalesScreen::basketKeysAndAFailedStore()
     QCOMPARE(sale->basket()[0].qty, 4);
     QCOMPARE(child<QLabel>(sale, u"lblTotal"_s)->text(), u"4,000"_s);
 
+    // A quantity beyond what a line holds goes back to what it was.
+    basket->editCell(0, u"QTY"_s);
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())) && basket->isAncestorOf(editor));
+    editor->selectAll();
+    QTest::keyClicks(editor, u"100000"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(basket->displayText(0, u"QTY"_s), u"4"_s);
+    QCOMPARE(sale->basket()[0].qty, 4);
+
     // The calculator works out the change from the total.
     click(sale, u"btnCalc"_s);
     auto *calc = child<QWidget>(sale, u"pnlCalc"_s);

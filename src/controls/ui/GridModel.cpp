@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 
 using Kind = GridColumn::Kind;
@@ -55,12 +54,8 @@ std::optional<QVariant> editedValue(const GridColumn &column, const QString &typ
     }
     case Kind::Integer: {
         bool ok = false;
-        const qlonglong n = QString(text).remove(u',').toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-            return QVariant(int(n));
-        return QVariant(n);
+        const int n = QString(text).remove(u',').toInt(&ok);
+        return ok ? std::optional<QVariant>(QVariant(n)) : std::nullopt;
     }
     case Kind::Real: {
         bool ok = false;

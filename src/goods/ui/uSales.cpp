@@ -39,6 +39,8 @@ const QString kEnabled = u"ENABLED"_s;
 const QString kGoodsLayout = u"SALESGD"_s;
 const QString kBasketLayout = u"SALESGS"_s;
 constexpr int kMemoLength = 100;
+constexpr Money kMaxPrice = Money::fromUnits(999'999'999);
+constexpr int kMaxQty = 99'999;
 
 // Fields of the two lists.
 const QString kGoodsId = u"GDIDNO"_s;
@@ -430,9 +432,15 @@ void TFrmSales::addUnregistered()
         edtSearch->setFocus();
         return;
     }
+    const Money typed = moneyOf(edtPrice);
+    if (typed > kMaxPrice || typed < -kMaxPrice) {
+        QApplication::beep();
+        edtPrice->selectAll();
+        return;
+    }
     GoodsSaleLine line;
     line.name = name;
-    line.unitPrice = typedLinePrice(moneyOf(edtPrice), m_cust);
+    line.unitPrice = typedLinePrice(typed, m_cust);
     added(addToBasket(m_basket, line), false);
     edtPrice->clear();
 }
@@ -501,12 +509,27 @@ void TFrmSales::basketCellEdited(int row, const QString &field, const QVariant &
         return;
     GoodsSaleLine &line = m_basket[index];
     const bool price = field == kDanga;
-    if (price)
-        line.unitPrice = value.value<Money>();
-    else if (field == kQty)
-        line.qty = value.toInt();
-    else
+    // What a line can hold: a price up to 999,999,999 won, a quantity up to
+    // 99,999 either way. Anything beyond goes back to what it was.
+    if (price) {
+        const Money typed = value.value<Money>();
+        if (typed > kMaxPrice || typed < -kMaxPrice) {
+            grdBasket->setValue(row, field, QVariant::fromValue(line.unitPrice));
+            QApplication::beep();
+            return;
+        }
+        line.unitPrice = typed;
+    } else if (field == kQty) {
+        const int typed = value.toInt();
+        if (typed > kMaxQty || typed < -kMaxQty) {
+            grdBasket->setValue(row, field, line.qty);
+            QApplication::beep();
+            return;
+        }
+        line.qty = typed;
+    } else {
         return;
+    }
     grdBasket->setValue(row, kSumPay, QVariant::fromValue(lineAmount(line)));
     showTotal();
     // Enter on the price goes on to the quantity, on the quantity back to the
