@@ -2,6 +2,7 @@
 
 #include "devices/ui/DeviceScreens.h"
 #include "goods/ui/GoodsScreens.h"
+#include "reports/ui/ReportScreens.h"
 #include "lockers/ui/LockerScreens.h"
 #include "members/ui/MemberScreens.h"
 #include "programs/ui/ProgramScreens.h"
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
         wireProgramScreens(main.navigator(), dm, &main);
         wireLockerScreens(main.navigator(), dm);
         wireGoodsScreens(main.navigator(), dm);
+        wireReportScreens(main.navigator(), dm);
         QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] {
             main.showMaximized();
             main.raise();

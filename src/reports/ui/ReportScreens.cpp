@@ -1,0 +1,16 @@
+#include "reports/ui/ReportScreens.h"
+
+#include "reports/ui/uPayReport.h"
+#include "shell/ui/uMyMenu.h"
+
+#include <QMdiArea>
+
+using namespace Qt::StringLiterals;
+
+void wireReportScreens(TMyMenu &nav, TDm &dm)
+{
+    nav.wireSingle(MenuOp::PayReport, {u"매출 보고서"_s, 8, [&nav, &dm](QWidget *parent) -> QWidget * {
+                                           QObject *mainWindow = nav.mdiArea() ? nav.mdiArea()->window() : nullptr;
+                                           return new TFrmPayReport(dm, mainWindow, parent);
+                                       }});
+}
