@@ -41,8 +41,6 @@ qsizetype addToBasket(QList<GoodsSaleLine> &basket, const GoodsSaleLine &item)
     return basket.size() - 1;
 }
 
-namespace {
-
 PaySplit paySplitOf(const GoodsPayInfo &pay)
 {
     PaySplit split;
@@ -53,8 +51,6 @@ PaySplit paySplitOf(const GoodsPayInfo &pay)
     split.unpaid = pay.MiPay;
     return split;
 }
-
-} // namespace
 
 void applyGoodsWholePayment(GoodsPayInfo &pay, PayKind kind, Money total, const TCustInfo &cust)
 {

@@ -69,6 +69,9 @@ struct GoodsPayInfo
     friend bool operator==(const GoodsPayInfo &, const GoodsPayInfo &) = default;
 };
 
+// How the payment record says the sale was paid.
+PaySplit paySplitOf(const GoodsPayInfo &pay);
+
 // "현금", "카드" or "기타": Salepay and the chosen part are the total, every
 // other part 0, BonusPoint the total × the rate of that kind / 100.
 void applyGoodsWholePayment(GoodsPayInfo &pay, PayKind kind, Money total, const TCustInfo &cust);

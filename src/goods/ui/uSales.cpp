@@ -726,13 +726,7 @@ void TFrmSales::printReceipt(const QDateTime &saleDateTime)
     Money misupay;
     if (!m_dm.GetCustPointAndMisupay(m_cust.CustNo, bonusPoint, misupay))
         return;
-    PaySplit split;
-    split.cash = m_pay.CashPay;
-    split.card = m_pay.CardPay;
-    split.etc = m_pay.EtcPay;
-    split.usePoint = m_pay.UsePoint;
-    split.unpaid = m_pay.MiPay;
-    const TPrnInfo info = memberReceiptInfo(m_cust, misupay, bonusPoint, m_pay.Salepay, split,
+    const TPrnInfo info = memberReceiptInfo(m_cust, misupay, bonusPoint, m_pay.Salepay, paySplitOf(m_pay),
                                             m_dm.LogInInfo().FUserName, saleDateTime, m_pay.SALESCODE);
     if (m_print)
         m_print(info, receiptLines(m_basket));
