@@ -5,6 +5,7 @@
 #include "reports/ui/ReportScreens.h"
 #include "lockers/ui/LockerScreens.h"
 #include "members/ui/MemberScreens.h"
+#include "office/ui/OfficeScreens.h"
 #include "programs/ui/ProgramScreens.h"
 #include "shell/ui/MainMessage.h"
 #include "shell/ui/MessageAsker.h"
@@ -70,6 +71,7 @@ int main(int argc, char *argv[])
         wireLockerScreens(main.navigator(), dm);
         wireGoodsScreens(main.navigator(), dm);
         wireReportScreens(main.navigator(), dm);
+        wireOfficeScreens(main.navigator(), dm);
         QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] {
             main.showMaximized();
             main.raise();

@@ -1,0 +1,7 @@
+#pragma once
+
+class TDm;
+class TMyMenu;
+
+// Puts the office screens (cash book, schedule) into the navigator.
+void wireOfficeScreens(TMyMenu &nav, TDm &dm);
