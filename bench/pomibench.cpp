@@ -21,6 +21,12 @@
 //     sales code, and the stock list as of the day; beside each, the floor of
 //     the same statements prepared once and reused. The sales are committed
 //     as a desk commits them and removed again untimed.
+//
+// (g) the sales and goods reports: the sales report (PayReports) by item for
+//     the reference date's month and for the last whole year before it, the
+//     daily report of that month, the daily reports of the twelve months of
+//     that year, and its monthly report; and every selection of the purchase
+//     and sales report (GoodsReports) for the month.
 
 #include "devices/VisitRules.h"
 #include "devices/VisitStore.h"
@@ -31,6 +37,8 @@
 #include "members/CustGroups.h"
 #include "members/MemberReports.h"
 #include "programs/ProgramReports.h"
+#include "reports/GoodsReports.h"
+#include "reports/PayReports.h"
 #include "store/AppPaths.h"
 #include "store/Asker.h"
 #include "store/Clock.h"
@@ -404,6 +412,60 @@ void timeReports(QTextStream &out, const fb::Attachment &db, const QDate &today,
             timeOne(u"program report %1"_s.arg(s), [&] { return programs.select(s, from, to, today, 5); });
     }
     out << u"    resident memory at the end: %1 MB\n"_s.arg(double(residentKb()) / 1024, 0, 'f', 1);
+}
+
+// (g) The sales report and the purchase and sales report, `runs` times each
+// after one warm-up read.
+void timeSalesReports(QTextStream &out, const fb::Attachment &db, const QDate &today, int runs)
+{
+    const QDate monthFrom(today.year(), today.month(), 1);
+    const QDate monthTo = monthFrom.addMonths(1).addDays(-1);
+    const int year = today.year() - 1;
+    out << u"(g) sales reports, month %1 .. %2, year %3, %4 runs each\n"_s
+               .arg(monthFrom.toString(Qt::ISODate), monthTo.toString(Qt::ISODate))
+               .arg(year)
+               .arg(runs);
+    const auto timeOne = [&](const QString &what, const std::function<qsizetype()> &read) {
+        qsizetype rows = read();
+        std::vector<double> ms;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            rows = read();
+            ms.push_back(msSince(t));
+        }
+        const Figures f = figuresOf(ms);
+        out << u"    %1 %2 rows  median %3 ms  max %4 ms\n"_s.arg(what + u':', -38)
+                   .arg(rows, 6)
+                   .arg(f.median, 8, 'f', 1)
+                   .arg(*std::max_element(ms.begin(), ms.end()), 8, 'f', 1);
+        out.flush();
+    };
+    const PayReports pay(db);
+    timeOne(u"period report, month"_s,
+            [&] { return qsizetype(PayReports::periodDisplayRows(pay.periodReport(monthFrom, monthTo)).size()); });
+    timeOne(u"period report, year"_s, [&] {
+        const auto items = pay.periodReport(QDate(year, 1, 1), QDate(year, 12, 31));
+        return qsizetype(PayReports::periodDisplayRows(items).size());
+    });
+    timeOne(u"daily report, month"_s, [&] { return qsizetype(pay.dailyReport(monthFrom).size()) + 1; });
+    timeOne(u"daily reports, 12 months"_s, [&] {
+        qsizetype rows = 0;
+        for (int m = 1; m <= 12; ++m)
+            rows += qsizetype(pay.dailyReport(QDate(year, m, 1)).size()) + 1;
+        return rows;
+    });
+    timeOne(u"monthly report, year"_s, [&] { return qsizetype(pay.monthlyReport(year).size()) + 1; });
+
+    static const char16_t *const goodsKinds[] = {u"suppliers", u"purchases", u"purchase lines",
+                                                 u"per goods", u"sales",     u"sale lines"};
+    const GoodsReports goods(db);
+    for (int s = GoodsReports::Suppliers; s <= GoodsReports::SaleLines; ++s) {
+        timeOne(u"goods report %1 %2, month"_s.arg(s).arg(QString::fromUtf16(goodsKinds[s])),
+                [&] { return qsizetype(goods.select(s, monthFrom, monthTo).rowCount()); });
+    }
+    out << u"    rows: the rows of each list; those of the sales reports include their \"합계\" row\n"_s;
+    out.flush();
 }
 
 // (f) The goods sale.
@@ -977,6 +1039,8 @@ int main(int argc, char *argv[])
         timeLockers(out, db, now, std::min(iterations, 50));
         if (const int runs = parser.value(goodsRunsOpt).toInt(); runs > 0)
             timeGoods(out, params, db, now, members.front(), runs);
+        if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0)
+            timeSalesReports(out, db, today, runs);
     } catch (const fb::Error &e) {
         out.flush();
         err << e.text() << u'\n';

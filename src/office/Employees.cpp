@@ -19,10 +19,14 @@ GridRows Employees::list() const
 {
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, u"SELECT EMPIDNO, EMPNAME, EMPTEL, EMPHP, EMPJUSO, EMPWTYPE, EMPPAY, "
-                         "(EMPRETIRED = 1) AS EMPRETIRED, EMPSDATE, EMPEDATE FROM TB_EMPLOYEE "
+                         "EMPRETIRED, EMPSDATE, EMPEDATE FROM TB_EMPLOYEE "
                          "ORDER BY EMPIDNO"_s);
     GridRows rows = readGridRows(st);
     tr.commit();
+    // The flag as a tick box.
+    const int retired = rows.columnOf(u"EMPRETIRED"_s);
+    for (QVariantList &row : rows.rows)
+        row[retired] = QVariant(row[retired].toBool());
     return rows;
 }
 

@@ -13,6 +13,8 @@
 #include "lockers/ui/uLockerCode.h"
 #include "members/CustGroups.h"
 #include "members/ui/uCustGroupCode.h"
+#include "office/AccountTitles.h"
+#include "office/ui/uGaejung.h"
 #include "programs/ProgramCodes.h"
 #include "programs/ui/uProgramCode.h"
 #include "store/uDm.h"
@@ -46,6 +48,7 @@ struct Table
     QStringList fieldOrder; // object names, in the order Enter visits them
     QString inUseWarning;
     QString deleteQuestionSuffix;
+    QString deleteQuestion; // the whole question, for a table whose question names no code
     Asker::Icon storeErrorIcon;
     QString storeErrorPrefix;
 };
@@ -172,6 +175,33 @@ Table goodsCodes()
     return t;
 }
 
+Table accountTitles()
+{
+    Table t;
+    t.open = [](TDm &dm) { return std::make_unique<TFrmGaejung>(dm); };
+    t.add = [](TDm &dm, const QString &name) {
+        return AccountTitles(dm.Database()).save({0, name, AccountTitle::kExpense()});
+    };
+    t.use = [](TDm &dm, int id, int n) {
+        fb::runScript(dm.Database(),
+                      u"INSERT INTO TB_ACCOUNT (ACTIDNO, ACTGJIDNO, ACTINPAY) VALUES (%1, %2, 1);"_s.arg(n).arg(id));
+    };
+    t.storedNames = [](TDm &dm) {
+        QStringList names;
+        for (const AccountTitle &a : AccountTitles(dm.Database()).list())
+            names << a.name;
+        return names;
+    };
+    t.fillValid = [](QWidget *screen, const QString &name) { setText(screen, u"edtName"_s, name); };
+    t.nameField = u"GJNAME"_s;
+    t.fieldOrder = {u"edtName"_s, u"cmbGubun"_s};
+    t.inUseWarning = u"사용중인 계정은 삭제할 수 없습니다.\r\n"_s;
+    t.deleteQuestion = u"선택한 계정을 삭제 할까요?"_s;
+    t.storeErrorIcon = Asker::Icon::Error;
+    t.storeErrorPrefix = QString();
+    return t;
+}
+
 const QStringList kLocked = {u"btnAdd"_s, u"btnEdit"_s, u"btnDelete"_s, u"btnRefresh"_s};
 
 CodeTableEditor *editorOf(QWidget *screen)
@@ -213,6 +243,7 @@ private:
         QTest::newRow("programs") << programs();
         QTest::newRow("lockers") << lockers();
         QTest::newRow("goods") << goodsCodes();
+        QTest::newRow("account titles") << accountTitles();
     }
     QStringList messageTexts() const
     {
@@ -306,7 +337,8 @@ void CodeTableScreens::deleteOnlyCodesNothingRefersTo()
     QVERIFY(selectRow(editorOf(screen.get())->grid(), table.nameField, u"빈 코드"_s));
     m_desk->asker.answer(false);
     click(screen.get(), u"btnDelete"_s);
-    QCOMPARE(messageTexts(), QStringList{u"빈 코드"_s + table.deleteQuestionSuffix});
+    QCOMPARE(messageTexts(), QStringList{table.deleteQuestion.isEmpty() ? u"빈 코드"_s + table.deleteQuestionSuffix
+                                                                        : table.deleteQuestion});
     QCOMPARE(m_desk->asker.messages[0].icon, Asker::Icon::Question);
     QCOMPARE(table.storedNames(*m_desk->dm).size(), 3);
 

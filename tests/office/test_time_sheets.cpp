@@ -122,6 +122,10 @@ TEST_F(TimeSheetTest, RetiredEmployeesLeaveTheSheetAndDeletesTakeTheirRecords)
     r.endDate = QDate(2026, 3, 5);
     Employees(db).save(r);
     EXPECT_EQ(*Employees(db).load(emp), r);
+    const GridRows list = Employees(db).list();
+    ASSERT_EQ(list.rows.size(), 2);
+    EXPECT_TRUE(list.value(0, u"EMPRETIRED"_s).toBool()) << list.value(0, u"EMPRETIRED"_s).toString().toStdString();
+    EXPECT_FALSE(list.value(1, u"EMPRETIRED"_s).toBool());
     const GridRows active = sheets.activeEmployees();
     ASSERT_EQ(active.rows.size(), 1);
     EXPECT_EQ(active.value(0, u"EMPIDNO"_s).toInt(), otherId);

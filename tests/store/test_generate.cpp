@@ -2,6 +2,8 @@
 
 #include "Generate.h"
 
+#include "goods/GoodsStock.h"
+#include "store/CheckDigits.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -44,6 +46,9 @@ QByteArray fingerprint(const fb::Attachment &db)
         u"SELECT * FROM TB_LOCKERSALES ORDER BY LKSALESIDNO"_s,
         u"SELECT * FROM TB_SALES ORDER BY SALESIDNO"_s,
         u"SELECT * FROM TB_SALES_DETAIL ORDER BY SDIDNO"_s,
+        u"SELECT * FROM TB_COMPANY ORDER BY COMPANYIDNO"_s,
+        u"SELECT * FROM TB_BUY ORDER BY BUYIDNO"_s,
+        u"SELECT * FROM TB_BUY_DETAIL ORDER BY BDIDNO"_s,
     };
     fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
     for (const QString &sql : queries) {
@@ -180,6 +185,87 @@ TEST(Generate, SampleMembersHoldSeveralProgramsOnTheReferenceDate)
         ASSERT_TRUE(rs.next());
         EXPECT_GE(rs.value(0).toInt(), 4) << m.custId;
     }
+}
+
+// A centre large enough that the goods sell more than their opening stock,
+// so only the purchases keep the stock up.
+TEST(Generate, PurchasesAddUpAndKeepTheStock)
+{
+    Generated g(options(2500, 9));
+    const GeneratedCounts &c = g.result.counts;
+    EXPECT_EQ(c.suppliers, 12);
+    EXPECT_GT(c.purchases, 12 * 2 * 12 * 4);
+    EXPECT_GT(c.purchaseLines, c.purchases);
+    EXPECT_GT(c.supplierPayments, 0);
+
+    const struct
+    {
+        QString sql;
+        qint64 expected;
+    } checks[] = {
+        {u"SELECT COUNT(*) FROM TB_COMPANY"_s, c.suppliers},
+        {u"SELECT COUNT(*) FROM TB_BUY WHERE BITEMS > 0"_s, c.purchases},
+        {u"SELECT COUNT(*) FROM TB_BUY WHERE BITEMS = 0 AND BUYPAY = 0 AND BOUTPAY > 0"_s, c.supplierPayments},
+        {u"SELECT COUNT(*) FROM TB_BUY_DETAIL"_s, c.purchaseLines},
+        // Every purchase is the sum of its lines, numbered from 1, of its
+        // supplier, with 1 to 6 lines of goods at their purchase price, and
+        // never paid beyond its amount.
+        {uR"(SELECT COUNT(*) FROM TB_BUY B WHERE B.BUYPAY <> COALESCE((SELECT SUM(BDBUYPAY) FROM TB_BUY_DETAIL
+                 WHERE BDCODE = B.BCODE), 0)
+             OR B.BITEMS <> (SELECT COUNT(*) FROM TB_BUY_DETAIL WHERE BDCODE = B.BCODE)
+             OR B.BITEMS <> COALESCE((SELECT MAX(BDINDX) FROM TB_BUY_DETAIL WHERE BDCODE = B.BCODE), 0)
+             OR B.BITEMS > 6 OR B.BOUTPAY < 0 OR (B.BITEMS > 0 AND B.BOUTPAY > B.BUYPAY)
+             OR B.BYOIL IS NULL OR B.BDAMDANG IS NULL
+             OR EXISTS (SELECT 1 FROM TB_BUY_DETAIL D LEFT JOIN TB_GOODSCODE G ON G.GDIDNO = D.BDGDCODE
+                 WHERE D.BDCODE = B.BCODE AND (D.BDCOMPIDNO <> B.BCOMPIDNO OR G.GDINPAY IS DISTINCT FROM D.BDANGA
+                 OR D.BDBUYPAY <> D.BDANGA * D.BDQTY OR D.BDQTY <= 0)))"_s,
+         0},
+        // Buy codes are unique, of their own day, and the day's counter stands at its last serial.
+        {u"SELECT COUNT(*) - COUNT(DISTINCT BCODE) FROM TB_BUY"_s, 0},
+        {uR"(SELECT COUNT(*) FROM TB_BUY WHERE CHAR_LENGTH(BCODE) <> 14
+             OR SUBSTRING(BCODE FROM 1 FOR 8) <> LPAD(EXTRACT(YEAR FROM BDATE), 4, '0')
+                || LPAD(EXTRACT(MONTH FROM BDATE), 2, '0') || LPAD(EXTRACT(DAY FROM BDATE), 2, '0')
+             OR CAST(SUBSTRING(BCODE FROM 9) AS INTEGER) > (SELECT BQTY FROM TB_BUYCODE
+                 WHERE BYMDCODE = CAST(BDATE AS DATE)))"_s,
+         0},
+        {uR"(SELECT COUNT(*) FROM TB_BUYCODE WHERE BQTY <>
+             (SELECT COUNT(*) FROM TB_BUY WHERE CAST(BDATE AS DATE) = BYMDCODE))"_s,
+         0},
+        // Some purchases are paid in part or not at all.
+        {u"SELECT SIGN(COUNT(*)) FROM TB_BUY WHERE BITEMS > 0 AND BOUTPAY < BUYPAY"_s, 1},
+        {u"SELECT GEN_ID(GEN_TB_COMPANY_IDNO, 0) - MAX(COMPANYIDNO) FROM TB_COMPANY"_s, 0},
+        {u"SELECT GEN_ID(GEN_TB_BUY_IDNO, 0) - MAX(BUYIDNO) FROM TB_BUY"_s, 0},
+        {u"SELECT GEN_ID(GEN_TB_BUY_DETAIL_IDNO, 0) - MAX(BDIDNO) FROM TB_BUY_DETAIL"_s, 0},
+        // The sales alone would empty the shelves of some goods.
+        {uR"(SELECT SIGN(COUNT(*)) FROM TB_GOODSCODE G WHERE G.GDINITQTY <
+             (SELECT SUM(SDQTY) FROM TB_SALES_DETAIL WHERE SDGDCODE = G.GDIDNO))"_s,
+         1},
+    };
+    for (const auto &t : checks)
+        EXPECT_EQ(scalar(g.db, t.sql), t.expected) << t.sql.toStdString();
+
+    {
+        fb::Transaction tr(g.db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT SANO, SANGHO FROM TB_COMPANY"_s);
+        fb::ResultSet rs = st.query();
+        while (rs.next())
+            EXPECT_TRUE(IsValidBusinessNo(rs.value(0).toText())) << rs.value(1).toText().toStdString();
+    }
+    // The stock of every goods item is at or above zero on the reference day,
+    const GridRows stock = GoodsStock(g.db).asOf(kToday);
+    ASSERT_EQ(stock.rows.size(), qsizetype(c.goodsCodes));
+    for (int row = 0; row < stock.rows.size(); ++row)
+        EXPECT_GE(stock.value(row, u"JQTY"_s).toLongLong(), 0) << "goods " << stock.value(row, u"GDIDNO"_s).toInt();
+    // and at the end of every day before it.
+    EXPECT_EQ(scalar(g.db, uR"(WITH MOVES AS (
+            SELECT D.BDGDCODE AS GOODS, CAST(B.BDATE AS DATE) AS ON_DAY, D.BDQTY AS QTY
+                FROM TB_BUY B JOIN TB_BUY_DETAIL D ON D.BDCODE = B.BCODE
+            UNION ALL SELECT D.SDGDCODE, CAST(S.SDATETIME AS DATE), -D.SDQTY
+                FROM TB_SALES S JOIN TB_SALES_DETAIL D ON D.SDCODE = S.SALECODE),
+          DAYS AS (SELECT GOODS, ON_DAY, SUM(QTY) AS QTY FROM MOVES GROUP BY GOODS, ON_DAY),
+          RUNNING AS (SELECT GOODS, SUM(QTY) OVER (PARTITION BY GOODS ORDER BY ON_DAY) AS QTY FROM DAYS)
+        SELECT COUNT(*) FROM RUNNING R JOIN TB_GOODSCODE G ON G.GDIDNO = R.GOODS WHERE G.GDINITQTY + R.QTY < 0)"_s),
+              0);
 }
 
 TEST(Generate, RefusesADatabaseThatHasMembers)

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -38,16 +39,26 @@ void TestHttpServer::serve(QTcpSocket *socket)
             return;
         socket->setProperty("answered", true);
         ++requests;
+        requestHeads.append(request.left(request.indexOf("\r\n\r\n")));
         const QByteArray path = request.left(request.indexOf("\r\n")).split(' ').value(1);
+        std::optional<Reply> handled = handler ? handler(path) : std::nullopt;
         const auto found = files.find(path);
-        const Reply reply = found != files.end() ? found->second : Reply{404, "not found", {}};
+        const Reply reply = handled ? *handled : found != files.end() ? found->second : Reply{404, "not found", {}};
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status)
                           + (reply.status == 200 ? " OK" : reply.status == 404 ? " Not Found" : " Found")
                           + "\r\nContent-Length: " + QByteArray::number(reply.body.size())
                           + "\r\nConnection: close\r\n";
         if (!reply.location.isEmpty())
             head += "Location: " + reply.location + "\r\n";
-        socket->write(head + "\r\n" + reply.body);
+        const QByteArray answer = head + "\r\n" + reply.body;
+        if (reply.delayMs > 0) {
+            QTimer::singleShot(reply.delayMs, socket, [socket, answer] {
+                socket->write(answer);
+                socket->disconnectFromHost();
+            });
+            return;
+        }
+        socket->write(answer);
         socket->disconnectFromHost();
     });
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests: one request per connection,
 // the files of a map, 404 for anything else.
@@ -16,6 +19,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray location; // for a redirect
+        int delayMs = 0;     // the answer leaves this long after the request arrived
     };
 
     TestHttpServer();
@@ -26,6 +30,11 @@ public:
 
     std::map<QByteArray, Reply> files;
     int requests = 0;
+    // Asked first with the whole request target (path and query); no answer
+    // falls through to the files.
+    std::function<std::optional<Reply>(const QByteArray &target)> handler;
+    // The request line and headers of every request, in order.
+    QList<QByteArray> requestHeads;
 
 private:
     void serve(QTcpSocket *socket);

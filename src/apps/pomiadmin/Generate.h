@@ -2,7 +2,8 @@
 
 // Fills an empty database with a made-up centre of a given size: members,
 // program codes and sales with pauses and refunds, check-ins, lockers and their
-// rentals, goods and goods sales with lines, payments on account. The same
+// rentals, goods and goods sales with lines, payments on account, suppliers
+// with purchases and payments to them. The same
 // seed gives the same rows; member totals agree with the documents.
 
 #include "store/FbClient.h"
@@ -41,6 +42,10 @@ struct GeneratedCounts
     qint64 goodsSales = 0;
     qint64 goodsLines = 0;
     qint64 payments = 0;
+    qint64 suppliers = 0;
+    qint64 purchases = 0;        // TB_BUY rows with lines
+    qint64 purchaseLines = 0;
+    qint64 supplierPayments = 0; // TB_BUY rows without lines
 };
 
 // A member with several programs valid on the reference date.

@@ -1,5 +1,8 @@
 #include "goods/ui/GoodsScreens.h"
 
+#include "goods/ui/uCompanyBuyInfo.h"
+#include "goods/ui/uCompanyInfo.h"
+#include "goods/ui/uFindCompany.h"
 #include "goods/ui/uGoodsCode.h"
 #include "goods/ui/uSales.h"
 #include "goods/ui/uViewGoodsJaego.h"
@@ -10,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -42,4 +47,30 @@ void wireGoodsScreens(TMyMenu &nav, TDm &dm)
         });
         return screen;
     });
+
+    // Suppliers: the picker, the account window (one per supplier) and the
+    // record of a new supplier, its name asked for by the navigator.
+    nav.wireFinder(MenuOp::FindCompany, [&dm, &nav](const QString &, QWidget *owner) {
+        TFrmFindCompany finder(dm, owner);
+        if (!finder.load() || nav.runDialog(finder) != QDialog::Accepted)
+            return 0;
+        return finder.chosenId();
+    });
+    TMyMenu::RecordScreens suppliers;
+    suppliers.tabIcon = 6;
+    suppliers.newTabIcon = 7;
+    suppliers.openExisting = [&nav, &dm](int id, QWidget *parent) -> QWidget * {
+        QObject *mainWindow = nav.mdiArea() ? nav.mdiArea()->window() : nullptr;
+        auto screen = std::make_unique<TFrmCompanyBuyInfo>(dm, mainWindow, parent);
+        if (!screen->openCompany(id))
+            return nullptr;
+        return screen.release();
+    };
+    suppliers.openNew = [&nav, &dm](const QString &name, const QString &, QWidget *parent) -> QWidget * {
+        QObject *mainWindow = nav.mdiArea() ? nav.mdiArea()->window() : nullptr;
+        auto *screen = new TFrmCompanyInfo(dm, mainWindow, parent);
+        screen->openNew(name);
+        return screen;
+    };
+    nav.wireSuppliers(suppliers);
 }

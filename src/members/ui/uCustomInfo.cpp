@@ -7,6 +7,7 @@
 #include "members/ui/uCapture.h"
 #include "members/ui/uCustNoBarcode.h"
 #include "members/uSolarLunar.h"
+#include "office/ui/uFindZipcode.h"
 #include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/DateText.h"
@@ -205,11 +206,8 @@ void TFrmCustomInfo::buildFields()
     m_btnCardNo->setToolTip(u"카드번호 자동으로 만들기"_s);
     m_btnBarcode = plainButton(u"바코드"_s, u"btnBarcode"_s, this);
     m_btnSms = plainButton(u"문자"_s, u"btnSms"_s, this);
-    // The address search screen comes with the address book.
     m_btnHomeSearch = plainButton(u"검색"_s, u"btnHomeSearch"_s, this);
     m_btnOfficeSearch = plainButton(u"검색"_s, u"btnOfficeSearch"_s, this);
-    m_btnHomeSearch->setEnabled(false);
-    m_btnOfficeSearch->setEnabled(false);
 
     const auto row = [this](std::initializer_list<QWidget *> widgets) {
         auto *box = new QHBoxLayout;
@@ -296,6 +294,22 @@ void TFrmCustomInfo::buildButtons()
     connect(m_btnCardNo, &QPushButton::clicked, this, &TFrmCustomInfo::btnCardNoClick);
     connect(m_btnBarcode, &QPushButton::clicked, this, &TFrmCustomInfo::btnBarcodeClick);
     connect(m_btnSms, &QPushButton::clicked, this, &TFrmCustomInfo::btnSmsClick);
+    // The address search: the chosen address goes into the home or the workplace fields.
+    const auto searchAddress = [this](QLineEdit *zip, QLineEdit *juso1, QLineEdit *juso2) {
+        TFrmFindZipcode dialog(m_dm, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        zip->setText(dialog.chosenZipcode());
+        juso1->setText(dialog.chosenLine1());
+        juso2->setText(dialog.chosenLine2());
+        juso1->setFocus();
+        juso1->end(false);
+        setChanged();
+    };
+    connect(m_btnHomeSearch, &QPushButton::clicked, this,
+            [this, searchAddress] { searchAddress(m_homeZip, m_homeJuso1, m_homeJuso2); });
+    connect(m_btnOfficeSearch, &QPushButton::clicked, this,
+            [this, searchAddress] { searchAddress(m_officeZip, m_officeJuso1, m_officeJuso2); });
 }
 
 void TFrmCustomInfo::loadGroups()

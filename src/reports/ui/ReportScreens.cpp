@@ -1,5 +1,6 @@
 #include "reports/ui/ReportScreens.h"
 
+#include "reports/ui/uGoodsReport.h"
 #include "reports/ui/uPayReport.h"
 #include "shell/ui/uMyMenu.h"
 
@@ -13,4 +14,10 @@ void wireReportScreens(TMyMenu &nav, TDm &dm)
                                            QObject *mainWindow = nav.mdiArea() ? nav.mdiArea()->window() : nullptr;
                                            return new TFrmPayReport(dm, mainWindow, parent);
                                        }});
+    nav.wireSingle(MenuOp::GoodsReport, {u"매입/매출 보고서"_s, 8, [&nav, &dm](QWidget *parent) -> QWidget * {
+                                             QObject *mainWindow = nav.mdiArea() ? nav.mdiArea()->window() : nullptr;
+                                             auto *screen = new TFrmGoodsReport(dm, mainWindow, parent);
+                                             screen->setHooks(downloadingListHooks(nav.downloader()));
+                                             return screen;
+                                         }});
 }

@@ -6,6 +6,7 @@
 #include "store/FbError.h"
 #include "store/uDm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -120,6 +121,7 @@ ReportWindow::ReportWindow(TDm &dm, Setup setup, QWidget *parent)
     layout->addLayout(m_toolBar);
     layout->addWidget(m_grid, 1);
 
+    connect(m_grid, &DataGrid::currentRowChanged, this, &ReportWindow::updateRowActions);
     connect(cbReport, &QComboBox::activated, this, &ReportWindow::choose);
     connect(btnOpen, &QPushButton::clicked, this, &ReportWindow::btnOpenClick);
     connect(btnKeep, &QPushButton::clicked, this, &ReportWindow::btnKeepClick);
@@ -244,6 +246,36 @@ void ReportWindow::updateButtons()
     btnPrint->setEnabled(open);
     btnSms->setEnabled(open && selection->sms);
     btnLabel->setEnabled(open && selection->labels);
+    updateRowActions();
+}
+
+QAction *ReportWindow::addRowAction(const QString &text, const QString &name,
+                                    std::function<bool(int selection, int row)> enabledFor)
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    m_rowActions.append({action, std::move(enabledFor)});
+    m_grid->addContextAction(action);
+    updateRowActions();
+    return action;
+}
+
+bool ReportWindow::rowActionAllowed(const QAction *action) const
+{
+    const int row = m_grid->currentRow();
+    if (m_selection < 0 || row < 0)
+        return false;
+    for (const auto &[a, enabledFor] : m_rowActions) {
+        if (a == action)
+            return enabledFor(m_selection, row);
+    }
+    return false;
+}
+
+void ReportWindow::updateRowActions()
+{
+    for (const auto &entry : std::as_const(m_rowActions))
+        entry.first->setEnabled(rowActionAllowed(entry.first));
 }
 
 void ReportWindow::btnKeepClick()

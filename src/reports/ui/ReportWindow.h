@@ -27,9 +27,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 class DataGrid;
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
@@ -111,6 +114,14 @@ protected:
     void showRows(int index, GridTable rows);
     // The tool bar, for a screen's own controls.
     QHBoxLayout *toolBar() const { return m_toolBar; }
+    // An entry of the list's context menu, above "필드 감추기", that acts on
+    // the current row (connect its triggered()). It is enabled while a
+    // selection is shown and a row is current for which enabledFor(selection,
+    // row) is true, and follows the current row and every reading.
+    QAction *addRowAction(const QString &text, const QString &name,
+                          std::function<bool(int selection, int row)> enabledFor);
+    // True when the entry's rule allows it on the current row now.
+    bool rowActionAllowed(const QAction *action) const;
     // The section of the selection's column layout ("CUSTREPORT001").
     virtual QString layoutSection(int index) const;
     void showEvent(QShowEvent *event) override;
@@ -122,11 +133,13 @@ protected:
 private:
     QList<GridColumn> columnsOf(const GridTable &table, const ReportSelection &selection) const;
     void updateButtons();
+    void updateRowActions();
     QWidget *frameWidget();
 
     DataGrid *m_grid;
     QHBoxLayout *m_toolBar;
     ListActionHooks m_hooks;
+    QList<std::pair<QAction *, std::function<bool(int, int)>>> m_rowActions;
     int m_selection = -1;
     bool m_placed = false;
 };

@@ -1,0 +1,102 @@
+#pragma once
+
+// The purchase entry ("상품매입"), shown inside a supplier's account: goods
+// go into the basket by name search or by the scanner at the goods list at
+// their purchase price, prices and quantities are adjusted in the basket,
+// and "적용" stores the purchase with what is paid at once. finished() tells
+// the account how it ended (the account deletes the screen).
+
+#include "goods/Purchases.h"
+#include "programs/ui/EmbeddedSale.h"
+
+#include <QList>
+
+class CalculatorPanel;
+class DataGrid;
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDm;
+
+class TFrmBuy : public EmbeddedSale
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmBuy(TDm &dm, QWidget *parent = nullptr);
+    ~TFrmBuy() override;
+
+    // A new purchase from that supplier, dated today.
+    void setNew(int companyId);
+    // Edit of the stored purchase with that code: basket, date, paid amount
+    // and memo as stored. False when there is no such purchase (or it could
+    // not be read; the error has been shown).
+    bool loadPurchase(const QString &buyCode);
+    bool isEdit() const { return m_isEdit; }
+
+    const QList<PurchaseLine> &basket() const { return m_basket; }
+    Money total() const;
+
+private slots:
+    void btnApplyClick();
+    void btnCancelClick();
+    void actPrintBarcodeClick();
+
+private:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void searchByName();
+    void scan(const QString &barcode);
+    void showGoods();
+    void addGoodsRow(int row);
+    void addUnregistered();
+    void showBasket(qsizetype current);
+    void showTotal();
+    void basketCellEdited(int row, const QString &field, const QVariant &value);
+    qsizetype basketIndex(int row) const;
+    int basketRow(qsizetype index) const;
+    void changeQty(int delta);
+    void removeLine();
+    void setUnregisteredMode(bool on);
+    void paidEdited();
+    void finish(SaleFinish how);
+    void readOptions();
+    void writeOptions();
+
+    TDm &m_dm;
+    QList<PurchaseLine> m_basket;
+    QList<BuyGoodsRow> m_goods;
+    QString m_scan; // what the scanner typed at the goods list so far
+    Money m_paid;   // "매입 결제 금액" as last accepted
+    bool m_optionsRead = false;
+    bool m_finished = false;
+    // TBuyInfo: the stored purchase being edited.
+    bool m_isEdit = false;
+    QString m_buyCode;
+    int m_orgItemCnt = 0;
+    int m_companyId = 0;
+
+    QLineEdit *edtSearch;
+    QCheckBox *chkUnregistered;
+    QCheckBox *chkCloseParent;
+    QLabel *lblPrice;
+    QLineEdit *edtPrice;
+    DataGrid *grdGoods;
+    DataGrid *grdBasket;
+    QAction *actPrintBarcode;
+    QPushButton *btnQtyMinus;
+    QPushButton *btnQtyPlus;
+    QPushButton *btnDelete;
+    QLabel *lblTotal;
+    QLineEdit *edtPaid;
+    QDateEdit *dtBuyDate;
+    QLineEdit *edtMemo;
+    QPushButton *btnCalc;
+    CalculatorPanel *pnlCalc;
+    QPushButton *btnApply;
+    QPushButton *btnCancel;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+// The cash book (TB_ACCOUNT): the centre's other income and expenses under
+// its account titles (TB_GAEJUNG). The entries of a period with the balance
+// before the start day and the balance after each entry, the sums of a period
+// per title, per day and per day and title, the batch store of prepared
+// entries, the change of one entry and its delete. Each call runs in a
+// transaction of its own; failures are thrown as fb::Error.
+//
+// A period is the days from..to: ACTDATETIME in [from 00:00, to + 1 day 00:00).
+
+#include "store/FbClient.h"
+#include "store/GridRows.h"
+#include "store/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// An entry as the batch entry and the change of one entry write it. An entry
+// may carry both an income and an expense; the amounts are stored as whole
+// units, rounded half away from zero.
+struct CashEntry
+{
+    int id = 0;      // ACTIDNO; 0 for a new entry
+    int titleId = 0; // ACTGJIDNO
+    QDateTime at;    // ACTDATETIME, to the second
+    Money income;    // ACTINPAY
+    Money expense;   // ACTOUTPAY
+    QString remark;  // ACTBIGO, at most 100 characters
+};
+
+// The entries of a period.
+struct CashBookPeriod
+{
+    Money opening; // income − expense of every entry before the start day
+    // ACTIDNO, ACTGJIDNO, ACTDATETIME, ACTINPAY, ACTOUTPAY, JANPAY (the balance
+    // after the row), ACTBIGO, ACTDAMDANG, GJNAME, GJGUBUN; by ACTDATETIME, ACTIDNO.
+    GridRows rows;
+};
+
+class CashBook
+{
+public:
+    // The sums of a period.
+    enum class Summary {
+        ByTitle,      // ACTGJIDNO, GJNAME, ACTINPAY, ACTOUTPAY; by ACTGJIDNO
+        ByDay,        // CDATE, ACTINPAY, ACTOUTPAY; by CDATE
+        ByDayAndTitle // CDATE, ACTGJIDNO, GJNAME, ACTINPAY, ACTOUTPAY; by CDATE, ACTGJIDNO
+    };
+
+    // What a remark may hold; the column is wider.
+    static constexpr int kRemarkLength = 100;
+
+    explicit CashBook(const fb::Attachment &db);
+
+    CashBookPeriod entries(const QDate &from, const QDate &to) const;
+    GridRows summary(Summary kind, const QDate &from, const QDate &to) const;
+
+    // Stores the prepared entries in one transaction, each with a new id from
+    // GEN_TB_ACCOUNT_IDNO and the operator's name as ACTDAMDANG: all of them
+    // or none. Returns the ids in the order of the entries.
+    QList<int> store(const QList<CashEntry> &entries, const QString &damdang) const;
+    // Changes the entry entry.id: title, time, amounts, remark, and the name
+    // of the operator who changes it as ACTDAMDANG.
+    void update(const CashEntry &entry, const QString &damdang) const;
+    void remove(int id) const;
+
+private:
+    const fb::Attachment &m_db;
+};
