@@ -66,7 +66,7 @@ struct PurchaseRecord
     QString memo;           // BBIGO
     QString damdang;        // BDAMDANG
     int items = 0;          // BITEMS
-    QList<PurchaseLine> lines; // with the goods' current name, spec, barcode and flag
+    QList<PurchaseLine> lines; // with the goods' current name, size or grade, barcode and flag
 };
 
 // A goods item as the purchase screen's goods list shows it.
