@@ -53,3 +53,15 @@ add_library(XlsxWriter::XlsxWriter UNKNOWN IMPORTED)
 set_target_properties(XlsxWriter::XlsxWriter PROPERTIES
     IMPORTED_LOCATION "${XLSXWRITER_LIBRARY}"
     INTERFACE_INCLUDE_DIRECTORIES "${XLSXWRITER_INCLUDE_DIR}")
+
+# libzip writes and reads the local backup archives (AES-256). Found by hand:
+# Debian's package config names tools that are in another package.
+find_path(LIBZIP_INCLUDE_DIR zip.h REQUIRED)
+find_library(LIBZIP_LIBRARY NAMES zip REQUIRED)
+add_library(LibZip::Zip UNKNOWN IMPORTED)
+set_target_properties(LibZip::Zip PROPERTIES
+    IMPORTED_LOCATION "${LIBZIP_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${LIBZIP_INCLUDE_DIR}")
+
+# libcurl sends backups to FTP servers.
+find_package(CURL REQUIRED)

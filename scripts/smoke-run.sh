@@ -75,6 +75,15 @@ wait_window() {
     return 1
 }
 
+# The main window closes after POMI_SMOKE_SECONDS; in standalone mode the
+# local backup dialog comes up, and Enter makes the backup and closes it.
+backup_on_close() {
+    dialog=$(wait_window "데이터 백업" 30) || fail "no backup dialog on closing$1"
+    sleep 0.5
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    xdotool key Return
+}
+
 # Logs in and waits for the main window. Keys go to the window that has the
 # input focus, and with no window manager nothing hands it over, so the login
 # dialog is given the focus first. A login that did not take (keys lost while
@@ -130,6 +139,7 @@ import -window root "$smoke/main-window.png"
 
 grep -q '^TYPE=1' "$smoke/bin/pomispt.conf" || { echo "smoke: standalone mode not stored" >&2; exit 1; }
 
+backup_on_close ""
 status=0
 wait "$app" || status=$?
 app=
@@ -139,6 +149,13 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 echo "smoke: login, main window and exit fine; screenshot $smoke/main-window.png"
+
+# Closing left a checked archive of the database in the backup folder.
+archive=$(ls "$smoke"/bin/backup/*.zip 2>/dev/null | head -n 1)
+[ -n "$archive" ] || { echo "smoke: no backup archive after closing" >&2; cat "$smoke/pomispt.log" >&2; exit 1; }
+grep -q "백업 검증 완료" "$archive.txt" || { echo "smoke: the backup was not verified" >&2; cat "$archive.txt" >&2; exit 1; }
+7z t "$archive" >/dev/null || { echo "smoke: 7z cannot read $archive" >&2; exit 1; }
+echo "smoke: closing left the checked archive $(basename "$archive")"
 
 # ---------------------------------------------------------------- a visit at the entrance
 db="$smoke/data/data_pomispt.fdb"
@@ -180,6 +197,7 @@ if wait_window "방문체크" 10 >/dev/null; then
     import -window root "$smoke/visit.png" || true
 fi
 
+backup_on_close " after the visit"
 status=0
 wait "$app" || status=$?
 app=

@@ -1,8 +1,8 @@
 #include "office/AddressSearch.h"
 
 #include "store/InstallSettings.h"
+#include "store/NetLookup.h"
 
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,19 +17,6 @@ const QByteArray kRequestPath = QByteArrayLiteral(
     "/postal/retrieveNewAdressAreaCdSearchAllService/retrieveNewAdressAreaCdSearchAllService/"
     "getNewAddressListAreaCdSearchAll");
 
-// https everywhere; plain http only to this machine, where nothing crosses a network.
-bool transportAllowed(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"https"_s)
-        return !url.host().isEmpty();
-    if (scheme != u"http"_s)
-        return false;
-    if (url.host().compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress address;
-    return address.setAddress(url.host()) && address.isLoopback();
-}
 
 int numberOf(const QString &text)
 {

@@ -3,9 +3,9 @@
 #include "BuildVersion.h"
 #include "shell/DownloadCheck.h"
 #include "store/InstallSettings.h"
+#include "store/NetLookup.h"
 
 #include <QFile>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -20,19 +20,6 @@ constexpr qint64 kMaxSideFileBytes = 4096; // a digest line or a signature
 constexpr int kMaxRedirects = 5;
 constexpr int kTransferTimeoutMs = 30000; // without any data
 
-// https everywhere; plain http only to this machine.
-bool transportAllowed(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"https"_s)
-        return !url.host().isEmpty();
-    if (scheme != u"http"_s)
-        return false;
-    if (url.host().compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress address;
-    return address.setAddress(url.host()) && address.isLoopback();
-}
 
 QUrl besideUrl(const QUrl &url, const QString &suffix)
 {

@@ -1,5 +1,6 @@
 #include "store/FbClient.h"
 
+#include "store/FbInternals.h"
 #include "store/SqlText.h"
 
 #include <firebird/Interface.h>
@@ -14,23 +15,18 @@ using namespace Qt::StringLiterals;
 
 namespace fb {
 
+using detail::master;
+using detail::Status;
+using detail::toError;
+using detail::util;
+using detail::Xpb;
+
 namespace {
 
 // The character set id of UTF8; not in the public headers.
 constexpr unsigned kUtf8CharSet = 4;
 constexpr unsigned kOctetsCharSet = 1;
 constexpr unsigned kDialect = 3;
-
-IMaster *master()
-{
-    static IMaster *m = fb_get_master_interface();
-    return m;
-}
-
-IUtil *util()
-{
-    return master()->getUtilInterface();
-}
 
 // A text with an unpaired surrogate has no UTF-8 form: converted, it would
 // reach the database with '?' in its place. Refused where it is bound.
@@ -40,112 +36,6 @@ const Value &storable(const Value &value)
         throw Error(u"입력한 글자 중 저장할 수 없는 문자가 있습니다."_s);
     return value;
 }
-
-// A status object that frees itself.
-class Status
-{
-public:
-    Status() : m_raw(master()->getStatus()), m_wrap(m_raw) {}
-    ~Status() { m_raw->dispose(); }
-    CheckStatusWrapper *operator&() { return &m_wrap; }
-    bool failed() const { return (m_wrap.getState() & IStatus::STATE_ERRORS) != 0; }
-    IStatus *raw() { return &m_wrap; }
-
-private:
-    IStatus *m_raw;
-    CheckStatusWrapper m_wrap;
-};
-
-Error toError(IStatus *status, Error::Stage stage, const QString &context = {})
-{
-    char text[4096] = {};
-    util()->formatStatus(text, sizeof text - 1, status);
-    std::vector<long> codes;
-    QString sqlState;
-    const intptr_t *p = status->getErrors();
-    while (p && *p != isc_arg_end) {
-        const intptr_t type = *p++;
-        switch (type) {
-        case isc_arg_gds:
-            codes.push_back(long(*p++));
-            break;
-        case isc_arg_cstring:
-            p += 2;
-            break;
-        case isc_arg_sql_state:
-            sqlState = QString::fromLatin1(reinterpret_cast<const char *>(*p++));
-            break;
-        default:
-            ++p;
-            break;
-        }
-    }
-    if (sqlState.isEmpty() && !codes.empty()) {
-        char state[6] = {};
-        fb_sqlstate(state, status->getErrors());
-        sqlState = QString::fromLatin1(state);
-    }
-    QString message = QString::fromUtf8(text);
-    if (!context.isEmpty())
-        message = context + u": "_s + message;
-    return Error(message, std::move(codes), sqlState, stage);
-}
-
-class Xpb
-{
-public:
-    explicit Xpb(unsigned kind)
-    {
-        Status st;
-        m_b = util()->getXpbBuilder(&st, kind, nullptr, 0);
-        if (st.failed())
-            throw toError(st.raw(), Error::Stage::Connect);
-    }
-    ~Xpb() { m_b->dispose(); }
-    Xpb(const Xpb &) = delete;
-    Xpb &operator=(const Xpb &) = delete;
-
-    void tag(unsigned char t)
-    {
-        Status st;
-        m_b->insertTag(&st, t);
-        check(st);
-    }
-    void integer(unsigned char t, int v)
-    {
-        Status st;
-        m_b->insertInt(&st, t, v);
-        check(st);
-    }
-    void text(unsigned char t, const QString &v)
-    {
-        Status st;
-        m_b->insertString(&st, t, v.toUtf8().constData());
-        check(st);
-    }
-    const unsigned char *buffer()
-    {
-        Status st;
-        auto b = m_b->getBuffer(&st);
-        check(st);
-        return b;
-    }
-    unsigned length()
-    {
-        Status st;
-        auto l = m_b->getBufferLength(&st);
-        check(st);
-        return l;
-    }
-
-private:
-    static void check(Status &st)
-    {
-        if (st.failed())
-            throw toError(st.raw(), Error::Stage::Connect);
-    }
-    IXpbBuilder *m_b = nullptr;
-};
 
 } // namespace
 

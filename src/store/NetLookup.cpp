@@ -3,6 +3,9 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -47,4 +50,19 @@ QString GetHostNameFromIP(const QString &ip)
     if (info.error() != QHostInfo::NoError || info.hostName() == address.toString())
         return {};
     return info.hostName();
+}
+
+bool transportAllowed(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"https"_s)
+        return !url.host().isEmpty();
+    if (scheme != u"http"_s)
+        return false;
+    if (url.host().compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress address;
+    return address.setAddress(url.host()) && address.isLoopback();
 }

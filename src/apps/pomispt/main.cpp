@@ -1,5 +1,6 @@
 // pomispt: the desk program.
 
+#include "backup/ui/BackupScreens.h"
 #include "devices/ui/DeviceScreens.h"
 #include "goods/ui/GoodsScreens.h"
 #include "reports/ui/ReportScreens.h"
@@ -72,6 +73,7 @@ int main(int argc, char *argv[])
         wireGoodsScreens(main.navigator(), dm);
         wireReportScreens(main.navigator(), dm);
         wireOfficeScreens(main.navigator(), dm);
+        wireBackupScreens(main.navigator(), dm);
         QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] {
             main.showMaximized();
             main.raise();

@@ -4,6 +4,8 @@
 
 #include "shell/Operators.h"
 #include "store/uDm.h"
+#include "utility/UpdateCheck.h"
+#include "utility/UpdateInfo.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSvgRenderer>
@@ -25,6 +28,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kErrorTitle = u"오류 메세지"_s;
+// The desk program's file, which the utility replaces.
+const QString kDeskProgram = u"pomispt"_s;
 
 // The dialog's panel: the login picture behind the fields, and its own edge
 // since the dialog has no window frame.
@@ -51,6 +56,10 @@ private:
 
 TFrmLogIn::TFrmLogIn(TDm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
+    m_updateCheck = [this] { startUpdateCheck(); };
+    m_startProgram = [](const QString &program, const QStringList &args, const QString &folder) {
+        return QProcess::startDetached(program, args, folder);
+    };
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     setWindowTitle(u"로그인"_s); // not drawn (no frame), but names the window to the system
@@ -174,6 +183,35 @@ void TFrmLogIn::showEvent(QShowEvent *event)
     centre();
     if (m_updateCheck)
         QTimer::singleShot(0, this, [this] { m_updateCheck(); });
+}
+
+void TFrmLogIn::startUpdateCheck()
+{
+    const QUrl info = updateInfoUrl(m_dm.install(), u"pomispt.inf"_s);
+    if (info.isEmpty() || m_check)
+        return;
+    m_check = new UpdateCheck(this);
+    connect(m_check, &UpdateCheck::finished, this, &TFrmLogIn::updateChecked);
+    m_check->start(info, kDeskProgramVersion);
+}
+
+void TFrmLogIn::updateChecked()
+{
+    // Logged in meanwhile: the question waits for the next login.
+    if (m_check->outcome() != UpdateCheck::Outcome::Newer || !isVisible())
+        return;
+    const QString notice = m_check->info().notice.isEmpty()
+                               ? u"포미 고객관리의 새 버전이 출시되었습니다.\r\n지금 업데이트 하시겠습니까?"_s
+                               : m_check->info().notice;
+    if (!m_dm.asker().askYesNo(u"출시 안내"_s, notice) || !isVisible())
+        return;
+    const QString utility = m_dm.paths().file(TMyMenu::utilityProgram());
+    if (!m_startProgram(utility, {kDeskProgram}, m_dm.paths().programFolder())) {
+        m_dm.asker().warning(u"오류"_s, u"\"%1\" 을(를) 실행할 수 없습니다."_s.arg(utility));
+        return;
+    }
+    // The utility replaces the program file and starts the new program.
+    btnExitClick();
 }
 
 void TFrmLogIn::centre()

@@ -4,10 +4,18 @@
 // fills the data module's TLogInInfo and accepts the dialog.
 //
 //   TFrmLogIn login(dm, parent);
-//   login.setUpdateCheck(...);
 //   if (login.exec() != QDialog::Accepted && login.exitRequested()) ... end the program
+//
+// Once shown, the dialog asks the maker's update server in the background
+// whether a newer desk program is out (UpdateCheck; nothing happens when
+// install.conf names no [Maker] UpdateUrl, and a failure is only logged). The
+// login never waits for it. When there is one, the operator is asked
+// ("출시 안내"); on Yes the maintenance utility is started with the program's
+// file name to fetch, check and install it, and the program ends, as after
+// "종료".
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDm;
+class UpdateCheck;
 
 class TFrmLogIn : public QDialog
 {
@@ -26,8 +35,15 @@ public:
     // empty table) and selects the first.
     explicit TFrmLogIn(TDm &dm, QWidget *parent = nullptr);
 
-    // Runs once, just after the dialog is first shown: the program's update check.
+    // Runs once, just after the dialog is first shown: the program's update
+    // check (startUpdateCheck unless told).
     void setUpdateCheck(std::function<void()> check) { m_updateCheck = std::move(check); }
+    // Starts another program without waiting (QProcess::startDetached unless told).
+    using ProgramStarter = std::function<bool(const QString &program, const QStringList &args, const QString &folder)>;
+    void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
+
+    // Asks the update server about a newer desk program, in the background.
+    void startUpdateCheck();
 
     // "종료" was pressed: the caller ends the program.
     bool exitRequested() const { return m_exitRequested; }
@@ -45,9 +61,12 @@ protected:
 private:
     void loadNames();
     void centre();
+    void updateChecked();
 
     TDm &m_dm;
     std::function<void()> m_updateCheck;
+    ProgramStarter m_startProgram;
+    UpdateCheck *m_check = nullptr;
     bool m_exitRequested = false;
     bool m_shownOnce = false;
     QComboBox *cmbUser;

@@ -1,0 +1,28 @@
+// PomiUtil: the maintenance utility beside the desk program.
+
+#include "shell/ui/MessageAsker.h"
+#include "shell/ui/Translations.h"
+#include "utility/ui/uMainForm.h"
+
+#include <QApplication>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"PomiUtil"_s);
+    QApplication::setApplicationDisplayName(u"포미 유틸리티"_s);
+    installKoreanTranslations(app);
+
+    MessageAsker asker;
+    // Only the first argument counts.
+    TMainForm main(QApplication::arguments().value(1), QCoreApplication::applicationDirPath(), asker);
+    asker.setParent(&main);
+    main.show();
+    QTimer::singleShot(0, &main, &TMainForm::checkOwnUpdate);
+    if (qEnvironmentVariableIsSet("POMI_SMOKE_SECONDS"))
+        QTimer::singleShot(qEnvironmentVariableIntValue("POMI_SMOKE_SECONDS") * 1000, &main, &QWidget::close);
+    return QApplication::exec();
+}

@@ -1,0 +1,228 @@
+#include "backup/LocalBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString errorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+struct ArchiveCloser
+{
+    void operator()(zip_t *za) const { zip_discard(za); }
+};
+using ArchiveHandle = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct CompressState
+{
+    const LocalBackup::Progress *progress;
+    qint64 total;
+};
+
+// libzip reports the share of the whole close; with the database as the only
+// entry that is the share of its bytes packed.
+void onCompressProgress(zip_t *, double fraction, void *state)
+{
+    const auto *s = static_cast<const CompressState *>(state);
+    if (s->progress->compress)
+        s->progress->compress(qint64(fraction * double(s->total)), s->total);
+}
+
+QString cannotWrite(const QString &archive, const QString &why)
+{
+    return u"백업 파일을 만들 수 없습니다.\r\n%1\r\n(%2)"_s.arg(QDir::toNativeSeparators(archive), why);
+}
+
+} // namespace
+
+QString BackupVerdict::statusText() const
+{
+    if (ok)
+        return okText();
+    return failedText() + u": "_s + lines.join(u", "_s);
+}
+
+void LocalBackup::write(const QString &archive, const QString &password, const Progress &progress) const
+{
+    const QFileInfo database(m_databaseFile);
+    if (!database.isFile())
+        throw LocalBackupError(cannotWrite(archive, u"데이터베이스 파일이 없습니다: "_s
+                                                        + QDir::toNativeSeparators(m_databaseFile)));
+    if (QFileInfo::exists(archive) && !QFile::remove(archive))
+        throw LocalBackupError(cannotWrite(archive, u"같은 이름의 파일을 지울 수 없습니다."_s));
+
+    int code = 0;
+    ArchiveHandle za(zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_EXCL, &code));
+    if (!za)
+        throw LocalBackupError(cannotWrite(archive, errorText(code)));
+
+    zip_source_t *source = zip_source_file(za.get(), QFile::encodeName(m_databaseFile).constData(), 0, 0);
+    if (!source)
+        throw LocalBackupError(cannotWrite(archive, QString::fromUtf8(zip_strerror(za.get()))));
+    const zip_int64_t index = zip_file_add(za.get(), database.fileName().toUtf8().constData(), source,
+                                           ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        throw LocalBackupError(cannotWrite(archive, QString::fromUtf8(zip_strerror(za.get()))));
+    }
+    const QByteArray key = password.toUtf8();
+    if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0
+        || (!key.isEmpty()
+            && zip_file_set_encryption(za.get(), zip_uint64_t(index), ZIP_EM_AES_256, key.constData()) != 0))
+        throw LocalBackupError(cannotWrite(archive, QString::fromUtf8(zip_strerror(za.get()))));
+
+    CompressState state{&progress, database.size()};
+    if (progress.compress)
+        zip_register_progress_callback_with_state(za.get(), 0.005, onCompressProgress, nullptr, &state);
+    if (progress.save)
+        progress.save(0, database.size());
+
+    // The close packs and writes everything, into a temporary file that takes
+    // the archive's name only when complete.
+    if (zip_close(za.get()) != 0)
+        throw LocalBackupError(cannotWrite(archive, QString::fromUtf8(zip_strerror(za.get()))));
+    za.release();
+
+    if (progress.compress)
+        progress.compress(database.size(), database.size());
+    if (progress.save) {
+        const qint64 written = QFileInfo(archive).size();
+        progress.save(written, written);
+    }
+}
+
+BackupVerdict LocalBackup::verify(const QString &archive, const QString &password, const TableCounts &live,
+                                  const fb::ConnectParams &copyParams) const
+{
+    BackupVerdict verdict;
+    const auto failed = [&verdict](const QString &line) {
+        verdict.lines << line;
+        return verdict;
+    };
+    const QString entryName = QFileInfo(m_databaseFile).fileName();
+
+    int code = 0;
+    ArchiveHandle za(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!za)
+        return failed(u"백업 파일을 열 수 없습니다(%1)"_s.arg(errorText(code)));
+    const zip_int64_t entries = zip_get_num_entries(za.get(), 0);
+    if (entries != 1)
+        return failed(u"백업 파일의 항목이 %1개입니다"_s.arg(entries));
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(za.get(), 0, 0, &stat) != 0)
+        return failed(u"백업 파일의 항목을 읽을 수 없습니다(%1)"_s.arg(QString::fromUtf8(zip_strerror(za.get()))));
+    const QString name = QString::fromUtf8(stat.name);
+    if (name != entryName)
+        verdict.lines << u"항목 이름이 다릅니다(%1)"_s.arg(name);
+    const QFileInfo database(m_databaseFile);
+    if (database.isFile() && qint64(stat.size) != database.size())
+        verdict.lines << u"크기가 다릅니다(원본 %1, 백업 %2 바이트)"_s.arg(database.size()).arg(qint64(stat.size));
+    if (!password.isEmpty() && stat.encryption_method == ZIP_EM_NONE)
+        verdict.lines << u"압축암호가 걸려 있지 않습니다"_s;
+    if (!verdict.lines.isEmpty())
+        return verdict;
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return failed(u"임시 폴더를 만들 수 없습니다"_s);
+    const QString copy = scratch.filePath(entryName);
+    {
+        const QByteArray key = password.toUtf8();
+        zip_file_t *entry = zip_fopen_index_encrypted(za.get(), 0, 0, key.isEmpty() ? nullptr : key.constData());
+        if (!entry) {
+            const int why = zip_error_code_zip(zip_get_error(za.get()));
+            if (why == ZIP_ER_WRONGPASSWD)
+                return failed(u"압축암호가 맞지 않습니다"_s);
+            if (why == ZIP_ER_NOPASSWD)
+                return failed(u"압축암호가 필요합니다"_s);
+            return failed(u"압축을 풀 수 없습니다(%1)"_s.arg(QString::fromUtf8(zip_strerror(za.get()))));
+        }
+        QFile out(copy);
+        if (!out.open(QIODevice::WriteOnly)) {
+            zip_fclose(entry);
+            return failed(u"임시 파일을 만들 수 없습니다(%1)"_s.arg(out.errorString()));
+        }
+        // Reading to the end checks the entry's CRC (or, encrypted, its
+        // authentication code); a mismatch fails the last read.
+        std::vector<char> buffer(1 << 20);
+        qint64 extracted = 0;
+        for (;;) {
+            const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
+            if (n < 0) {
+                const int why = zip_error_code_zip(zip_file_get_error(entry));
+                const QString text = QString::fromUtf8(zip_file_strerror(entry));
+                zip_fclose(entry);
+                return failed(why == ZIP_ER_CRC ? u"CRC가 맞지 않습니다"_s
+                                                : u"압축을 풀 수 없습니다(%1)"_s.arg(text));
+            }
+            if (n == 0)
+                break;
+            if (out.write(buffer.data(), n) != n) {
+                zip_fclose(entry);
+                return failed(u"임시 파일에 쓸 수 없습니다(%1)"_s.arg(out.errorString()));
+            }
+            extracted += n;
+        }
+        const int closed = zip_fclose(entry);
+        out.close();
+        if (closed != 0)
+            return failed(u"압축을 풀 수 없습니다(%1)"_s.arg(errorText(closed)));
+        if (extracted != qint64(stat.size))
+            return failed(u"풀린 크기가 다릅니다(%1, %2 바이트)"_s.arg(qint64(stat.size)).arg(extracted));
+    }
+
+    fb::ConnectParams params = copyParams;
+    params.database = copy;
+    params.embedded = true;
+    TableCounts copied;
+    try {
+        fb::Attachment restored = fb::Attachment::open(params);
+        copied = RowCounts(restored).count();
+        restored.close();
+    } catch (const fb::Error &e) {
+        return failed(u"사본을 열 수 없습니다(%1)"_s.arg(e.text()));
+    }
+    verdict.lines = countDifferences(live, copied);
+    verdict.ok = verdict.lines.isEmpty();
+    return verdict;
+}
+
+QString LocalBackup::verdictFile(const QString &archive)
+{
+    return archive + u".txt"_s;
+}
+
+bool LocalBackup::storeVerdict(const QString &archive, const BackupVerdict &verdict, const TableCounts &live)
+{
+    QString text = (verdict.ok ? BackupVerdict::okText() : BackupVerdict::failedText()) + u'\n';
+    text += QFileInfo(archive).fileName() + u'\n';
+    for (const QString &line : verdict.lines)
+        text += line + u'\n';
+    text += u"\n원본 행 수\n"_s;
+    for (const auto &[table, rows] : live)
+        text += u"%1\t%2\n"_s.arg(table).arg(rows);
+    QSaveFile file(verdictFile(archive));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}

@@ -1,0 +1,263 @@
+#include "backup/ui/uLocalBakup.h"
+
+#include "backup/BackupSettings.h"
+#include "backup/FtpTransfer.h"
+#include "backup/LocalBackup.h"
+#include "backup/RowCounts.h"
+#include "store/uDm.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kBarSteps = 1000;
+
+QPushButton *plainButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QProgressBar *progressBar(const QString &name, QWidget *parent)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(name);
+    bar->setRange(0, kBarSteps);
+    bar->setValue(0);
+    return bar;
+}
+
+// Bars run in steps of the whole, so files beyond the range of int fit.
+void showBytes(QProgressBar *bar, qint64 done, qint64 total)
+{
+    bar->setValue(total > 0 ? int(std::clamp<qint64>(done * kBarSteps / total, 0, kBarSteps)) : kBarSteps);
+    bar->repaint();
+}
+
+QString keyPhrase(const TDm &dm)
+{
+    try {
+        return dm.install().cipherKeyPhrase();
+    } catch (const MissingSetting &) {
+        return {}; // the stored FTP password then reads as empty
+    }
+}
+
+} // namespace
+
+TFrmLocalBakup::TFrmLocalBakup(TDm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setWindowTitle(u"데이터 백업"_s);
+    setModal(true);
+
+    m_chooseFolder = [this](const QString &current) {
+        return QFileDialog::getExistingDirectory(this, u"폴더 선택"_s, current);
+    };
+
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(u"edtPath"_s);
+    auto *btnPath = plainButton(u"..."_s, u"btnPath"_s, this);
+    m_zipPassword = new QCheckBox(u"압축암호"_s, this);
+    m_zipPassword->setObjectName(u"chkZipPassword"_s);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(u"edtZipPassword"_s);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setEnabled(false);
+    m_ftp = new QCheckBox(u"백업 사본 온라인(FTP) 전송"_s, this);
+    m_ftp->setObjectName(u"chkFtp"_s);
+    m_ftpSetup = plainButton(u"계정설정"_s, u"btnFtpSetup"_s, this);
+    m_ftpSetup->setEnabled(false);
+    m_compress = progressBar(u"pbCompress"_s, this);
+    m_save = progressBar(u"pbSave"_s, this);
+    m_upload = progressBar(u"pbUpload"_s, this);
+    m_uploadLabel = new QLabel(u"업로드 진행"_s, this);
+    m_uploadLabel->setObjectName(u"lblUpload"_s);
+    m_status = new QLabel(this);
+    m_status->setObjectName(u"lblStatus"_s);
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setWordWrap(true);
+    m_backup = plainButton(u"백업 후 닫기"_s, u"btnBackup"_s, this);
+    // The dialog comes up as the desk closes: Enter makes the backup.
+    m_backup->setDefault(true);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(u"저장위치"_s, this), 0, 0);
+    grid->addWidget(m_path, 0, 1);
+    grid->addWidget(btnPath, 0, 2);
+    grid->addWidget(m_zipPassword, 1, 0);
+    grid->addWidget(m_password, 1, 1);
+    grid->addWidget(m_ftp, 2, 0, 1, 2);
+    grid->addWidget(m_ftpSetup, 2, 2);
+    grid->addWidget(new QLabel(u"압축 진행"_s, this), 3, 0);
+    grid->addWidget(m_compress, 3, 1, 1, 2);
+    grid->addWidget(new QLabel(u"저장 진행"_s, this), 4, 0);
+    grid->addWidget(m_save, 4, 1, 1, 2);
+    grid->addWidget(m_uploadLabel, 5, 0);
+    grid->addWidget(m_upload, 5, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_backup);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(m_status);
+    layout->addLayout(buttons);
+    resize(460, sizeHint().height());
+
+    connect(btnPath, &QPushButton::clicked, this, &TFrmLocalBakup::btnPathClick);
+    connect(m_zipPassword, &QCheckBox::toggled, m_password, &QWidget::setEnabled);
+    connect(m_ftp, &QCheckBox::toggled, m_ftpSetup, &QWidget::setEnabled);
+    connect(m_ftpSetup, &QPushButton::clicked, this, &TFrmLocalBakup::btnFtpSetupClick);
+    connect(m_backup, &QPushButton::clicked, this, &TFrmLocalBakup::btnBackupClick);
+
+    const BackupSettings settings =
+        BackupSettings::read(m_dm.paths().iniFile(), m_dm.paths().programFolder(), keyPhrase(m_dm));
+    m_path->setText(QDir::toNativeSeparators(settings.path));
+    m_ftp->setChecked(settings.ftp);
+}
+
+TFrmLocalBakup::~TFrmLocalBakup() = default;
+
+void TFrmLocalBakup::done(int result)
+{
+    BackupSettings::storeLocal(m_dm.paths().iniFile(), m_path->text().trimmed(), m_ftp->isChecked());
+    QDialog::done(result);
+}
+
+void TFrmLocalBakup::btnPathClick()
+{
+    const QString folder = m_chooseFolder ? m_chooseFolder(m_path->text()) : QString();
+    if (!folder.isEmpty())
+        m_path->setText(QDir::toNativeSeparators(folder));
+}
+
+void TFrmLocalBakup::btnFtpSetupClick()
+{
+    // The FTP transfer reads the account from the settings when it starts, so
+    // an account changed here is used at once.
+    if (m_ftpAccountDialog)
+        m_ftpAccountDialog(this);
+}
+
+void TFrmLocalBakup::btnBackupClick()
+{
+    m_backup->setEnabled(false);
+    const bool made = runBackup();
+    m_backup->setEnabled(true);
+    // A program ending because the database could not be reopened closes too.
+    if (made || m_dm.terminated())
+        accept();
+}
+
+void TFrmLocalBakup::showStatus(const QString &text)
+{
+    m_status->setText(text);
+    m_status->repaint();
+}
+
+bool TFrmLocalBakup::runBackup()
+{
+    const QString folder = QDir::fromNativeSeparators(m_path->text().trimmed());
+    if (folder.isEmpty()) {
+        m_dm.asker().error(windowTitle(), u"저장할 경로를 입력하세요."_s);
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        m_dm.asker().error(windowTitle(), u"저장 폴더 만들기 오류.\r"_s + QDir::toNativeSeparators(folder));
+        return false;
+    }
+
+    const QDateTime started = m_dm.clock().now();
+    const QString archive = localArchiveName(folder, started);
+    const LocalBackup backup(m_dm.paths().standaloneDatabase());
+    // The password is used for this archive only and never stored.
+    const QString password = m_zipPassword->isChecked() ? m_password->text() : QString();
+    m_compress->setValue(0);
+    m_save->setValue(0);
+    m_upload->setValue(0);
+
+    // What the copy must hold, read from the live database just before it closes.
+    TableCounts live;
+    QString countProblem;
+    try {
+        if (m_dm.Database().isOpen())
+            live = RowCounts(m_dm.Database()).count();
+        else
+            countProblem = u"원본의 행 수를 읽지 못했습니다(연결 없음)"_s;
+    } catch (const fb::Error &e) {
+        countProblem = u"원본의 행 수를 읽지 못했습니다(%1)"_s.arg(e.text());
+    }
+
+    m_dm.Database().close();
+    bool written = true;
+    BackupVerdict verdict;
+    try {
+        LocalBackup::Progress progress;
+        progress.compress = [this](qint64 done, qint64 total) { showBytes(m_compress, done, total); };
+        progress.save = [this](qint64 done, qint64 total) { showBytes(m_save, done, total); };
+        backup.write(archive, password, progress);
+    } catch (const LocalBackupError &e) {
+        written = false;
+        m_dm.asker().error(windowTitle(), e.text());
+    }
+    if (written) {
+        fb::ConnectParams copy;
+        copy.user = m_dm.install().embeddedUser();
+        try {
+            copy.password = m_dm.install().embeddedPassword();
+        } catch (const MissingSetting &) {
+            // The embedded engine reads no security database: any password attaches.
+        }
+        verdict = backup.verify(archive, password, live, copy);
+        if (!countProblem.isEmpty()) {
+            verdict.ok = false;
+            verdict.lines.prepend(countProblem);
+        }
+        showStatus(verdict.statusText());
+        if (!LocalBackup::storeVerdict(archive, verdict, live))
+            m_dm.asker().warning(windowTitle(), u"검증 결과를 저장할 수 없습니다.\r\n"_s
+                                                    + QDir::toNativeSeparators(LocalBackup::verdictFile(archive)));
+    }
+
+    // Reopened whether or not the archive was made: the program goes on with it.
+    if (!m_dm.Database().isOpen() && !m_dm.ConnectDatabase())
+        return written;
+    try {
+        RowCounts(m_dm.Database()).refreshIndexStatistics();
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, windowTitle());
+    }
+    if (!written)
+        return false;
+    if (!verdict.ok)
+        m_dm.asker().warning(windowTitle(), verdict.statusText());
+
+    if (m_ftp->isChecked()) {
+        const BackupSettings settings =
+            BackupSettings::read(m_dm.paths().iniFile(), m_dm.paths().programFolder(), keyPhrase(m_dm));
+        FtpTransferUi ui;
+        ui.status = [this](const QString &text) { showStatus(text); };
+        ui.progress = [this](qint64 sent, qint64 total) { showBytes(m_upload, sent, total); };
+        if (sendBackupByFtp(settings, m_dm.install(), m_dm.asker(), BackupKind::Local, archive, started, ui))
+            m_uploadLabel->setText(u"전송 완료"_s);
+    }
+    return true;
+}

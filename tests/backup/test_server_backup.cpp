@@ -1,0 +1,209 @@
+// The server backup against the test command's Firebird server: the backup
+// service with its verbose lines, the restore that checks a backup, gbak on
+// this PC with the password kept off its command line, and an unreachable
+// server.
+
+#include "backup/ServerBackup.h"
+#include "store/Schema.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A database of its own on the test server (so that no other test's rows
+// move its counts), with a few rows, and a folder the server may write to.
+class ServerBackupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_SERVER();
+        server = *serverParams();
+        endpoint.server = server.database.section(u':', 0, 0);
+        endpoint.user = server.user;
+        endpoint.password = server.password;
+        path = qEnvironmentVariable("POMI_TEST_SERVER_DIR") + u"/data/backup_test_%1_%2.fdb"_s.arg(
+            QCoreApplication::applicationPid()).arg(++s_made);
+        fb::ConnectParams p = server;
+        p.database = endpoint.databaseOn(path);
+        params = p;
+        db = createDatabase(params);
+        fb::runScript(db, u"INSERT INTO TB_CUSTOMERGROUP (CUSTGROUPIDNO, CUSTGROUPNAME) VALUES (901, '일반');"
+                          "INSERT INTO TB_CUSTOMERGROUP (CUSTGROUPIDNO, CUSTGROUPNAME) VALUES (902, '학생');"
+                          "INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (1, '20261216', '백업')"_s);
+        ASSERT_TRUE(folder.isValid());
+        // The server runs as its own user and writes the backup itself.
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                 | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                 | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    }
+
+    void TearDown() override
+    {
+        if (!db.isOpen())
+            return;
+        db.close();
+        QFile::remove(path);
+    }
+
+    fb::ConnectParams server;
+    fb::ConnectParams params;
+    BackupEndpoint endpoint;
+    QString path;
+    fb::Attachment db;
+    QTemporaryDir folder;
+    static inline int s_made = 0;
+};
+
+QString copyOf(const QString &fbk)
+{
+    return fbk.chopped(4) + u".check.fdb"_s;
+}
+
+TEST_F(ServerBackupTest, ServiceBackupGivesVerboseLinesAndRestoresWithTheSameRows)
+{
+    const TableCounts live = RowCounts(db).count();
+    ASSERT_EQ(live.at(u"TB_CUSTOMERGROUP"_s), 2);
+    const QString fbk = folder.filePath(u"PomiSports_261216_090000.fbk"_s);
+    QStringList lines;
+    ServerBackup(endpoint).backup(path, fbk, [&](const QString &line) { lines << line; });
+
+    EXPECT_TRUE(QFileInfo(fbk).size() > 0);
+    // Verbose: a line per table written, the centre's among them.
+    EXPECT_GT(lines.size(), 20);
+    EXPECT_TRUE(lines.join(u'\n').contains(u"TB_CUSTOMERGROUP"_s)) << lines.join(u'\n').toStdString();
+
+    // The check compares the restored copy with the counts it is given: the
+    // counts of the moment of the backup agree, those after a new row do not.
+    const BackupCheck same = ServerBackup(endpoint).check(fbk, live);
+    EXPECT_TRUE(same.ok) << same.lines().join(u'\n').toStdString();
+    EXPECT_EQ(same.lines(), QStringList{u"백업 검증 완료"_s});
+    EXPECT_FALSE(QFileInfo::exists(copyOf(fbk))) << "the restored copy is dropped";
+
+    fb::runScript(db, u"INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (2, '20261217', '추가')"_s);
+    const BackupCheck moved = ServerBackup(endpoint).check(fbk, RowCounts(db).count());
+    EXPECT_FALSE(moved.ok);
+    EXPECT_EQ(moved.differences, QStringList{u"TB_SCHEDULE: 2 → 1"_s});
+    EXPECT_EQ(moved.lines().first(), u"백업 검증 실패"_s);
+    EXPECT_FALSE(QFileInfo::exists(copyOf(fbk)));
+
+    ASSERT_TRUE(writeCheckFile(fbk, moved, u"2026-12-16 09:00:00"_s));
+    QFile verdict(fbk + u".txt"_s);
+    ASSERT_TRUE(verdict.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(verdict.readAll()),
+              u"2026-12-16 09:00:00\r\n백업 검증 실패\r\nTB_SCHEDULE: 2 → 1\r\n"_s);
+}
+
+TEST_F(ServerBackupTest, DamagedBackupFailsTheCheck)
+{
+    const TableCounts live = RowCounts(db).count();
+    const QString fbk = folder.filePath(u"whole.fbk"_s);
+    ServerBackup(endpoint).backup(path, fbk);
+    QFile whole(fbk);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    ASSERT_GT(bytes.size(), 4096);
+
+    struct Damage
+    {
+        const char *name;
+        QByteArray content;
+    };
+    QByteArray garbled = bytes;
+    for (qsizetype i = bytes.size() / 3; i < bytes.size() / 3 + 512; ++i)
+        garbled[i] = char(0xA5);
+    const std::vector<Damage> damages{
+        {"cut in half", bytes.left(bytes.size() / 2)},
+        {"bytes overwritten in the middle", garbled},
+        {"empty", QByteArray()},
+    };
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.name);
+        const QString broken = folder.filePath(u"broken.fbk"_s);
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(d.content);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ReadOther);
+        const BackupCheck check = ServerBackup(endpoint).check(broken, live);
+        EXPECT_FALSE(check.ok);
+        EXPECT_EQ(check.lines().first(), u"백업 검증 실패"_s);
+        EXPECT_TRUE(!check.error.isEmpty() || !check.differences.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(copyOf(broken)));
+    }
+}
+
+// gbak on this PC gets the password only in its environment: the command
+// line, which every user can read from /proc, never holds it, and the
+// backup still authenticates and restores with the embedded engine.
+TEST_F(ServerBackupTest, DeskBackupKeepsThePasswordOffTheCommandLine)
+{
+    const TableCounts live = RowCounts(db).count();
+    DeskBackupCommand command;
+    command.database = endpoint.databaseOn(path);
+    command.file = folder.filePath(u"PomiSports_261216_0900.fbk"_s);
+    command.user = server.user;
+    command.password = server.password;
+    ASSERT_FALSE(command.password.isEmpty());
+
+    // Read while gbak writes its lines: right after the start the kernel may
+    // not show the new command line yet.
+    qint64 pid = 0;
+    QByteArray cmdline;
+    QStringList lines;
+    const DeskBackupRun run = ServerBackup::backupOnDesk(
+        command,
+        [&](const QString &line) {
+            lines << line;
+            QFile f(u"/proc/%1/cmdline"_s.arg(pid));
+            if (cmdline.isEmpty() && f.open(QIODevice::ReadOnly))
+                cmdline = f.readAll();
+        },
+        [&](qint64 started) { pid = started; });
+    ASSERT_TRUE(run.ok) << run.error.toStdString() << "\n" << lines.join(u'\n').toStdString();
+    ASSERT_FALSE(cmdline.isEmpty());
+    EXPECT_FALSE(cmdline.contains(command.password.toUtf8())) << cmdline.toStdString();
+    EXPECT_EQ(cmdline.split('\0').mid(1, 7),
+              (QList<QByteArray>{"-b", "-z", command.database.toUtf8(), command.file.toUtf8(), "-verbose", "-user",
+                                 command.user.toUtf8()}));
+    EXPECT_TRUE(lines.join(u'\n').contains(u"TB_CUSTOMERGROUP"_s)) << lines.join(u'\n').toStdString();
+
+    const BackupCheck check = ServerBackup({QString(), u"SYSDBA"_s, u"embedded"_s}).check(command.file, live);
+    EXPECT_TRUE(check.ok) << check.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copyOf(command.file)));
+}
+
+TEST_F(ServerBackupTest, UnreachableServerGivesTheErrorText)
+{
+    BackupEndpoint nowhere = endpoint;
+    nowhere.server = u"127.0.0.1/1"_s; // nothing listens there
+    try {
+        ServerBackup(nowhere).backup(ServerBackup::alias(), folder.filePath(u"x.fbk"_s));
+        FAIL() << "backup without a server";
+    } catch (const fb::Error &e) {
+        EXPECT_FALSE(e.text().isEmpty());
+    }
+
+    DeskBackupCommand command;
+    command.database = nowhere.databaseOn(ServerBackup::alias());
+    command.file = folder.filePath(u"y.fbk"_s);
+    command.user = server.user;
+    command.password = server.password;
+    QStringList lines;
+    const DeskBackupRun run = ServerBackup::backupOnDesk(command, [&](const QString &l) { lines << l; });
+    EXPECT_FALSE(run.ok);
+    EXPECT_FALSE(run.error.isEmpty());
+    EXPECT_FALSE(lines.isEmpty()) << "gbak says why";
+}
+
+} // namespace
