@@ -79,7 +79,8 @@ int main(int argc, char *argv[])
             main.raise();
             main.activateWindow();
         });
-        splash->finish(&main);
+        // Closed at once: finish() would wait up to a second for the main
+        // window, which is shown only after the login.
         splash.reset();
         if (!main.startUp(connected)) {
             fb::shutdownClient();
