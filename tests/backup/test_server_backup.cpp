@@ -11,9 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -204,6 +208,76 @@ TEST_F(ServerBackupTest, UnreachableServerGivesTheErrorText)
     EXPECT_FALSE(run.ok);
     EXPECT_FALSE(run.error.isEmpty());
     EXPECT_FALSE(lines.isEmpty()) << "gbak says why";
+}
+
+// A server of its own, started for this test on the next port and killed while
+// its backup service is writing: the backup ends with the engine's error
+// instead of hanging or counting as made. Starting a server needs root, as the
+// test command has.
+TEST(ServerGoneMidBackup, TheBackupFailsWithTheError)
+{
+    SKIP_WITHOUT_SERVER();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "starting a server of its own needs root";
+    const QString script = QStringLiteral(POMI_SCRIPTS_DIR) + u"/fb-test-server.sh"_s;
+    const QString dir = u"/tmp/pomispt-gone-%1"_s.arg(QCoreApplication::applicationPid());
+    const int port = serverParams()->database.section(u'/', 1).section(u':', 0, 0).toInt() + 7;
+    const auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.start(script, args);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(run({u"start"_s, dir, QString::number(port)}));
+    struct Stop
+    {
+        std::function<void()> f;
+        ~Stop() { f(); }
+    } stop{[&] {
+        run({u"stop"_s, dir});
+        QDir(dir).removeRecursively();
+    }};
+
+    QFile passwordFile(dir + u"/sysdba.password"_s);
+    ASSERT_TRUE(passwordFile.open(QIODevice::ReadOnly));
+    BackupEndpoint endpoint;
+    endpoint.server = u"127.0.0.1/%1"_s.arg(port);
+    endpoint.user = u"SYSDBA"_s;
+    endpoint.password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    fb::ConnectParams params;
+    params.database = endpoint.databaseOn(dir + u"/data/gone.fdb"_s);
+    params.user = endpoint.user;
+    params.password = endpoint.password;
+    {
+        fb::Attachment db = createDatabase(params);
+        fb::Transaction tr(db);
+        // Rows that do not compress, so the backup has data to write after its first lines.
+        tr.execute(u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE M VARCHAR(8000) CHARACTER SET UTF8; BEGIN "
+                   "WHILE (I <= 3000) DO BEGIN "
+                   "M = ''; WHILE (CHAR_LENGTH(M) < 3000) DO M = M || UUID_TO_CHAR(GEN_UUID()); "
+                   "INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (:I, '20261216', :M); I = I + 1; END END"_s);
+        tr.commit();
+    }
+
+    QFile pidFile(dir + u"/server.pid"_s);
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t serverPid = pid_t(QString::fromUtf8(pidFile.readLine()).trimmed().toInt());
+    ASSERT_GT(serverPid, 0);
+
+    QStringList lines;
+    QString error;
+    try {
+        ServerBackup(endpoint).backup(dir + u"/data/gone.fdb"_s,
+                                      dir + u"/data/gone.fbk"_s, [&](const QString &line) {
+                                          if (lines.isEmpty())
+                                              ::kill(serverPid, SIGKILL); // the server goes while it works
+                                          lines << line;
+                                      });
+    } catch (const fb::Error &e) {
+        error = e.text();
+    }
+    EXPECT_FALSE(lines.isEmpty());
+    EXPECT_FALSE(error.isEmpty()) << "a backup whose server went away counts as made; lines: "
+                                  << lines.join(u'\n').toStdString();
 }
 
 } // namespace
