@@ -36,6 +36,7 @@
 #include "lockers/Lockers.h"
 #include "members/CustGroups.h"
 #include "members/MemberReports.h"
+#include "members/MemberSearch.h"
 #include "programs/ProgramReports.h"
 #include "reports/GoodsReports.h"
 #include "reports/PayReports.h"
@@ -921,6 +922,67 @@ void timeGoods(QTextStream &out, const fb::ConnectParams &params, const fb::Atta
     out.flush();
 }
 
+// (h) The desk's member search ("contains"), `runs` times per text after one
+// warm-up: through the service, and the telephone kind also as three
+// selections joined with UNION, the way it was written before.
+void timeMemberSearch(QTextStream &out, const fb::Attachment &db, int runs)
+{
+    out << u"(h) member search, %1 runs each\n"_s.arg(runs);
+    const auto timeOne = [&](const QString &what, const std::function<int()> &search) {
+        int rows = search();
+        std::vector<double> ms;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            rows = search();
+            ms.push_back(msSince(t));
+        }
+        const Figures f = figuresOf(ms);
+        out << u"    %1: %2 rows  median %3 ms  max %4 ms\n"_s.arg(what)
+                   .arg(rows)
+                   .arg(f.median, 0, 'f', 1)
+                   .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 1);
+        out.flush();
+    };
+    const MemberSearch search(db);
+    const struct
+    {
+        MemberSearchKind kind;
+        QString name;
+        QString text;
+    } cases[] = {
+        {MemberSearchKind::Phone, u"telephone"_s, u"1234"_s},
+        {MemberSearchKind::Phone, u"telephone"_s, u"010-5"_s},
+        {MemberSearchKind::Name, u"name"_s, u"민"_s},
+        {MemberSearchKind::Name, u"name"_s, u"김민"_s},
+        {MemberSearchKind::OfficeName, u"workplace"_s, u"센터"_s},
+        {MemberSearchKind::CarNumber, u"car"_s, u"12"_s},
+    };
+    for (const auto &c : cases)
+        timeOne(u"%1 \"%2\""_s.arg(c.name, c.text), [&] { return int(search.search(c.kind, c.text).size()); });
+
+    const auto unionOfThree = [&](const QString &text) {
+        QString sql;
+        for (const QString &column : {u"HOMETEL"_s, u"HP"_s, u"OFFICETEL"_s}) {
+            if (!sql.isEmpty())
+                sql += u" UNION "_s;
+            sql += u"SELECT CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, BIRTHDAY, CARNUMBER, OFFICENAME, OFFICETEL FROM "
+                   u"TB_CUSTOMER WHERE DORMANCY IS DISTINCT FROM 1 AND "_s
+                + column + u" LIKE CAST(:p AS VARCHAR(8191) CHARACTER SET UTF8)"_s;
+        }
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, sql);
+        st.set(u"p"_s, QString(u'%' + text + u'%'));
+        fb::ResultSet rs = st.query();
+        int rows = 0;
+        while (rs.next())
+            ++rows;
+        tr.commit();
+        return rows;
+    };
+    timeOne(u"telephone \"1234\", three selections with UNION by hand"_s, [&] { return unionOfThree(u"1234"_s); });
+}
+
 void report(QTextStream &out, const QString &what, const Timings &t)
 {
     const Figures all = figuresOf(t.total);
@@ -1041,6 +1103,8 @@ int main(int argc, char *argv[])
             timeGoods(out, params, db, now, members.front(), runs);
         if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0)
             timeSalesReports(out, db, today, runs);
+        if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0)
+            timeMemberSearch(out, db, runs);
     } catch (const fb::Error &e) {
         out.flush();
         err << e.text() << u'\n';

@@ -4,19 +4,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every selection lists the same columns, so the telephone kind can join its
-// three selections with UNION, which also drops a member found twice. The
-// pattern is cast to a wide text of its own: left alone, the server would give
-// it the width of the column and refuse a longer text instead of finding
+// The pattern is cast to a wide text of its own: left alone, the server would
+// give it the width of the column and refuse a longer text instead of finding
 // nothing.
-QString selectWhere(const QString &column)
+QString likePattern(const QString &column)
+{
+    return column + u" LIKE CAST(:pattern AS VARCHAR(8191) CHARACTER SET UTF8) ESCAPE '\\'"_s;
+}
+
+// `condition` is one LIKE per searched column, joined with OR: every member
+// row is read once, and a member found through two of its numbers is listed
+// once.
+QString selectWhere(const QString &condition)
 {
     return u"SELECT CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, BIRTHDAY, CARNUMBER, OFFICENAME, OFFICETEL,"
            u" COALESCE(HOMEJUSO1, '') || COALESCE(HOMEJUSO2, '') AS HOMEJUSO,"
            u" COALESCE(OFFICEJUSO1, '') || COALESCE(OFFICEJUSO2, '') AS OFFICEJUSO"
            u" FROM TB_CUSTOMER"
-           u" WHERE DORMANCY IS DISTINCT FROM 1 AND "_s
-        + column + u" LIKE CAST(:pattern AS VARCHAR(8191) CHARACTER SET UTF8) ESCAPE '\\'"_s;
+           u" WHERE DORMANCY IS DISTINCT FROM 1 AND ("_s
+        + condition + u')';
 }
 
 // The width of the widest column a kind searches (TB_CUSTOMER): a longer text
@@ -54,16 +60,18 @@ QString memberSearchSql(MemberSearchKind kind)
 {
     switch (kind) {
     case MemberSearchKind::Name:
-        return selectWhere(u"CUSTNAME"_s);
+        return selectWhere(likePattern(u"CUSTNAME"_s));
     case MemberSearchKind::Phone:
-        return selectWhere(u"HOMETEL"_s) + u" UNION "_s + selectWhere(u"HP"_s) + u" UNION "_s
-            + selectWhere(u"OFFICETEL"_s);
+        // In member order, as the three selections joined with UNION listed them.
+        return selectWhere(likePattern(u"HOMETEL"_s) + u" OR "_s + likePattern(u"HP"_s) + u" OR "_s
+                           + likePattern(u"OFFICETEL"_s))
+            + u" ORDER BY CUSTOMERIDNO"_s;
     case MemberSearchKind::OfficeName:
-        return selectWhere(u"OFFICENAME"_s);
+        return selectWhere(likePattern(u"OFFICENAME"_s));
     case MemberSearchKind::CarNumber:
-        return selectWhere(u"CARNUMBER"_s);
+        return selectWhere(likePattern(u"CARNUMBER"_s));
     }
-    return selectWhere(u"CUSTNAME"_s);
+    return selectWhere(likePattern(u"CUSTNAME"_s));
 }
 
 MemberSearch::MemberSearch(const fb::Attachment &db) : m_db(db) {}

@@ -146,7 +146,7 @@ TEST_F(MemberSearchTest, TypedTextIsMatchedLiterally)
         EXPECT_EQ(ids(c.kind, c.text), c.expected) << int(c.kind) << " " << c.text.toStdString();
 }
 
-TEST_F(MemberSearchTest, TelephoneUnionListsAMemberOnceWithEveryColumn)
+TEST_F(MemberSearchTest, TelephoneListsAMemberOnceWithEveryColumn)
 {
     // Member 1 has 1234 in both the home and the mobile number.
     const QList<MemberSearchRow> rows = MemberSearch(*s_db).search(MemberSearchKind::Phone, u"1234"_s);
@@ -187,7 +187,8 @@ TEST(MemberSearchSql, TheTypedTextNeverEntersTheStatement)
         EXPECT_TRUE(sql.contains(u":pattern"_s));
         EXPECT_TRUE(sql.contains(u"DORMANCY"_s));
     }
-    EXPECT_EQ(memberSearchSql(MemberSearchKind::Phone).count(u" UNION "_s), 2);
+    // The three telephone columns are looked at in one reading of the members.
+    EXPECT_EQ(memberSearchSql(MemberSearchKind::Phone).count(u"FROM TB_CUSTOMER"_s), 1);
 }
 
 } // namespace
