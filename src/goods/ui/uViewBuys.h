@@ -4,13 +4,13 @@
 // top, centred on the screen and slightly see-through, opened from the
 // supplier account with a buy code.
 
-#include <QDialog>
+#include "goods/ui/LinesViewer.h"
+
 #include <QString>
 
-class DataGrid;
 class TDm;
 
-class TFrmViewBuys : public QDialog
+class TFrmViewBuys : public LinesViewer
 {
     Q_OBJECT
 
@@ -20,9 +20,7 @@ public:
     // Reads the lines of the purchase with that code, in line order. False
     // (and an empty list) when the database could not be read.
     bool showBuy(const QString &buyCode);
-    DataGrid *grid() const { return grdLines; }
 
 private:
     TDm &m_dm;
-    DataGrid *grdLines;
 };

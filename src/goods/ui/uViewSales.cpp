@@ -4,48 +4,21 @@
 #include "goods/GoodsSales.h"
 #include "store/uDm.h"
 
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
-
 using namespace Qt::StringLiterals;
 
-TFrmViewSales::TFrmViewSales(TDm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+TFrmViewSales::TFrmViewSales(TDm &dm, QWidget *parent)
+    : LinesViewer(u"판매 내역 보기"_s,
+                  {
+                      {u"GOODSNAME"_s, u"품명"_s, GridColumn::Kind::Text, 160},
+                      {u"GDSPEC"_s, u"규격"_s, GridColumn::Kind::Text, 90},
+                      {u"SDANGA"_s, u"단가"_s, GridColumn::Kind::Money, 80},
+                      {u"SDQTY"_s, u"수량"_s, GridColumn::Kind::Integer, 50},
+                      {u"SDSALEPAY"_s, u"금액"_s, GridColumn::Kind::Money, 90},
+                      {u"SDBIGO"_s, u"비고"_s, GridColumn::Kind::Text, 120},
+                  },
+                  parent),
+      m_dm(dm)
 {
-    setWindowTitle(u"판매 내역 보기"_s);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowOpacity(230.0 / 255.0);
-    resize(560, 300);
-
-    using Kind = GridColumn::Kind;
-    grdLines = new DataGrid(this);
-    grdLines->setObjectName(u"grdLines"_s);
-    grdLines->setColumns({
-        {u"GOODSNAME"_s, u"품명"_s, Kind::Text, 160},
-        {u"GDSPEC"_s, u"규격"_s, Kind::Text, 90},
-        {u"SDANGA"_s, u"단가"_s, Kind::Money, 80},
-        {u"SDQTY"_s, u"수량"_s, Kind::Integer, 50},
-        {u"SDSALEPAY"_s, u"금액"_s, Kind::Money, 90},
-        {u"SDBIGO"_s, u"비고"_s, Kind::Text, 120},
-    });
-    auto *btnClose = new QPushButton(u"닫기"_s, this);
-    btnClose->setObjectName(u"btnClose"_s);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(grdLines, 1);
-    layout->addLayout(buttons);
-
-    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        QRect r = geometry();
-        r.moveCenter(screen->availableGeometry().center());
-        setGeometry(r);
-    }
 }
 
 bool TFrmViewSales::showSale(const QString &saleCode)

@@ -4,13 +4,13 @@
 // top, centred on the screen and slightly see-through, opened from the member
 // account screen and from the goods report with a sales code.
 
-#include <QDialog>
+#include "goods/ui/LinesViewer.h"
+
 #include <QString>
 
-class DataGrid;
 class TDm;
 
-class TFrmViewSales : public QDialog
+class TFrmViewSales : public LinesViewer
 {
     Q_OBJECT
 
@@ -20,9 +20,7 @@ public:
     // Reads the lines of the sale with that code, in line order. False (and
     // an empty list) when the database could not be read.
     bool showSale(const QString &saleCode);
-    DataGrid *grid() const { return grdLines; }
 
 private:
     TDm &m_dm;
-    DataGrid *grdLines;
 };
