@@ -36,6 +36,7 @@
 #include "lockers/Lockers.h"
 #include "members/CustGroups.h"
 #include "members/MemberReports.h"
+#include "members/MemberLookup.h"
 #include "members/MemberSearch.h"
 #include "programs/ProgramReports.h"
 #include "reports/GoodsReports.h"
@@ -65,6 +66,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -923,12 +925,15 @@ void timeGoods(QTextStream &out, const fb::ConnectParams &params, const fb::Atta
 }
 
 // (h) The desk's member search ("contains"), `runs` times per text after one
-// warm-up: through the service, and the telephone kind also as three
-// selections joined with UNION, the way it was written before.
-void timeMemberSearch(QTextStream &out, const fb::Attachment &db, int runs)
+// warm-up: through the service (the members holding the text's rarest piece)
+// and, as the reference, the selection that reads every member. Then
+// `texts` random texts of every kind, cut from the members' own values or
+// made up, each searched both ways: the two must list the same rows. Returns
+// the number of texts whose results differ.
+int timeMemberSearch(QTextStream &out, const fb::Attachment &db, int runs, int texts)
 {
     out << u"(h) member search, %1 runs each\n"_s.arg(runs);
-    const auto timeOne = [&](const QString &what, const std::function<int()> &search) {
+    const auto timeOne = [&](const std::function<int()> &search, double &median) {
         int rows = search();
         std::vector<double> ms;
         for (int i = 0; i < runs; ++i) {
@@ -937,12 +942,8 @@ void timeMemberSearch(QTextStream &out, const fb::Attachment &db, int runs)
             rows = search();
             ms.push_back(msSince(t));
         }
-        const Figures f = figuresOf(ms);
-        out << u"    %1: %2 rows  median %3 ms  max %4 ms\n"_s.arg(what)
-                   .arg(rows)
-                   .arg(f.median, 0, 'f', 1)
-                   .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 1);
-        out.flush();
+        median = figuresOf(ms).median;
+        return rows;
     };
     const MemberSearch search(db);
     const struct
@@ -953,34 +954,160 @@ void timeMemberSearch(QTextStream &out, const fb::Attachment &db, int runs)
     } cases[] = {
         {MemberSearchKind::Phone, u"telephone"_s, u"1234"_s},
         {MemberSearchKind::Phone, u"telephone"_s, u"010-5"_s},
+        {MemberSearchKind::Phone, u"telephone"_s, u"5678-1"_s},
+        {MemberSearchKind::Phone, u"telephone"_s, u"123"_s},
         {MemberSearchKind::Name, u"name"_s, u"민"_s},
         {MemberSearchKind::Name, u"name"_s, u"김민"_s},
+        {MemberSearchKind::Name, u"name"_s, u"민준"_s},
         {MemberSearchKind::OfficeName, u"workplace"_s, u"센터"_s},
         {MemberSearchKind::CarNumber, u"car"_s, u"12"_s},
     };
-    for (const auto &c : cases)
-        timeOne(u"%1 \"%2\""_s.arg(c.name, c.text), [&] { return int(search.search(c.kind, c.text).size()); });
+    for (const auto &c : cases) {
+        double pieces = 0, scan = 0;
+        const int rows = timeOne([&] { return int(search.search(c.kind, c.text).size()); }, pieces);
+        timeOne(
+            [&] {
+                fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+                return int(search.scan(tr, c.kind, c.text).size());
+            },
+            scan);
+        out << u"    %1 \"%2\": %3 rows  service median %4 ms   every member read median %5 ms\n"_s
+                   .arg(c.name, c.text)
+                   .arg(rows)
+                   .arg(pieces, 0, 'f', 1)
+                   .arg(scan, 0, 'f', 1);
+        out.flush();
+    }
+    if (texts <= 0)
+        return 0;
 
-    const auto unionOfThree = [&](const QString &text) {
-        QString sql;
-        for (const QString &column : {u"HOMETEL"_s, u"HP"_s, u"OFFICETEL"_s}) {
-            if (!sql.isEmpty())
-                sql += u" UNION "_s;
-            sql += u"SELECT CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, BIRTHDAY, CARNUMBER, OFFICENAME, OFFICETEL FROM "
-                   u"TB_CUSTOMER WHERE DORMANCY IS DISTINCT FROM 1 AND "_s
-                + column + u" LIKE CAST(:p AS VARCHAR(8191) CHARACTER SET UTF8)"_s;
-        }
+    // The members' own values, from a sample of rows spread over the table.
+    QHash<int, QStringList> values;
+    {
         fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-        fb::Statement st(tr, sql);
-        st.set(u"p"_s, QString(u'%' + text + u'%'));
-        fb::ResultSet rs = st.query();
-        int rows = 0;
-        while (rs.next())
-            ++rows;
-        tr.commit();
-        return rows;
+        fb::Statement st(tr, u"SELECT CUSTNAME, HOMETEL, HP, OFFICETEL, OFFICENAME, CARNUMBER FROM TB_CUSTOMER"
+                             u" WHERE MOD(CUSTOMERIDNO, 97) = 1"_s);
+        auto rs = st.query();
+        while (rs.next()) {
+            values[int(MemberSearchKind::Name)] << rs.value(0).toText();
+            for (int c = 1; c <= 3; ++c)
+                values[int(MemberSearchKind::Phone)] << rs.value(c).toText();
+            values[int(MemberSearchKind::OfficeName)] << rs.value(4).toText();
+            values[int(MemberSearchKind::CarNumber)] << rs.value(5).toText();
+        }
+    }
+    std::mt19937 random(20261218);
+    const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, std::max(0, n - 1))(random)); };
+    const QString madeUp[] = {u"0123456789-"_s, u"김이박최정민준서연지수현우가나다"_s, u"%_\\' "_s};
+    int differ = 0;
+    int compared = 0;
+    QElapsedTimer all;
+    all.start();
+    for (const MemberSearchKind kind : {MemberSearchKind::Name, MemberSearchKind::Phone, MemberSearchKind::OfficeName,
+                                        MemberSearchKind::CarNumber}) {
+        QStringList pool = values.value(int(kind));
+        pool.removeAll(QString());
+        std::vector<double> pieceMs;
+        for (int i = 0; i < texts / 4; ++i) {
+            QString text;
+            if (!pool.isEmpty() && i % 4 != 3) {
+                const QString &from = pool[pick(int(pool.size()))];
+                const int length = 1 + pick(std::min<int>(int(from.size()), 8));
+                text = from.mid(pick(int(from.size()) - length + 1), length);
+            } else {
+                const QString &letters = madeUp[pick(3)];
+                for (int n = 1 + pick(5); n > 0; --n)
+                    text += letters[pick(int(letters.size()))];
+            }
+            fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+            QElapsedTimer t;
+            t.start();
+            const QList<MemberSearchRow> found = search.search(tr, kind, text);
+            pieceMs.push_back(msSince(t));
+            const QList<MemberSearchRow> reference = search.scan(tr, kind, text);
+            ++compared;
+            if (found != reference) {
+                ++differ;
+                out << u"    DIFFERENT: kind %1 \"%2\": %3 rows, every member read %4 rows\n"_s.arg(int(kind))
+                           .arg(text)
+                           .arg(found.size())
+                           .arg(reference.size());
+            }
+        }
+        const Figures f = figuresOf(pieceMs);
+        out << u"    random texts of kind %1: service median %2 ms  p95 %3 ms\n"_s.arg(int(kind))
+                   .arg(f.median, 0, 'f', 1)
+                   .arg(f.p95, 0, 'f', 1);
+    }
+    out << u"    %1 random texts compared with reading every member: %2 differ (%3 s)\n"_s.arg(compared)
+               .arg(differ)
+               .arg(double(all.elapsed()) / 1000.0, 0, 'f', 0);
+    out.flush();
+    return differ;
+}
+
+// (i) The device look-ups: the card reader's and the caller-ID unit's member
+// look-ups through the service (a read-only transaction and the statement
+// kept by the connection per call), beside their floor, the same statement
+// prepared once and run in one open transaction.
+void timeLookups(QTextStream &out, const fb::Attachment &db, int runs)
+{
+    QStringList cards;
+    QStringList tels;
+    {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT FIRST 200 CARDNO, HP FROM TB_CUSTOMER WHERE CARDNO IS NOT NULL"
+                             u" AND HP IS NOT NULL AND MOD(CUSTOMERIDNO, 389) = 7"_s);
+        auto rs = st.query();
+        while (rs.next()) {
+            cards << rs.value(0).toText();
+            tels << rs.value(1).toText();
+        }
+    }
+    if (cards.isEmpty())
+        return;
+    const MemberLookup lookup(db);
+    const auto timeAll = [&](const QStringList &values, const std::function<int(const QString &)> &find) {
+        std::vector<double> ms;
+        int found = 0;
+        for (int r = 0; r < runs; ++r) {
+            for (const QString &v : values) {
+                QElapsedTimer t;
+                t.start();
+                found += find(v) > 0 ? 1 : 0;
+                ms.push_back(msSince(t));
+            }
+        }
+        return std::make_pair(figuresOf(ms), found);
     };
-    timeOne(u"telephone \"1234\", three selections with UNION by hand"_s, [&] { return unionOfThree(u"1234"_s); });
+    const auto floorOf = [&](const QString &column, const QStringList &values) {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT CUSTOMERIDNO, DORMANCY FROM TB_CUSTOMER WHERE %1 = :value"_s.arg(column));
+        return timeAll(values, [&](const QString &v) {
+            st.set(u"value"_s, v);
+            auto rs = st.query();
+            return rs.next() ? rs.value(0).toInt() : 0;
+        });
+    };
+    const auto line = [&](const QString &what, const std::pair<Figures, int> &service,
+                          const std::pair<Figures, int> &floor) {
+        out << u"    %1 service median %2 ms  p95 %3 ms   floor median %4 ms  p95 %5 ms   ratio %6  (%7 found)\n"_s
+                   .arg(what, -10)
+                   .arg(service.first.median, 0, 'f', 3)
+                   .arg(service.first.p95, 0, 'f', 3)
+                   .arg(floor.first.median, 0, 'f', 3)
+                   .arg(floor.first.p95, 0, 'f', 3)
+                   .arg(floor.first.median > 0 ? service.first.median / floor.first.median : 0, 0, 'f', 1)
+                   .arg(service.second);
+    };
+    out << u"(i) device look-ups, %1 numbers x %2 runs\n"_s.arg(cards.size()).arg(runs);
+    line(u"card"_s, timeAll(cards, [&](const QString &v) { return lookup.findByCard(v); }), floorOf(u"CARDNO"_s, cards));
+    line(u"mobile"_s, timeAll(tels, [&](const QString &v) {
+             const auto m = lookup.byTel(v);
+             return m ? m->id : 0;
+         }),
+         floorOf(u"HP"_s, tels));
+    out.flush();
 }
 
 void report(QTextStream &out, const QString &what, const Timings &t)
@@ -1022,9 +1149,12 @@ int main(int argc, char *argv[])
                                            u"Timed reads per report selection (default 3, 0: none)."_s, u"n"_s, u"3"_s);
     const QCommandLineOption membersOpt(u"members"_s, u"Member ids, comma-separated (default 1..10)."_s, u"ids"_s,
                                         u"1,2,3,4,5,6,7,8,9,10"_s);
+    const QCommandLineOption searchTextsOpt(
+        u"search-texts"_s, u"Random texts compared in the member search (default 400, 0: none)."_s, u"n"_s,
+        u"400"_s);
     const QCommandLineOption goodsRunsOpt(u"goods-runs"_s, u"Timed runs of each goods sale work (default 30, 0: none)."_s,
                                           u"n"_s, u"30"_s);
-    parser.addOptions({fileOpt, serverOpt, userOpt, passwordFileOpt, todayOpt, timeOpt, iterationsOpt, membersOpt,
+    parser.addOptions({searchTextsOpt, fileOpt, serverOpt, userOpt, passwordFileOpt, todayOpt, timeOpt, iterationsOpt, membersOpt,
                        reportRunsOpt, goodsRunsOpt});
     parser.process(app);
     if (parser.isSet(fileOpt) == parser.isSet(serverOpt)) {
@@ -1103,8 +1233,13 @@ int main(int argc, char *argv[])
             timeGoods(out, params, db, now, members.front(), runs);
         if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0)
             timeSalesReports(out, db, today, runs);
-        if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0)
-            timeMemberSearch(out, db, runs);
+        timeLookups(out, db, 5);
+        if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0) {
+            if (timeMemberSearch(out, db, runs, parser.value(searchTextsOpt).toInt()) > 0) {
+                err << u"member search: the search through the pieces and the reading of every member differ\n"_s;
+                rc = 1;
+            }
+        }
     } catch (const fb::Error &e) {
         out.flush();
         err << e.text() << u'\n';

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Fuzzes the frame assemblers of the card reader and the caller-ID units with
-# libFuzzer (clang, address and undefined-behaviour sanitizers).
+# Fuzzes with libFuzzer (clang, address and undefined-behaviour sanitizers):
+# the frame assemblers of the card reader and the caller-ID units, the
+# settings reader and the address service's answer reader.
 #   scripts/fuzz.sh [build-dir]        (default build/fuzz)
 #   POMI_FUZZ_SECONDS=60 scripts/fuzz.sh
+#   POMI_FUZZ_TARGETS="ini address" scripts/fuzz.sh   (default: all of them)
 # Needs the Debian packages clang and libclang-rt-14-dev (and Qt 6 Core).
 # Each target keeps its corpus in <build-dir>/corpus-<target>, so later runs
 # start where earlier ones ended; a failing input is written to
@@ -11,6 +13,7 @@ set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$here/build/fuzz"}
 seconds=${POMI_FUZZ_SECONDS:-20}
+targets=${POMI_FUZZ_TARGETS:-"card_frames seeid cti ini address"}
 cxx=${CXX_FUZZ:-clang++}
 
 if ! command -v "$cxx" >/dev/null 2>&1; then
@@ -28,6 +31,20 @@ else
     qt_cflags="-I/usr/include/$arch/qt6 -I/usr/include/$arch/qt6/QtCore -DQT_CORE_LIB"
     qt_libs="-L/usr/lib/$arch -lQt6Core"
 fi
+# Qt 6 Network and moc, for the address reader's file (its fetch is a QObject
+# on Qt Network; the reader itself needs neither).
+if pkg-config --exists Qt6Network 2>/dev/null; then
+    net_cflags=$(pkg-config --cflags Qt6Network)
+    net_libs=$(pkg-config --libs Qt6Network)
+    moc="$(pkg-config --variable=libexecdir Qt6Core 2>/dev/null || true)/moc"
+else
+    arch=$("$cxx" -print-multiarch 2>/dev/null || true)
+    arch=${arch:-x86_64-linux-gnu}
+    net_cflags="-I/usr/include/$arch/qt6/QtNetwork -DQT_NETWORK_LIB"
+    net_libs="-L/usr/lib/$arch -lQt6Network"
+    moc=
+fi
+[ -x "$moc" ] || moc=/usr/lib/qt6/libexec/moc
 
 # The same strictness as the main build.
 defines="-DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_NO_CAST_FROM_BYTEARRAY -DQT_USE_QSTRINGBUILDER
@@ -46,20 +63,44 @@ fi
 
 mkdir -p "$build"
 status=0
-for target in card_frames seeid cti; do
+for target in $targets; do
     dict=$(echo "$target" | sed 's/_frames$//')
     bin="$build/fuzz_$target"
+    # What each target links besides its own file, its extra flags and libraries,
+    # and the longest input it tries.
+    extra_cflags=
+    extra_libs=
+    max_len=512
+    case $target in
+        card_frames | seeid | cti)
+            sources="$here/src/devices/DeviceFrames.cpp"
+            ;;
+        ini)
+            sources="$here/src/store/IniFile.cpp"
+            max_len=4096
+            ;;
+        address)
+            # AddressSearch.cpp also holds the fetch: its meta-object, Qt
+            # Network and the two small settings/network helpers it calls.
+            "$moc" $defines -I"$here/src" "$here/src/office/AddressSearch.h" -o "$build/moc_AddressSearch.cpp"
+            sources="$here/src/office/AddressSearch.cpp $build/moc_AddressSearch.cpp
+                $here/src/store/InstallSettings.cpp $here/src/store/IniFile.cpp $here/src/store/NetLookup.cpp"
+            extra_cflags=$net_cflags
+            extra_libs=$net_libs
+            max_len=4096
+            ;;
+    esac
     echo "== fuzz_$target: building"
-    # shellcheck disable=SC2086 # the flag lists are meant to split
-    "$cxx" $flags $defines $qt_cflags -I"$here/src" -I"$here/tests/fuzz" \
-        "$here/tests/fuzz/fuzz_$target.cpp" "$here/src/devices/DeviceFrames.cpp" \
-        $qt_libs -o "$bin"
+    # shellcheck disable=SC2086 # the flag and file lists are meant to split
+    "$cxx" $flags $defines $qt_cflags $extra_cflags -I"$here/src" -I"$here/tests/fuzz" \
+        "$here/tests/fuzz/fuzz_$target.cpp" $sources \
+        $extra_libs $qt_libs -o "$bin"
 
     corpus="$build/corpus-$target"
     mkdir -p "$corpus"
     echo "== fuzz_$target: running ${seconds}s"
     if ! "$bin" "$corpus" -dict="$here/tests/fuzz/$dict.dict" -max_total_time="$seconds" \
-            -rss_limit_mb=512 -max_len=512 -timeout=10 -print_final_stats=1 \
+            -rss_limit_mb=512 -max_len="$max_len" -timeout=10 -print_final_stats=1 \
             -artifact_prefix="$build/$target-" >"$build/fuzz_$target.log" 2>&1; then
         echo "== fuzz_$target: FAILED (see $build/fuzz_$target.log)" >&2
         tail -n 30 "$build/fuzz_$target.log" >&2

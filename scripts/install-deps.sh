@@ -17,6 +17,7 @@ libssl-dev libzip-dev libzint-dev libxlsxwriter-dev libcurl4-openssl-dev
 libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev unrtf python3-openpyxl
 socat fonts-nanum xvfb xdotool imagemagick x11-utils zbar-tools poppler-utils time
 p7zip-full python3-pyftpdlib
+dpkg-dev lintian librsvg2-bin
 "
 
 missing=""

@@ -9,21 +9,40 @@
 # started again, the card is "read" on the other end, and the automatic entry
 # of the visit screen has to write the member's row in TB_PROGUSED.
 #   scripts/smoke-run.sh [build-dir]
+# An installed desk instead: POMI_SMOKE_PROGRAM names the installed program and
+# POMI_SMOKE_STATE its settings folder, where the installation already made
+# install.conf and data/data_pomispt.fdb (and no pomispt.conf yet).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-"$here/build"}" && pwd)
 smoke="$build/smoke"
 
 rm -rf "$smoke"
-mkdir -p "$smoke/bin" "$smoke/data"
-cp "$build/run/bin/pomispt" "$build/run/bin/pomiadmin" "$smoke/bin/"
-"$smoke/bin/pomiadmin" init-install --folder "$smoke/bin" >/dev/null
+mkdir -p "$smoke"
+if [ -n "${POMI_SMOKE_STATE:-}" ]; then
+    program=${POMI_SMOKE_PROGRAM:?POMI_SMOKE_STATE needs POMI_SMOKE_PROGRAM}
+    state=$POMI_SMOKE_STATE
+    data="$state/data"
+else
+    program="$smoke/bin/pomispt"
+    state="$smoke/bin"
+    data="$smoke/data"
+fi
 if [ "$(id -u)" -ne 0 ]; then
-    export FIREBIRD_LOCK="$smoke/data/fblock"
+    export FIREBIRD_LOCK="$data/fblock"
     mkdir -p "$FIREBIRD_LOCK"
 fi
-"$smoke/bin/pomiadmin" create --file "$smoke/data/data_pomispt.fdb" >/dev/null
-password=$(sed -n 's/^InitialPassword=//p' "$smoke/bin/install.conf" | tr -d '\r')
+if [ -n "${POMI_SMOKE_STATE:-}" ]; then
+    [ -f "$state/install.conf" ] || { echo "smoke: no $state/install.conf" >&2; exit 1; }
+    [ -f "$data/data_pomispt.fdb" ] || { echo "smoke: no $data/data_pomispt.fdb" >&2; exit 1; }
+    [ ! -e "$state/pomispt.conf" ] || { echo "smoke: $state/pomispt.conf exists: not a first start" >&2; exit 1; }
+else
+    mkdir -p "$state" "$data"
+    cp "$build/run/bin/pomispt" "$build/run/bin/pomiadmin" "$state/"
+    "$state/pomiadmin" init-install --folder "$state" >/dev/null
+    "$state/pomiadmin" create --file "$data/data_pomispt.fdb" >/dev/null
+fi
+password=$(sed -n 's/^InitialPassword=//p' "$state/install.conf" | tr -d '\r')
 
 # Xvfb picks a free display itself and writes its number when it is ready,
 # so a display still held by an earlier run does not get in the way.
@@ -122,7 +141,7 @@ display=:$(tr -d ' \n' <"$smoke/display")
 export DISPLAY="$display"
 unset QT_QPA_PLATFORM
 
-POMI_SMOKE_SECONDS=6 "$smoke/bin/pomispt" >"$smoke/pomispt.log" 2>&1 &
+POMI_SMOKE_SECONDS=6 "$program" >"$smoke/pomispt.log" 2>&1 &
 app=$!
 
 # First start: the mode question; Enter answers Yes (this PC works alone).
@@ -137,7 +156,7 @@ login ""
 sleep 2
 import -window root "$smoke/main-window.png"
 
-grep -q '^TYPE=1' "$smoke/bin/pomispt.conf" || { echo "smoke: standalone mode not stored" >&2; exit 1; }
+grep -q '^TYPE=1' "$state/pomispt.conf" || { echo "smoke: standalone mode not stored" >&2; exit 1; }
 
 backup_on_close ""
 status=0
@@ -151,14 +170,14 @@ fi
 echo "smoke: login, main window and exit fine; screenshot $smoke/main-window.png"
 
 # Closing left a checked archive of the database in the backup folder.
-archive=$(ls "$smoke"/bin/backup/*.zip 2>/dev/null | head -n 1)
+archive=$(ls "$state"/backup/*.zip 2>/dev/null | head -n 1)
 [ -n "$archive" ] || { echo "smoke: no backup archive after closing" >&2; cat "$smoke/pomispt.log" >&2; exit 1; }
 grep -q "백업 검증 완료" "$archive.txt" || { echo "smoke: the backup was not verified" >&2; cat "$archive.txt" >&2; exit 1; }
 7z t "$archive" >/dev/null || { echo "smoke: 7z cannot read $archive" >&2; exit 1; }
 echo "smoke: closing left the checked archive $(basename "$archive")"
 
 # ---------------------------------------------------------------- a visit at the entrance
-db="$smoke/data/data_pomispt.fdb"
+db="$data/data_pomispt.fdb"
 sql() {
     isql-fb -q -user SYSDBA -ch UTF8 "$db"
 }
@@ -184,10 +203,10 @@ until [ -e "$smoke/reader" ] && [ -e "$smoke/reader-peer" ]; do
 done
 
 # The reader is set up at login, so the settings go in before the start.
-printf '[READER]\r\nMODEL=JST1320\r\nCOMPORT=%s\r\nLEFT=1\r\nLENGTH=7\r\n' "$smoke/reader" >>"$smoke/bin/pomispt.conf"
-printf '[SOUND]\r\nPLAY=0\r\nSEC=1\r\n[VISITFORM]\r\nCLOSE=1\r\n' >>"$smoke/bin/pomispt.conf"
+printf '[READER]\r\nMODEL=JST1320\r\nCOMPORT=%s\r\nLEFT=1\r\nLENGTH=7\r\n' "$smoke/reader" >>"$state/pomispt.conf"
+printf '[SOUND]\r\nPLAY=0\r\nSEC=1\r\n[VISITFORM]\r\nCLOSE=1\r\n' >>"$state/pomispt.conf"
 
-POMI_SMOKE_SECONDS=12 "$smoke/bin/pomispt" >"$smoke/pomispt-visit.log" 2>&1 &
+POMI_SMOKE_SECONDS=12 "$program" >"$smoke/pomispt-visit.log" 2>&1 &
 app=$!
 login " on the second start"
 sleep 1

@@ -42,6 +42,12 @@ ctest --test-dir "$build" --output-on-failure || status=$?
 POMI_FUZZ_SECONDS=${POMI_FUZZ_SECONDS:-15} "$here/scripts/fuzz.sh" "$build/fuzz" || status=1
 # The real program under a virtual display: log in, main window, exit.
 "$here/scripts/smoke-run.sh" "$build" || status=1
+# Documents of every kind saved while a parent kills the saver with SIGKILL,
+# a few kills per kind (scripts/crash-test.sh alone runs 200 per kind).
+POMI_CRASH_KILLS=3 "$here/scripts/crash-test.sh" "$build" || status=1
+# The Debian package: built, checked with lintian, installed, started under a
+# virtual display, removed and purged again.
+"$here/scripts/package-test.sh" "$here/build-package" || status=1
 # The benchmark on a small generated centre, so that the generator and the
 # timing program keep working; the real figures come from 100,000 members
 # (scripts/bench.sh without BENCH_MEMBERS).

@@ -1,5 +1,7 @@
 #include "members/MemberSearch.h"
 
+#include "store/Schema.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -12,17 +14,108 @@ QString likePattern(const QString &column)
     return column + u" LIKE CAST(:pattern AS VARCHAR(8191) CHARACTER SET UTF8) ESCAPE '\\'"_s;
 }
 
-// `condition` is one LIKE per searched column, joined with OR: every member
-// row is read once, and a member found through two of its numbers is listed
-// once.
-QString selectWhere(const QString &condition)
+const QString kColumns = u"CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, BIRTHDAY, CARNUMBER, OFFICENAME, OFFICETEL,"
+                         u" COALESCE(HOMEJUSO1, '') || COALESCE(HOMEJUSO2, '') AS HOMEJUSO,"
+                         u" COALESCE(OFFICEJUSO1, '') || COALESCE(OFFICEJUSO2, '') AS OFFICEJUSO"_s;
+
+// One LIKE per searched column of the kind, joined with OR: a member found
+// through two of its numbers is listed once.
+QString condition(MemberSearchKind kind, const QString &table = {})
 {
-    return u"SELECT CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, BIRTHDAY, CARNUMBER, OFFICENAME, OFFICETEL,"
-           u" COALESCE(HOMEJUSO1, '') || COALESCE(HOMEJUSO2, '') AS HOMEJUSO,"
-           u" COALESCE(OFFICEJUSO1, '') || COALESCE(OFFICEJUSO2, '') AS OFFICEJUSO"
-           u" FROM TB_CUSTOMER"
-           u" WHERE DORMANCY IS DISTINCT FROM 1 AND ("_s
-        + condition + u')';
+    switch (kind) {
+    case MemberSearchKind::Name:
+        return likePattern(table + u"CUSTNAME"_s);
+    case MemberSearchKind::Phone:
+        return likePattern(table + u"HOMETEL"_s) + u" OR "_s + likePattern(table + u"HP"_s) + u" OR "_s
+            + likePattern(table + u"OFFICETEL"_s);
+    case MemberSearchKind::OfficeName:
+        return likePattern(table + u"OFFICENAME"_s);
+    case MemberSearchKind::CarNumber:
+        return likePattern(table + u"CARNUMBER"_s);
+    }
+    return likePattern(table + u"CUSTNAME"_s);
+}
+
+// The members who hold one piece of the typed text, each then checked with
+// the LIKEs. The outer join reads the pieces first, whatever the statistics
+// say; a piece without its member (none: the trigger keeps them together) is
+// dropped by the LIKEs.
+QString pieceSql(MemberSearchKind kind)
+{
+    QString columns = kColumns;
+    columns.replace(u"CUSTOMERIDNO, "_s, u"C.CUSTOMERIDNO, "_s);
+    return u"SELECT "_s + columns
+        + u" FROM TB_CUSTSEARCH S LEFT JOIN TB_CUSTOMER C ON C.CUSTOMERIDNO = S.CUSTOMERIDNO"
+          u" WHERE S.KIND = :kind AND S.PIECE = :piece AND C.DORMANCY IS DISTINCT FROM 1 AND ("_s
+        + condition(kind, u"C."_s) + u") ORDER BY C.CUSTOMERIDNO"_s;
+}
+
+int pieceLength(MemberSearchKind kind)
+{
+    return kind == MemberSearchKind::Phone ? kMemberPhonePiece : kMemberNamePiece;
+}
+
+// The pieces of a typed text, each once, cut by characters as the database
+// cuts the stored texts (a character outside the basic plane is one).
+QStringList piecesOf(const QString &text, int length)
+{
+    const QList<uint> chars = text.toUcs4();
+    QStringList pieces;
+    for (qsizetype i = 0; i + length <= chars.size(); ++i) {
+        const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + i), length);
+        if (!pieces.contains(piece))
+            pieces << piece;
+    }
+    return pieces;
+}
+
+// Counting stops here: a piece this common narrows little anyway.
+constexpr int kCountLimit = 500;
+
+// The piece of the typed text that the fewest members hold (their count read
+// up to the limit), or nothing when one of them is held by nobody, in which
+// case nobody can hold the whole text.
+std::optional<QString> rarestPiece(fb::Transaction &tr, MemberSearchKind kind, const QStringList &pieces)
+{
+    if (pieces.size() == 1)
+        return pieces.front();
+    fb::Statement st(tr, u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS HELD FROM TB_CUSTSEARCH"
+                         u" WHERE KIND = :kind AND PIECE = :piece)"_s.arg(kCountLimit));
+    QString best;
+    qint64 fewest = -1;
+    for (const QString &piece : pieces) {
+        st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, piece);
+        const auto row = st.executeReturning();
+        const qint64 held = row ? (*row)[0].toInt64() : 0;
+        if (held == 0)
+            return std::nullopt;
+        if (fewest < 0 || held < fewest) {
+            fewest = held;
+            best = piece;
+        }
+    }
+    return best;
+}
+
+QList<MemberSearchRow> readRows(fb::Statement &st)
+{
+    fb::ResultSet rs = st.query();
+    QList<MemberSearchRow> rows;
+    while (rs.next()) {
+        MemberSearchRow r;
+        r.id = rs.value(0).toInt();
+        r.name = rs.value(1).toText();
+        r.homeTel = rs.value(2).toText();
+        r.hp = rs.value(3).toText();
+        r.birthday = rs.value(4).toDate();
+        r.carNumber = rs.value(5).toText();
+        r.officeName = rs.value(6).toText();
+        r.officeTel = rs.value(7).toText();
+        r.homeJuso = rs.value(8).toText();
+        r.officeJuso = rs.value(9).toText();
+        rows.append(r);
+    }
+    return rows;
 }
 
 // The width of the widest column a kind searches (TB_CUSTOMER): a longer text
@@ -58,20 +151,8 @@ QString memberSearchPattern(const QString &text)
 
 QString memberSearchSql(MemberSearchKind kind)
 {
-    switch (kind) {
-    case MemberSearchKind::Name:
-        return selectWhere(likePattern(u"CUSTNAME"_s));
-    case MemberSearchKind::Phone:
-        // In member order, as the three selections joined with UNION listed them.
-        return selectWhere(likePattern(u"HOMETEL"_s) + u" OR "_s + likePattern(u"HP"_s) + u" OR "_s
-                           + likePattern(u"OFFICETEL"_s))
-            + u" ORDER BY CUSTOMERIDNO"_s;
-    case MemberSearchKind::OfficeName:
-        return selectWhere(likePattern(u"OFFICENAME"_s));
-    case MemberSearchKind::CarNumber:
-        return selectWhere(likePattern(u"CARNUMBER"_s));
-    }
-    return selectWhere(likePattern(u"CUSTNAME"_s));
+    return u"SELECT "_s + kColumns + u" FROM TB_CUSTOMER WHERE DORMANCY IS DISTINCT FROM 1 AND ("_s + condition(kind)
+        + u") ORDER BY CUSTOMERIDNO"_s;
 }
 
 MemberSearch::MemberSearch(const fb::Attachment &db) : m_db(db) {}
@@ -82,25 +163,25 @@ QList<MemberSearchRow> MemberSearch::search(fb::Transaction &tr, MemberSearchKin
     // as it is, a very long one would overflow the pattern's type instead.
     if (text.size() > searchedWidth(kind))
         return {};
+    const QStringList pieces = piecesOf(text, pieceLength(kind));
+    if (!pieces.isEmpty() && hasMemberSearchPieces(tr)) {
+        const std::optional<QString> piece = rarestPiece(tr, kind, pieces);
+        if (!piece)
+            return {};
+        fb::Statement st(tr, pieceSql(kind));
+        st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, *piece).set(u"pattern"_s, memberSearchPattern(text));
+        return readRows(st);
+    }
+    return scan(tr, kind, text);
+}
+
+QList<MemberSearchRow> MemberSearch::scan(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const
+{
+    if (text.size() > searchedWidth(kind))
+        return {};
     fb::Statement st(tr, memberSearchSql(kind));
     st.set(u"pattern"_s, memberSearchPattern(text));
-    fb::ResultSet rs = st.query();
-    QList<MemberSearchRow> rows;
-    while (rs.next()) {
-        MemberSearchRow r;
-        r.id = rs.value(0).toInt();
-        r.name = rs.value(1).toText();
-        r.homeTel = rs.value(2).toText();
-        r.hp = rs.value(3).toText();
-        r.birthday = rs.value(4).toDate();
-        r.carNumber = rs.value(5).toText();
-        r.officeName = rs.value(6).toText();
-        r.officeTel = rs.value(7).toText();
-        r.homeJuso = rs.value(8).toText();
-        r.officeJuso = rs.value(9).toText();
-        rows.append(r);
-    }
-    return rows;
+    return readRows(st);
 }
 
 QList<MemberSearchRow> MemberSearch::search(MemberSearchKind kind, const QString &text) const

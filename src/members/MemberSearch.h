@@ -33,10 +33,10 @@ struct MemberSearchRow
 // "%", "_" and the escape character "\" in it standing for themselves.
 QString memberSearchPattern(const QString &text);
 
-// The selection for a kind. It has one parameter, :pattern, that takes
-// memberSearchPattern(text). The telephone kind is the set union of three
-// selections, one per telephone column, so a member found through two of its
-// numbers is listed once.
+// The selection that reads every member for a kind. It has one parameter,
+// :pattern, that takes memberSearchPattern(text). The telephone kind looks in
+// the three telephone columns at once, so a member found through two of its
+// numbers is listed once. In member order.
 QString memberSearchSql(MemberSearchKind kind);
 
 class MemberSearch
@@ -44,11 +44,18 @@ class MemberSearch
 public:
     explicit MemberSearch(const fb::Attachment &db);
 
-    // The members found, in no particular order, read in a transaction of
-    // their own. Throws fb::Error.
+    // The members found, in member order, read in a transaction of their own.
+    // A text at least one search piece long (see upgradeMemberSearch) reads
+    // only the members who hold its rarest piece, and checks them with the
+    // same LIKEs as the selection that reads every member; a shorter text, or
+    // a database whose pieces are not made yet, reads every member. Throws
+    // fb::Error.
     QList<MemberSearchRow> search(MemberSearchKind kind, const QString &text) const;
     // The same in the caller's transaction.
     QList<MemberSearchRow> search(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const;
+    // Every member read, whatever the text (memberSearchSql): what search()
+    // must always agree with.
+    QList<MemberSearchRow> scan(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const;
 
 private:
     const fb::Attachment &m_db;

@@ -86,6 +86,9 @@ AddressAnswer parseAddressAnswer(const QByteArray &xml)
                 const QString name = reader.name().toString();
                 children.append({name, reader.readElementText(QXmlStreamReader::IncludeChildElements)});
             }
+            // A header cut short refuses nothing: the answer is broken.
+            if (reader.hasError())
+                return failed();
             for (qsizetype i = 0; i < children.size(); ++i) {
                 const auto &[name, text] = children.at(i);
                 if (name == u"successYN"_s && text.trimmed() == u"N"_s) {

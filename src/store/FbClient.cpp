@@ -8,7 +8,13 @@
 
 #include <QRegularExpression>
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+#include <unordered_map>
 
 using namespace Firebird;
 using namespace Qt::StringLiterals;
@@ -41,6 +47,32 @@ const Value &storable(const Value &value)
 
 namespace detail {
 
+// A prepared statement kept for the next use of the same text.
+struct PreparedStatement
+{
+    IStatement *stmt = nullptr;
+    IMessageMetadata *inMeta = nullptr;
+    IMessageMetadata *outMeta = nullptr;
+    std::vector<QString> paramNames;
+    quint64 lastUse = 0;
+};
+
+void freePrepared(PreparedStatement &p, bool serverGone)
+{
+    if (p.inMeta)
+        p.inMeta->release();
+    if (p.outMeta)
+        p.outMeta->release();
+    if (p.stmt) {
+        Status st;
+        if (!serverGone)
+            p.stmt->free(&st);
+        if (serverGone || st.failed())
+            p.stmt->release();
+    }
+    p = {};
+}
+
 struct Connection
 {
     IAttachment *att = nullptr;
@@ -48,10 +80,58 @@ struct Connection
     std::function<void(const Error &)> onLost;
     bool lost = false;
 
+    // Statements prepared on this attachment, by their text, waiting for their
+    // next use; a statement in use is taken out and put back when it ends.
+    // Bounded: the one used longest ago goes when the bound is passed.
+    static constexpr size_t kMaxPrepared = 64;
+    std::unordered_map<QString, PreparedStatement> prepared;
+    quint64 useCounter = 0;
+
     ~Connection() { detach(); }
+
+    std::optional<PreparedStatement> takePrepared(const QString &sql)
+    {
+        auto it = prepared.find(sql);
+        if (it == prepared.end())
+            return std::nullopt;
+        PreparedStatement p = std::move(it->second);
+        prepared.erase(it);
+        return p;
+    }
+
+    // A statement in use ends: it is kept for the next use of its text, or
+    // freed when that text is kept already.
+    void givePrepared(const QString &sql, PreparedStatement &p)
+    {
+        if (!att || lost || prepared.count(sql)) {
+            freePrepared(p, !att || lost);
+            return;
+        }
+        p.lastUse = ++useCounter;
+        prepared.emplace(sql, std::move(p));
+        if (prepared.size() > kMaxPrepared) {
+            auto oldest = prepared.begin();
+            for (auto it = prepared.begin(); it != prepared.end(); ++it) {
+                if (it->second.lastUse < oldest->second.lastUse)
+                    oldest = it;
+            }
+            freePrepared(oldest->second, false);
+            prepared.erase(oldest);
+        }
+    }
+
+    // Frees the statements kept for later (not those in use). Before a change
+    // of the structure, which kept statements may hold up.
+    void dropPrepared()
+    {
+        for (auto &[sql, p] : prepared)
+            freePrepared(p, !att || lost);
+        prepared.clear();
+    }
 
     void detach()
     {
+        dropPrepared();
         if (!att)
             return;
         Status st;
@@ -84,7 +164,26 @@ struct Connection
     }
 };
 
+// The statements in use that go back to their connection when they end, by
+// their handle. A statement reaches its connection through this, not through
+// its transaction, which may have ended before it.
+struct KeptStatement
+{
+    std::weak_ptr<Connection> conn;
+    QString sql;
+};
+std::mutex keptMutex;
+std::unordered_map<IStatement *, KeptStatement> statementsInUse;
+
 } // namespace detail
+
+void detail::backOff(int attempt)
+{
+    thread_local std::minstd_rand random(
+        unsigned(std::chrono::steady_clock::now().time_since_epoch().count() ^ quintptr(&attempt)));
+    const int most = 10 * std::min(attempt, 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(1, most)(random)));
+}
 
 // ---------------------------------------------------------------- Attachment
 
@@ -251,6 +350,8 @@ void Transaction::execute(const QString &sql)
     if (!m_tra)
         throw Error(u"트랜잭션이 시작되지 않았습니다."_s);
     const QByteArray text = sql.toUtf8();
+    // A structure change may need the tables that kept statements refer to.
+    m_conn->dropPrepared();
     Status st;
     m_conn->handle()->execute(&st, m_tra, unsigned(text.size()), text.constData(), kDialect,
                               nullptr, nullptr, nullptr, nullptr);
@@ -414,13 +515,40 @@ struct Statement::Input
     void *data() { return buffer.empty() ? nullptr : buffer.data(); }
 };
 
+namespace {
+
+// Statements worth keeping prepared: the reads and writes of the services.
+// Structure changes and anything else are prepared for each use.
+bool keepsPrepared(const QString &sql)
+{
+    static const QRegularExpression dml(
+        u"^\\s*(SELECT|INSERT|UPDATE|DELETE|MERGE|WITH|EXECUTE\\s+PROCEDURE)\\b"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return dml.match(sql).hasMatch();
+}
+
+} // namespace
+
 Statement::Statement(Transaction &tr, const QString &sql) : m_tr(tr)
 {
     if (!tr.isActive())
         throw Error(u"트랜잭션이 시작되지 않았습니다."_s);
+    auto &conn = *tr.connection();
+    if (auto kept = conn.takePrepared(sql)) {
+        m_stmt = kept->stmt;
+        m_inMeta = kept->inMeta;
+        m_outMeta = kept->outMeta;
+        m_paramNames = std::move(kept->paramNames);
+        m_params.resize(m_paramNames.size());
+        const std::lock_guard lock(detail::keptMutex);
+        detail::statementsInUse[m_stmt] = {tr.connection(), sql};
+        return;
+    }
+    const bool keep = keepsPrepared(sql);
+    if (!keep)
+        conn.dropPrepared(); // may change the structure that kept statements hold on to
     const PositionalSql positional = toPositionalParameters(sql);
     const QByteArray text = positional.sql.toUtf8();
-    auto &conn = *tr.connection();
     Status st;
     m_stmt = conn.handle()->prepare(&st, tr.handle(), unsigned(text.size()), text.constData(),
                                     kDialect, IStatement::PREPARE_PREFETCH_METADATA);
@@ -436,10 +564,36 @@ Statement::Statement(Transaction &tr, const QString &sql) : m_tr(tr)
     m_paramNames.resize(count);
     for (unsigned i = 0; i < count && i < unsigned(positional.names.size()); ++i)
         m_paramNames[i] = positional.names[qsizetype(i)];
+    if (keep) {
+        const std::lock_guard lock(detail::keptMutex);
+        detail::statementsInUse[m_stmt] = {tr.connection(), sql};
+    }
 }
 
 Statement::~Statement()
 {
+    if (m_stmt) {
+        std::shared_ptr<detail::Connection> conn;
+        QString sql;
+        bool kept = false;
+        {
+            const std::lock_guard lock(detail::keptMutex);
+            if (auto it = detail::statementsInUse.find(m_stmt); it != detail::statementsInUse.end()) {
+                conn = it->second.conn.lock();
+                sql = std::move(it->second.sql);
+                detail::statementsInUse.erase(it);
+                kept = true;
+            }
+        }
+        if (kept) {
+            detail::PreparedStatement p{m_stmt, m_inMeta, m_outMeta, m_paramNames, 0};
+            if (conn)
+                conn->givePrepared(sql, p);
+            else
+                detail::freePrepared(p, true); // the attachment is gone, and its statements with it
+            return;
+        }
+    }
     releaseMeta(m_inMeta);
     releaseMeta(m_outMeta);
     if (m_stmt) {

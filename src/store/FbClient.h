@@ -210,6 +210,9 @@ inline std::atomic<qint64> &retries()
     static std::atomic<qint64> s_retries{0};
     return s_retries;
 }
+// Waits a short, random while before a work runs again, growing with the
+// attempt, so that desks that met each other do not meet again at once.
+void backOff(int attempt);
 } // namespace detail
 
 // How many times committedWithRetry has run a work again after a lock
@@ -224,14 +227,17 @@ inline qint64 retryCount()
 // the same rows at the same moment (the member's running totals, typically)
 // makes Firebird refuse the later transaction with an update conflict once
 // the first commits; nothing of the refused one stands, so the whole work
-// runs again in a fresh transaction, up to `attempts` times, and its relative
-// assignments add up with the other desk's. The last failure is thrown.
+// runs again in a fresh transaction, after a short random wait, up to
+// `attempts` times, and its relative assignments add up with the other desk's.
+// The last failure is thrown.
 template <typename Work>
-auto committedWithRetry(const Attachment &db, Work &&work, const TxOptions &options = {}, int attempts = 5)
+auto committedWithRetry(const Attachment &db, Work &&work, const TxOptions &options = {}, int attempts = 8)
 {
     for (int attempt = 1;; ++attempt) {
-        if (attempt > 1)
+        if (attempt > 1) {
             ++detail::retries();
+            detail::backOff(attempt);
+        }
         try {
             Transaction tr(db, options);
             if constexpr (std::is_void_v<decltype(work(tr))>) {

@@ -145,6 +145,11 @@ fb::Attachment createDatabase(const fb::ConnectParams &params, int structureVers
         throw fb::Error(u"지원하지 않는 구조 버전입니다: %1"_s.arg(structureVersion));
     fb::Attachment db = fb::Attachment::create(params);
     fb::runScript(db, creationScript());
+    if (structureVersion == 1) {
+        const UpgradeReport search = upgradeMemberSearch(db);
+        if (search.result == UpgradeResult::Failed)
+            throw fb::Error(search.problems.join(u'\n'));
+    }
     if (structureVersion == 0) {
         fb::Transaction tr(db);
         tr.execute(u"ALTER TABLE TB_CUSTOMER DROP DORMANCY, DROP LOGIN, DROP DORMTIME"_s);
@@ -311,6 +316,180 @@ UpgradeReport upgradeOperatorNames(const fb::Attachment &db)
             throw;
         report.result = UpgradeResult::Failed;
         report.problems << u"관리자 이름의 중복을 막는 제약을 추가하지 못했습니다: "_s + e.text();
+    }
+    return report;
+}
+
+// ------------------------------------------------------------ member search
+
+namespace {
+
+// Cuts one text into its pieces of one kind. A member holds each piece of a
+// kind once: a piece is left out when it stands earlier in the text or in
+// `SEEN`, the member's texts of the same kind already cut (joined with line
+// breaks, which no piece holds).
+QString pieceProcedure()
+{
+    return u"CREATE OR ALTER PROCEDURE SP_CUSTSEARCH_PUT ("
+           u" ID INTEGER, KIND SMALLINT, TXT VARCHAR(200) CHARACTER SET UTF8, LEN SMALLINT,"
+           u" SEEN VARCHAR(200) CHARACTER SET UTF8)"
+           u" AS"
+           u" DECLARE I INTEGER;"
+           u" DECLARE N INTEGER;"
+           u" DECLARE P VARCHAR(4) CHARACTER SET UTF8;"
+           u" BEGIN"
+           u"   IF (TXT IS NULL) THEN EXIT;"
+           u"   N = CHAR_LENGTH(TXT);"
+           u"   I = 1;"
+           u"   WHILE (I + LEN - 1 <= N) DO"
+           u"   BEGIN"
+           u"     P = SUBSTRING(TXT FROM I FOR LEN);"
+           u"     IF (POSITION(P IN COALESCE(SEEN, '') || ASCII_CHAR(10) || SUBSTRING(TXT FROM 1 FOR I + LEN - 2)) = 0)"
+           u"     THEN INSERT INTO TB_CUSTSEARCH (KIND, PIECE, CUSTOMERIDNO) VALUES (:KIND, :P, :ID);"
+           u"     I = I + 1;"
+           u"   END"
+           u" END"_s;
+}
+
+// The pieces of one member row, NEW (`row`) or the selection's variables
+// (":"), which has none yet.
+QString putPieces(const QString &row)
+{
+    const auto put = [&](MemberPieceKind kind, const QString &column, int length, const QStringList &seen) {
+        QStringList before;
+        for (const QString &c : seen)
+            before << u"COALESCE(%1%2, '')"_s.arg(row, c);
+        return u" EXECUTE PROCEDURE SP_CUSTSEARCH_PUT(%1CUSTOMERIDNO, %2, %1%3, %4, %5);"_s.arg(row)
+            .arg(int(kind))
+            .arg(column)
+            .arg(length)
+            .arg(before.isEmpty() ? u"NULL"_s : before.join(u" || ASCII_CHAR(10) || "_s));
+    };
+    return put(MemberPieceKind::Name, u"CUSTNAME"_s, kMemberNamePiece, {})
+        + put(MemberPieceKind::Phone, u"HOMETEL"_s, kMemberPhonePiece, {})
+        + put(MemberPieceKind::Phone, u"HP"_s, kMemberPhonePiece, {u"HOMETEL"_s})
+        + put(MemberPieceKind::Phone, u"OFFICETEL"_s, kMemberPhonePiece, {u"HOMETEL"_s, u"HP"_s})
+        + put(MemberPieceKind::OfficeName, u"OFFICENAME"_s, kMemberNamePiece, {})
+        + put(MemberPieceKind::CarNumber, u"CARNUMBER"_s, kMemberNamePiece, {});
+}
+
+QString searchedColumnsChanged()
+{
+    QStringList changed;
+    for (const QString &c : {u"CUSTOMERIDNO"_s, u"CUSTNAME"_s, u"HOMETEL"_s, u"HP"_s, u"OFFICETEL"_s,
+                             u"OFFICENAME"_s, u"CARNUMBER"_s})
+        changed << u"NEW.%1 IS DISTINCT FROM OLD.%1"_s.arg(c);
+    return changed.join(u" OR "_s);
+}
+
+// The member's pieces follow every insert, change of a searched column and
+// delete; a change of the totals or of any other column leaves them alone.
+QString pieceTrigger()
+{
+    return u"CREATE TRIGGER TR_CUSTOMER_SEARCH FOR TB_CUSTOMER ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0"
+           u" AS"
+           u" BEGIN"
+           u"   IF (DELETING OR (UPDATING AND (%1))) THEN"
+           u"     DELETE FROM TB_CUSTSEARCH WHERE CUSTOMERIDNO = OLD.CUSTOMERIDNO;"
+           u"   IF (INSERTING OR (UPDATING AND (%1))) THEN"
+           u"   BEGIN"
+           u"%2"
+           u"   END"
+           u" END"_s.arg(searchedColumnsChanged(), putPieces(u"NEW."_s));
+}
+
+// The pieces of every member there is.
+QString fillPieces()
+{
+    return u"EXECUTE BLOCK AS"
+           u" DECLARE CUSTOMERIDNO INTEGER;"
+           u" DECLARE CUSTNAME VARCHAR(50) CHARACTER SET UTF8;"
+           u" DECLARE HOMETEL VARCHAR(30) CHARACTER SET UTF8;"
+           u" DECLARE HP VARCHAR(30) CHARACTER SET UTF8;"
+           u" DECLARE OFFICETEL VARCHAR(30) CHARACTER SET UTF8;"
+           u" DECLARE OFFICENAME VARCHAR(100) CHARACTER SET UTF8;"
+           u" DECLARE CARNUMBER VARCHAR(20) CHARACTER SET UTF8;"
+           u" BEGIN"
+           u"   FOR SELECT CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, OFFICETEL, OFFICENAME, CARNUMBER FROM TB_CUSTOMER"
+           u"     INTO :CUSTOMERIDNO, :CUSTNAME, :HOMETEL, :HP, :OFFICETEL, :OFFICENAME, :CARNUMBER"
+           u"   DO BEGIN"
+           u"%1"
+           u"   END"
+           u" END"_s.arg(putPieces(u":"_s));
+}
+
+bool hasRelation(fb::Transaction &tr, const QString &name)
+{
+    return hasCatalogueRow(tr, u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"_s, name);
+}
+
+} // namespace
+
+bool hasMemberSearchPieces(fb::Transaction &tr)
+{
+    return hasCatalogueRow(tr, u"SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NAME"_s,
+                           u"TR_CUSTOMER_SEARCH"_s);
+}
+
+UpgradeReport upgradeMemberSearch(const fb::Attachment &db)
+{
+    UpgradeReport report;
+    try {
+        {
+            fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+            if (hasMemberSearchPieces(tr))
+                return report;
+        }
+        {
+            fb::Transaction tr(db);
+            if (!hasRelation(tr, u"TB_CUSTSEARCH"_s)) {
+                tr.execute(u"CREATE TABLE TB_CUSTSEARCH ("
+                           u" KIND SMALLINT NOT NULL,"
+                           u" PIECE VARCHAR(4) CHARACTER SET UTF8 NOT NULL,"
+                           u" CUSTOMERIDNO INTEGER NOT NULL,"
+                           u" CONSTRAINT PK_CUSTSEARCH PRIMARY KEY (KIND, PIECE, CUSTOMERIDNO))"_s);
+                tr.commit();
+            }
+        }
+        {
+            // An index made in the transaction that makes its table is left
+            // inactive by the server: it gets a transaction of its own.
+            const QString index = u"IX_CUSTSEARCH_CUSTOMERIDNO"_s;
+            fb::Transaction tr(db);
+            if (!hasCatalogueRow(tr, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"_s, index))
+                tr.execute(u"CREATE INDEX %1 ON TB_CUSTSEARCH (CUSTOMERIDNO)"_s.arg(index));
+            else if (hasCatalogueRow(tr, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"
+                                         u" AND RDB$INDEX_INACTIVE = 1"_s,
+                                     index))
+                tr.execute(u"ALTER INDEX %1 ACTIVE"_s.arg(index));
+            tr.execute(pieceProcedure());
+            tr.commit();
+        }
+        // Reserving the members keeps every other writer of a member waiting
+        // until the trigger stands; what an earlier, broken-off fill left is
+        // made again.
+        fb::TxOptions reserve;
+        reserve.isolation = fb::TxOptions::Isolation::SnapshotTableStability;
+        fb::Transaction tr(db, reserve);
+        tr.execute(u"DELETE FROM TB_CUSTSEARCH"_s);
+        tr.execute(fillPieces());
+        tr.execute(pieceTrigger());
+        tr.commit();
+        report.result = UpgradeResult::Upgraded;
+    } catch (const fb::Error &e) {
+        if (e.isLostConnection())
+            throw;
+        // Another desk that connected at the same moment may have made them.
+        try {
+            fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+            if (hasMemberSearchPieces(tr))
+                return report;
+        } catch (const fb::Error &again) {
+            if (again.isLostConnection())
+                throw;
+        }
+        report.result = UpgradeResult::Failed;
+        report.problems << u"회원 검색용 조각을 만들지 못했습니다: "_s + e.text();
     }
     return report;
 }

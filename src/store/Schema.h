@@ -73,3 +73,27 @@ UpgradeReport upgradeOperatorNames(const fb::Attachment &db);
 UpgradeReport upgradeReportIndexes(const fb::Attachment &db);
 // The names of those indexes.
 QStringList reportIndexNames();
+
+// Step 4, for every database whatever its structure version: the search
+// pieces of the members (TB_CUSTSEARCH), which let a "contains" search read
+// only the members that hold a piece of the typed text instead of all of
+// them. Every text the member search looks in is cut into its pieces of a
+// fixed length, each starting at one character: kMemberNamePiece characters
+// for names, workplaces and car numbers, kMemberPhonePiece for the three
+// telephone numbers (dashes included). A member holds each piece of a kind
+// once. The trigger TR_CUSTOMER_SEARCH keeps them with the member row in the
+// writer's own transaction (insert, a change of a searched column, delete),
+// whichever program or screen writes it. The step makes the table and the
+// procedure that cuts a text, then fills the pieces of the members there are
+// and makes the trigger in one transaction that reserves TB_CUSTOMER, so that
+// no member written meanwhile is left without pieces. When it cannot, it
+// reports it (Failed), and the search goes on reading every member until the
+// step went through at a later connect.
+UpgradeReport upgradeMemberSearch(const fb::Attachment &db);
+// True once the step went through (the trigger is there).
+bool hasMemberSearchPieces(fb::Transaction &tr);
+
+// The kinds of pieces (TB_CUSTSEARCH.KIND), in the order of the search kinds.
+enum class MemberPieceKind { Name = 0, Phone = 1, OfficeName = 2, CarNumber = 3 };
+inline constexpr int kMemberNamePiece = 2;
+inline constexpr int kMemberPhonePiece = 4;

@@ -4,6 +4,7 @@
 #include "store/DocumentCodes.h"
 #include "store/EmbeddedEngine.h"
 #include "store/IniFile.h"
+#include "store/SavingDocument.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -131,6 +132,7 @@ void TDm::DatabaseAfterConnect()
     // went through; what they could not do is told, and the desk goes on.
     QStringList problems = upgradeOperatorNames(m_db).problems;
     problems << upgradeReportIndexes(m_db).problems;
+    problems << upgradeMemberSearch(m_db).problems;
     if (!problems.isEmpty())
         m_asker.information(u"알림"_s, problems.join(u"\r\n"_s));
 }
@@ -154,7 +156,22 @@ void TDm::DatabaseLostConnect(const fb::Error &)
 {
     if (m_terminated)
         return;
-    m_asker.information(u"알림"_s, u"서버와의 연결이 종료되었습니다.\r프로그램을 종료합니다."_s);
+    QString text = u"서버와의 연결이 종료되었습니다.\r프로그램을 종료합니다."_s;
+    // A document whose store met the lost connection may have been committed
+    // before the server's answer was lost: the operator checks it afterwards.
+    if (const std::optional<SavingDocumentInfo> doc = SavingDocument::current()) {
+        QStringList parts;
+        for (const QString &part : {doc->name.trimmed(), doc->kind.trimmed()}) {
+            if (!part.isEmpty())
+                parts << part;
+        }
+        if (doc->amount)
+            parts << doc->amount->display() + u"원"_s;
+        text += u"\r\r저장 중이던 문서: "_s + parts.join(u" · "_s)
+                + u"\r저장이 끝나기 전에 연결이 끊어져 저장되었는지 알 수 없습니다."_s
+                + u"\r프로그램을 다시 실행한 뒤 이 문서가 저장되었는지 확인하십시오."_s;
+    }
+    m_asker.information(u"알림"_s, text);
     endProgram();
 }
 

@@ -50,7 +50,8 @@ public:
     void DatabaseAfterConnect();
     int ReadDataVersion();
     bool UpgradeDataVersion();
-    // The server went away: tell the operator once and end the program.
+    // The server went away: tell the operator once (naming the document being
+    // stored at that moment, if any: see SavingDocument) and end the program.
     void DatabaseLostConnect(const fb::Error &error);
 
     // Shows a database error in a message box, unless it is a lost connection

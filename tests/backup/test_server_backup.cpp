@@ -219,30 +219,13 @@ TEST(ServerGoneMidBackup, TheBackupFailsWithTheError)
     SKIP_WITHOUT_SERVER();
     if (::geteuid() != 0)
         GTEST_SKIP() << "starting a server of its own needs root";
-    const QString script = QStringLiteral(POMI_SCRIPTS_DIR) + u"/fb-test-server.sh"_s;
-    const QString dir = u"/tmp/pomispt-gone-%1"_s.arg(QCoreApplication::applicationPid());
-    const int port = serverParams()->database.section(u'/', 1).section(u':', 0, 0).toInt() + 7;
-    const auto run = [&](const QStringList &args) {
-        QProcess p;
-        p.start(script, args);
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    };
-    ASSERT_TRUE(run({u"start"_s, dir, QString::number(port)}));
-    struct Stop
-    {
-        std::function<void()> f;
-        ~Stop() { f(); }
-    } stop{[&] {
-        run({u"stop"_s, dir});
-        QDir(dir).removeRecursively();
-    }};
-
-    QFile passwordFile(dir + u"/sysdba.password"_s);
-    ASSERT_TRUE(passwordFile.open(QIODevice::ReadOnly));
+    const OwnServer own(u"gone"_s, 7);
+    ASSERT_TRUE(own.started);
+    const QString &dir = own.dir;
     BackupEndpoint endpoint;
-    endpoint.server = u"127.0.0.1/%1"_s.arg(port);
+    endpoint.server = u"127.0.0.1/%1"_s.arg(own.port);
     endpoint.user = u"SYSDBA"_s;
-    endpoint.password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    endpoint.password = own.password;
     fb::ConnectParams params;
     params.database = endpoint.databaseOn(dir + u"/data/gone.fdb"_s);
     params.user = endpoint.user;

@@ -292,8 +292,12 @@ void ServerBackupScreenTest::serviceFailureIsLoggedAndTheDeskReconnects()
     setText(&form, u"edtServerPath"_s, notAFolder);
     click(&form, u"btnBackup"_s);
 
+    // The engine's error ends the log; its further lines start with "-".
     const QStringList log = child<QPlainTextEdit>(&form, u"memLog"_s)->toPlainText().split(u'\n');
-    QVERIFY2(log.last().startsWith(u"Error : "_s) && log.last().size() > 8, qPrintable(log.join(u'\n')));
+    qsizetype error = log.size() - 1;
+    while (error > 0 && log[error].startsWith(u'-'))
+        --error;
+    QVERIFY2(log[error].startsWith(u"Error : "_s) && log[error].size() > 8, qPrintable(log.join(u'\n')));
     QVERIFY(!log.contains(u"백업 완료 -----------------------------"_s));
     QVERIFY(m_shared->Database().isOpen());
     QVERIFY(!child<QPushButton>(&form, u"btnBackup"_s)->isEnabled());

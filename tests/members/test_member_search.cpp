@@ -2,6 +2,7 @@
 // matching of typed text, dormant members, and the telephone union.
 
 #include "members/MemberSearch.h"
+#include "store/Schema.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -72,10 +73,15 @@ protected:
         delete s_dir;
     }
 
+    // The members found; the search through the pieces must list exactly
+    // the rows, in the order, of the selection that reads every member.
     static QList<int> ids(MemberSearchKind kind, const QString &text)
     {
+        fb::Transaction tr(*s_db, fb::TxOptions::readOnlyCommitted());
+        const QList<MemberSearchRow> rows = MemberSearch(*s_db).search(tr, kind, text);
+        EXPECT_EQ(rows, MemberSearch(*s_db).scan(tr, kind, text)) << int(kind) << " " << text.toStdString();
         QList<int> found;
-        for (const MemberSearchRow &r : MemberSearch(*s_db).search(kind, text))
+        for (const MemberSearchRow &r : rows)
             found << r.id;
         std::sort(found.begin(), found.end());
         return found;
@@ -112,6 +118,13 @@ TEST_F(MemberSearchTest, EachKindFindsActiveMembersWhoseFieldContainsTheText)
         {MemberSearchKind::Phone, u"1234"_s, {1, 2}},        // home+mobile (1), work (2); 3 is dormant
         {MemberSearchKind::Phone, u"010-"_s, {1, 2, 4, 5}},
         {MemberSearchKind::Phone, u"없는번호"_s, {}},
+        {MemberSearchKind::Phone, u"1234-5678"_s, {1}},      // several pieces: the rarest is read
+        {MemberSearchKind::Phone, u"-1234"_s, {1, 2}},
+        {MemberSearchKind::Phone, u"010-1234-0000"_s, {}},  // whole number of the dormant member
+        {MemberSearchKind::Name, u"김철수"_s, {1}},
+        {MemberSearchKind::Name, u"철수김"_s, {}},           // every piece held, not in this order
+        {MemberSearchKind::OfficeName, u"상사"_s, {1}},
+        {MemberSearchKind::CarNumber, u"가3"_s, {1}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ids(c.kind, c.text), c.expected) << int(c.kind) << " " << c.text.toStdString();
@@ -170,6 +183,121 @@ TEST_F(MemberSearchTest, TelephoneListsAMemberOnceWithEveryColumn)
     EXPECT_EQ(second->homeJuso, u"1-2"_s);
     EXPECT_EQ(second->officeJuso, u""_s);
     EXPECT_FALSE(second->birthday.isValid());
+}
+
+// Both indexes of the pieces in use: without the one by member, every member
+// written would read all the pieces.
+int activePieceIndexes(const fb::Attachment &db)
+{
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'TB_CUSTSEARCH'"
+                         u" AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0 AND RDB$INDEX_ID IS NOT NULL"_s);
+    return (*st.executeReturning())[0].toInt();
+}
+
+// The pieces follow every writer of the member row, in its transaction.
+TEST(MemberSearchPieces, FollowTheMemberRow)
+{
+    QTemporaryDir dir;
+    fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir));
+    auto run = [&](const QString &sql) {
+        fb::Transaction tr(db);
+        tr.execute(sql);
+        tr.commit();
+    };
+    auto found = [&](MemberSearchKind kind, const QString &text) {
+        QList<int> ids;
+        for (const MemberSearchRow &r : MemberSearch(db).search(kind, text))
+            ids << r.id;
+        return ids;
+    };
+    auto pieces = [&]() {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT COUNT(*) FROM TB_CUSTSEARCH"_s);
+        return (*st.executeReturning())[0].toInt64();
+    };
+    EXPECT_EQ(activePieceIndexes(db), 2);
+    run(u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, HP, DORMANCY) VALUES (7, '홍길동', '010-1111-2222', 0)"_s);
+    EXPECT_EQ(found(MemberSearchKind::Phone, u"1111"_s), QList<int>{7});
+    // 2 name pieces; 10 pieces of the number, "1111" once.
+    EXPECT_EQ(pieces(), 12);
+
+    // A rolled-back change leaves the pieces as they were.
+    {
+        fb::Transaction tr(db);
+        tr.execute(u"UPDATE TB_CUSTOMER SET HP = '010-3333-4444' WHERE CUSTOMERIDNO = 7"_s);
+    }
+    EXPECT_EQ(found(MemberSearchKind::Phone, u"1111"_s), QList<int>{7});
+
+    run(u"UPDATE TB_CUSTOMER SET HP = '010-3333-4444', HOMETEL = '02-123-1111' WHERE CUSTOMERIDNO = 7"_s);
+    EXPECT_EQ(found(MemberSearchKind::Phone, u"2222"_s), QList<int>{});
+    EXPECT_EQ(found(MemberSearchKind::Phone, u"3333"_s), QList<int>{7});
+    EXPECT_EQ(found(MemberSearchKind::Phone, u"1111"_s), QList<int>{7}); // now from the home number
+
+    // Totals and other columns leave the pieces alone.
+    const qint64 before = pieces();
+    run(u"UPDATE TB_CUSTOMER SET TOTAMOUNT = 50000, MEMO1 = '메모' WHERE CUSTOMERIDNO = 7"_s);
+    EXPECT_EQ(pieces(), before);
+
+    run(u"UPDATE TB_CUSTOMER SET CUSTNAME = '홍길순' WHERE CUSTOMERIDNO = 7"_s);
+    EXPECT_EQ(found(MemberSearchKind::Name, u"길동"_s), QList<int>{});
+    EXPECT_EQ(found(MemberSearchKind::Name, u"길순"_s), QList<int>{7});
+
+    run(u"DELETE FROM TB_CUSTOMER WHERE CUSTOMERIDNO = 7"_s);
+    EXPECT_EQ(pieces(), 0);
+    EXPECT_EQ(found(MemberSearchKind::Phone, u"3333"_s), QList<int>{});
+}
+
+// A database from before the pieces: the search reads every member until
+// the step at connect has made them, and finds the same members after.
+TEST(MemberSearchPieces, ExistingDatabaseGetsThemAtConnect)
+{
+    QTemporaryDir dir;
+    fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir, u"old.fdb"_s, 0));
+    ASSERT_EQ(upgradeStructure(db), UpgradeResult::Upgraded);
+    {
+        fb::Transaction tr(db);
+        for (int id = 1; id <= 300; ++id) {
+            fb::Statement st(tr, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, HP, CARNUMBER, DORMANCY)"
+                                 u" VALUES (:id, :name, :hp, :car, 0)"_s);
+            st.set(u"id"_s, id)
+                .set(u"name"_s, u"회원%1"_s.arg(id))
+                .set(u"hp"_s, u"010-%1-%2"_s.arg(id * 7 % 10000, 4, 10, QChar(u'0')).arg(id * 13 % 10000, 4, 10, QChar(u'0')))
+                .set(u"car"_s, id % 3 == 0 ? fb::Value() : fb::Value(u"%1가%2"_s.arg(id % 90).arg(id)));
+            st.execute();
+        }
+        tr.commit();
+    }
+    const QStringList phones{u"0070"_s, u"010-0"_s, u"1300"_s, u"-0"_s, u"0"_s};
+    const QStringList names{u"회원1"_s, u"원2"_s, u"99"_s, u"회"_s};
+    auto all = [&]() {
+        QList<QList<MemberSearchRow>> results;
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        for (const QString &t : phones) {
+            results << MemberSearch(db).search(tr, MemberSearchKind::Phone, t);
+            EXPECT_EQ(results.back(), MemberSearch(db).scan(tr, MemberSearchKind::Phone, t)) << t.toStdString();
+        }
+        for (const QString &t : names) {
+            results << MemberSearch(db).search(tr, MemberSearchKind::Name, t);
+            results << MemberSearch(db).search(tr, MemberSearchKind::CarNumber, t);
+        }
+        return results;
+    };
+    const auto before = all();
+    {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        EXPECT_FALSE(hasMemberSearchPieces(tr));
+    }
+    const UpgradeReport report = upgradeMemberSearch(db);
+    EXPECT_EQ(report.result, UpgradeResult::Upgraded) << report.problems.join(u'\n').toStdString();
+    {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        EXPECT_TRUE(hasMemberSearchPieces(tr));
+    }
+    EXPECT_EQ(all(), before);
+    EXPECT_FALSE(before[0].isEmpty());
+    EXPECT_EQ(activePieceIndexes(db), 2);
+    EXPECT_EQ(upgradeMemberSearch(db).result, UpgradeResult::NotNeeded);
 }
 
 TEST(MemberSearchPattern, EscapesTheWildcardsAndTheEscapeCharacter)

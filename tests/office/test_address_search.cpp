@@ -147,6 +147,22 @@ TEST(AddressSearch, ServiceRefusalGivesItsMessageAndNoRows)
     EXPECT_FALSE(answer.ok());
     EXPECT_EQ(answer.serviceMessage, u"SERVICE KEY IS NOT REGISTERED ERROR."_s);
     EXPECT_TRUE(answer.rows.isEmpty());
+
+    // A refusal cut inside its header (found by fuzzing) is a broken answer,
+    // not a refusal with a cut or stand-in message; cut after the header it
+    // still refuses.
+    const QByteArray whole = document(header("N", "SERVICE KEY IS NOT REGISTERED ERROR.", 0, 0, 0));
+    const qsizetype headerEnd = whole.indexOf("</cmmMsgHeader>");
+    for (const QByteArray mark : {"</successYN>", "<errMsg>SERVICE", "</errMsg>"}) {
+        const QByteArray cut = whole.left(whole.indexOf(mark) + mark.size());
+        SCOPED_TRACE(cut.toStdString());
+        const AddressAnswer broken = parseAddressAnswer(cut);
+        EXPECT_FALSE(broken.refused);
+        EXPECT_TRUE(broken.failure.contains(u"XML"_s)) << broken.failure.toStdString();
+    }
+    const AddressAnswer afterHeader = parseAddressAnswer(whole.left(headerEnd + 15));
+    EXPECT_TRUE(afterHeader.refused);
+    EXPECT_EQ(afterHeader.serviceMessage, u"SERVICE KEY IS NOT REGISTERED ERROR."_s);
 }
 
 TEST(AddressSearch, EveryFailedAnswerIsAClearMessageWithoutKeyAndListsNothing)

@@ -198,3 +198,101 @@ TEST_F(FbClient, TextWithAnUnpairedSurrogateIsRefusedWhereItIsBound)
     EXPECT_EQ(rs.value(0).toText(), emoji);
     EXPECT_FALSE(rs.next());
 }
+
+// Statements are kept prepared per connection and taken again by their text.
+TEST_F(FbClient, KeptStatementsServeAgainAcrossTransactions)
+{
+    fb::runScript(db, u"INSERT INTO TB_ZIPCODE (NUM, JUSO1) VALUES (1, 'one');\n"
+                      "INSERT INTO TB_ZIPCODE (NUM, JUSO1) VALUES (2, 'two');\n"_s);
+    const QString read = u"SELECT JUSO1 FROM TB_ZIPCODE WHERE NUM = :num"_s;
+    auto juso = [&](fb::Transaction &tr, int num) {
+        fb::Statement st(tr, read);
+        st.set(u"num"_s, num);
+        auto row = st.executeReturning();
+        return row ? (*row)[0].toText() : u"-"_s;
+    };
+    for (int round = 0; round < 3; ++round) {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        EXPECT_EQ(juso(tr, 1), u"one"_s);
+        EXPECT_EQ(juso(tr, 2), u"two"_s);
+        EXPECT_EQ(juso(tr, 3), u"-"_s);
+        tr.commit();
+    }
+    // The same text twice at once: the second is prepared on its own.
+    {
+        fb::Transaction tr(db);
+        fb::Statement outer(tr, u"SELECT NUM FROM TB_ZIPCODE ORDER BY NUM"_s);
+        auto rs = outer.query();
+        QStringList seen;
+        while (rs.next()) {
+            fb::Statement inner(tr, u"SELECT NUM FROM TB_ZIPCODE ORDER BY NUM"_s);
+            auto again = inner.query();
+            again.next();
+            seen << u"%1/%2"_s.arg(rs.value(0).toInt()).arg(again.value(0).toInt());
+        }
+        EXPECT_EQ(seen, (QStringList{u"1/1"_s, u"2/1"_s}));
+    }
+    // More texts than are kept: each still runs.
+    {
+        fb::Transaction tr(db);
+        for (int i = 0; i < 150; ++i) {
+            fb::Statement st(tr, u"SELECT %1 + NUM FROM TB_ZIPCODE WHERE NUM = 1"_s.arg(i));
+            EXPECT_EQ((*st.executeReturning())[0].toInt(), i + 1);
+        }
+    }
+    // A cursor left open by an error does not spoil the next use.
+    {
+        fb::Transaction tr(db);
+        EXPECT_THROW(
+            {
+                fb::Statement st(tr, read);
+                st.set(u"nothere"_s, 1);
+            },
+            fb::Error);
+        EXPECT_EQ(juso(tr, 2), u"two"_s);
+    }
+}
+
+// A change of the structure is not held up by the statements kept for the
+// tables it changes, on this connection or on another one.
+TEST_F(FbClient, KeptStatementsGiveWayToStructureChanges)
+{
+    fb::runScript(db, u"CREATE TABLE T_KEPT (ID INTEGER, TXT VARCHAR(10))"_s);
+    fb::runScript(db, u"INSERT INTO T_KEPT VALUES (1, 'a')"_s);
+    fb::Attachment other = fb::Attachment::open(embeddedParams(db.database()));
+    const QString read = u"SELECT * FROM T_KEPT"_s;
+    auto columns = [&](fb::Attachment &att) {
+        fb::Transaction tr(att, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, read);
+        auto rs = st.query();
+        rs.next();
+        return rs.columnNames().size();
+    };
+    EXPECT_EQ(columns(db), 2);
+    EXPECT_EQ(columns(other), 2);
+
+    // Another connection keeps its statement while this one adds a trigger,
+    // a column, and replaces the table.
+    {
+        fb::Transaction tr(db);
+        tr.execute(u"CREATE TRIGGER T_KEPT_BI FOR T_KEPT BEFORE INSERT AS BEGIN NEW.TXT = 'trg'; END"_s);
+        tr.commit();
+    }
+    fb::runScript(db, u"ALTER TABLE T_KEPT ADD EXTRA INTEGER"_s);
+    EXPECT_EQ(columns(db), 3);
+    {
+        fb::Transaction tr(other);
+        fb::Statement st(tr, u"INSERT INTO T_KEPT (ID) VALUES (2)"_s);
+        st.execute();
+        tr.commit();
+    }
+    {
+        fb::Transaction tr(db);
+        fb::Statement st(tr, u"SELECT TXT FROM T_KEPT WHERE ID = 2"_s);
+        EXPECT_EQ((*st.executeReturning())[0].toText(), u"trg"_s);
+    }
+    other.close();
+    fb::runScript(db, u"DROP TABLE T_KEPT"_s);
+    fb::runScript(db, u"CREATE TABLE T_KEPT (ID INTEGER)"_s);
+    EXPECT_EQ(columns(db), 1);
+}

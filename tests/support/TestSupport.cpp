@@ -3,6 +3,8 @@
 #include "store/Schema.h"
 #include "store/uDm.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QDir>
 #include <QFile>
 
@@ -179,3 +181,34 @@ TestDesk::TestDesk(const QDateTime &now) : clock(now)
 }
 
 TestDesk::~TestDesk() = default;
+
+OwnServer::OwnServer(const QString &name, int portOffset)
+{
+    const auto server = serverParams();
+    if (!server)
+        return;
+    dir = u"/tmp/pomispt-%1-%2"_s.arg(name).arg(QCoreApplication::applicationPid());
+    port = server->database.section(u'/', 1).section(u':', 0, 0).toInt() + portOffset;
+    if (!run({u"start"_s, dir, QString::number(port)}))
+        return;
+    QFile passwordFile(dir + u"/sysdba.password"_s);
+    if (!passwordFile.open(QIODevice::ReadOnly))
+        return;
+    password = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    started = true;
+}
+
+OwnServer::~OwnServer()
+{
+    if (dir.isEmpty())
+        return;
+    run({u"stop"_s, dir});
+    QDir(dir).removeRecursively();
+}
+
+bool OwnServer::run(const QStringList &args) const
+{
+    QProcess p;
+    p.start(QStringLiteral(POMI_SCRIPTS_DIR) + u"/fb-test-server.sh"_s, args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}

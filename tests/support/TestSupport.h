@@ -84,6 +84,27 @@ std::optional<fb::ConnectParams> serverParams();
 // Opens the server's test database, creating it the first time.
 fb::Attachment openServerDatabase();
 
+// A Firebird server of the test's own, for a test that kills it: started with
+// the test command's script (scripts/fb-test-server.sh) in
+// /tmp/pomispt-<name>-<pid> on the test server's port + `portOffset`, stopped
+// and its folder removed when the object ends. Needs the test server's
+// settings and root; `started` tells whether it runs.
+struct OwnServer
+{
+    OwnServer(const QString &name, int portOffset);
+    ~OwnServer();
+    OwnServer(const OwnServer &) = delete;
+    OwnServer &operator=(const OwnServer &) = delete;
+
+    bool started = false;
+    QString dir;
+    int port = 0;
+    QString password; // SYSDBA's
+
+private:
+    bool run(const QStringList &args) const;
+};
+
 // The server's id of the attachment (CURRENT_CONNECTION).
 qint64 connectionId(const fb::Attachment &db);
 // Waits until a statement of attachment `other` that names the table stays

@@ -79,7 +79,7 @@ int adminUpgrade(const AdminTarget &target, QTextStream &out)
         return 1;
     }
     bool failed = false;
-    for (const UpgradeReport &step : {upgradeOperatorNames(db), upgradeReportIndexes(db)}) {
+    for (const UpgradeReport &step : {upgradeOperatorNames(db), upgradeReportIndexes(db), upgradeMemberSearch(db)}) {
         for (const QString &problem : step.problems)
             out << problem << u'\n';
         failed = failed || step.result == UpgradeResult::Failed;

@@ -12,6 +12,7 @@
 #include "shell/ui/MessageAsker.h"
 #include "shell/ui/ShellScreens.h"
 #include "shell/ui/SingleInstance.h"
+#include "shell/ui/StartupLog.h"
 #include "shell/ui/Translations.h"
 #include "shell/ui/uMain.h"
 #include "shell/ui/uSplash.h"
@@ -90,6 +91,7 @@ int main(int argc, char *argv[])
         // take the screen's size first.
         if (const QScreen *screen = main.screen())
             main.setGeometry(screen->availableGeometry());
+        StartupLog::watchMainWindow(&main); // POMI_STARTUP_LOG: the start-up figures
         main.showMaximized();
         postMainMessage(&main, MainMessageEvent::OpenNews);
         if (qEnvironmentVariableIsSet("POMI_SMOKE_SECONDS")) {

@@ -5,6 +5,7 @@
 #include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/IniFile.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QApplication>
@@ -345,6 +346,7 @@ void TFrmVisit::btnOkClick()
         }
     }
     try {
+        const SavingDocument saving(QString(), u"방문체크 (고객번호 %1)"_s.arg(fcustid));
         VisitStore(m_dm.Database()).recordEntry(fcustid, rows, m_dm.clock().now());
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 메세지"_s);

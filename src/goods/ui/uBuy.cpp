@@ -7,6 +7,7 @@
 #include "store/AppSettings.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QAction>
@@ -646,6 +647,7 @@ void TFrmBuy::btnApplyClick()
     entry.damdang = m_dm.LogInInfo().FUserName;
     entry.lines = m_basket;
     try {
+        const SavingDocument saving(QString(), m_isEdit ? u"상품 매입 수정"_s : u"상품 매입"_s, total());
         Purchases purchases(m_dm.Database());
         if (m_isEdit)
             purchases.update(entry);

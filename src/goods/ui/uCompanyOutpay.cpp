@@ -5,6 +5,7 @@
 #include "store/AppSettings.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QCheckBox>
@@ -180,6 +181,7 @@ void TFrmCompanyOutpay::btnApplyClick()
     entry.damdang = m_dm.LogInInfo().FUserName;
     try {
         if (m_isEdit) {
+            const SavingDocument saving(QString(), u"거래처 결제 수정"_s, entry.paid);
             Purchases(m_dm.Database()).update(entry);
         } else {
             entry.code = m_dm.CreateBuyCode(entry.at.date());
@@ -187,6 +189,7 @@ void TFrmCompanyOutpay::btnApplyClick()
                 m_dm.asker().error(kErrorTitle, u"매입코드 생성 오류"_s);
                 return;
             }
+            const SavingDocument saving(QString(), u"거래처 결제"_s, entry.paid);
             Purchases(m_dm.Database()).store(entry);
         }
     } catch (const fb::Error &e) {

@@ -4,6 +4,7 @@
 #include "store/AppSettings.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QCheckBox>
@@ -249,6 +250,7 @@ void TFrmCustInpay::btnApplyClick()
             return;
         }
         try {
+            const SavingDocument saving(m_cust.CustName, u"입금"_s, payment.inpay());
             CustInpay(m_dm.Database()).store(payment);
         } catch (const fb::Error &e) {
             m_dm.ShowError(e, u"입금 처리 오류"_s);
@@ -256,6 +258,7 @@ void TFrmCustInpay::btnApplyClick()
         }
     } else {
         try {
+            const SavingDocument saving(m_cust.CustName, u"입금 수정"_s, payment.inpay());
             if (!CustInpay(m_dm.Database()).update(payment, m_dm.LogInInfo())) {
                 m_dm.asker().error(u"입금 수정 오류"_s, u"수정할 입금 내역이 없습니다."_s);
                 return;

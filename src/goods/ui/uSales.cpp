@@ -8,6 +8,7 @@
 #include "store/AppSettings.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QApplication>
@@ -702,6 +703,8 @@ void TFrmSales::storeSale(const GoodsPayInfo &pay)
     entry.damdang = m_dm.LogInInfo().FUserName;
     entry.lines = m_basket;
     try {
+        const SavingDocument saving(m_cust.CustName, entry.pay.isEdit ? u"상품 판매 수정"_s : u"상품 판매"_s,
+                                    entry.pay.Salepay);
         GoodsSales sales(m_dm.Database());
         if (entry.pay.isEdit)
             sales.update(entry);

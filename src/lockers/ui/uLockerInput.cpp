@@ -4,6 +4,7 @@
 #include "members/ui/uFindCustomer.h"
 #include "store/DateText.h"
 #include "store/FbError.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QDateEdit>
@@ -221,6 +222,9 @@ void TFrmLockerInput::btnRentClick()
         return;
     }
     try {
+        const SavingDocument saving(edtCustName->text(),
+                                    (m_isEdit ? u"사물함 변경 %1번"_s : u"사물함 대여 %1번"_s).arg(m_opened.number),
+                                    entry().rent);
         const Lockers lockers(m_dm.Database());
         if (m_isEdit)
             lockers.change(m_opened, entry());
@@ -241,6 +245,7 @@ void TFrmLockerInput::btnReturnClick()
     if (!m_isEdit)
         return;
     try {
+        const SavingDocument saving(edtCustName->text(), u"사물함 반환 %1번"_s.arg(m_opened.number), entry().rent);
         Lockers(m_dm.Database()).giveBack(m_opened, entry(), m_dm.clock().now());
     } catch (const LockerChangedError &) {
         m_dm.asker().warning(u"알림"_s, LockerChangedError::message());

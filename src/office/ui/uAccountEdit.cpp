@@ -4,6 +4,7 @@
 #include "office/AccountTitles.h"
 #include "office/ui/CashBookFields.h"
 #include "store/FbError.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QDateTimeEdit>
@@ -116,6 +117,7 @@ void TFrmAccountEdit::btnSaveClick()
     entry.expense = amountOf(edtOutPay);
     entry.remark = edtBigo->text();
     try {
+        const SavingDocument saving(QString(), u"출납 수정"_s, entry.income - entry.expense);
         CashBook(m_dm.Database()).update(entry, m_dm.LogInInfo().FUserName);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 알림"_s);

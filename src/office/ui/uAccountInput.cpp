@@ -5,6 +5,7 @@
 #include "office/ui/CashBookFields.h"
 #include "store/Clock.h"
 #include "store/FbError.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QDateTimeEdit>
@@ -217,6 +218,7 @@ void TFrmAccountInput::btnSaveClick()
     for (const Prepared &p : std::as_const(m_prepared))
         entries.append(p.entry);
     try {
+        const SavingDocument saving(QString(), u"입출금 %1건"_s.arg(entries.size()));
         CashBook(m_dm.Database()).store(entries, m_dm.LogInInfo().FUserName);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);

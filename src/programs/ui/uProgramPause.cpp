@@ -2,6 +2,7 @@
 
 #include "programs/ProgramRules.h"
 #include "store/DateText.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QCheckBox>
@@ -270,6 +271,7 @@ void TFrmProgramPause::btnApplyClick()
     entry.pauseDays = edtPauseDays->value();
     entry.memo = pnlSale->memo();
     try {
+        const SavingDocument saving(m_custInfo.CustName, u"프로그램 보류"_s);
         ProgramPauseRefund(m_dm.Database()).applyPause(m_pay.SALESCODE, entry);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 메세지"_s);

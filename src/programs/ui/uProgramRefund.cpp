@@ -2,6 +2,7 @@
 
 #include "programs/ui/uProgramPause.h"
 #include "store/DateText.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QCheckBox>
@@ -98,6 +99,7 @@ void TFrmProgramRefund::btnApplyClick()
     ProgramPauseRefund service(m_dm.Database());
     try {
         if (chkRefundCancel->isChecked()) {
+            const SavingDocument saving(m_custInfo.CustName, u"프로그램 환불 취소"_s, m_pay.orgrefundPay);
             service.cancelRefund(m_pay, m_custInfo.CustNo, m_dm.clock().today(), pnlSale->memo(), m_dm.LogInInfo());
         } else {
             if (!IsDateText(edtRefundDate->text())) {
@@ -107,6 +109,7 @@ void TFrmProgramRefund::btnApplyClick()
             QString date = edtRefundDate->text();
             date.remove(u' ');
             m_pay.refundPay = Money::parse(edtRefundPay->text()).value_or(Money());
+            const SavingDocument saving(m_custInfo.CustName, u"프로그램 환불"_s, m_pay.refundPay);
             service.applyRefund(m_pay, m_custInfo.CustNo, QDate::fromString(date, kDateFormat), pnlSale->memo(),
                                 m_dm.LogInInfo());
         }

@@ -6,6 +6,7 @@
 #include "store/AppSettings.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QCheckBox>
@@ -450,6 +451,8 @@ void TFrmProgramSales::storeSale(const TPayInfo &pay)
     entry.memo = edtMemo->text();
     entry.damdang = m_dm.LogInInfo().FUserName;
     try {
+        const SavingDocument saving(m_cust.CustName, pay.isEdit ? u"프로그램 판매 수정"_s : u"프로그램 판매"_s,
+                                    pay.Salepay);
         ProgramSales(m_dm.Database()).store(entry, m_dm.LogInInfo());
     } catch (const NoRightError &) {
         m_dm.ShowNoRight();

@@ -1,5 +1,6 @@
 #include "shell/ui/uLogIn.h"
 
+#include "shell/ui/StartupLog.h"
 #include "shell/ui/uMyMenu.h"
 
 #include "shell/Operators.h"
@@ -136,6 +137,7 @@ QString TFrmLogIn::statusText() const
 
 void TFrmLogIn::btnLogInClick()
 {
+    StartupLog::loginPressed();
     LoginResult result;
     try {
         result = Operators(m_dm.Database(), m_dm.install()).login(cmbUser->currentText(), edtPassword->text());
@@ -180,6 +182,7 @@ void TFrmLogIn::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    StartupLog::loginShown(this);
     centre();
     if (m_updateCheck)
         QTimer::singleShot(0, this, [this] { m_updateCheck(); });

@@ -1,0 +1,100 @@
+# Debian package (cpack, DEB generator); scripts/package.sh builds it.
+#
+# Configured with -DPOMI_PACKAGE=ON: the programs go to <prefix>/lib/pomispt/bin
+# with links in <prefix>/bin, and a program started from that folder keeps its
+# settings, standalone database and backups in POMI_STATE_DIR (AppPaths). The
+# folders the screens write beside the programs (image/, sound/, backup/) and
+# the installation settings the utility reads there are links into the state
+# folder. The package's postinst makes the state folder, install.conf and the
+# database on the first installation.
+
+option(POMI_PACKAGE "Build the installed layout and the Debian package" OFF)
+set(POMI_STATE_DIR "/var/lib/pomispt" CACHE PATH "Settings and data folder of an installed desk")
+set(POMI_PACKAGE_MAINTAINER "pomispt developers <desk@pomispt.invalid>" CACHE STRING
+    "Maintainer field of the Debian package")
+
+if(NOT POMI_PACKAGE)
+    return()
+endif()
+if(NOT POMI_WITH_GUI)
+    message(FATAL_ERROR "POMI_PACKAGE needs POMI_WITH_GUI: the package ships the desk program")
+endif()
+
+get_directory_property(pomi_program_dir DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/src/apps"
+    DEFINITION POMI_PROGRAM_INSTALL_DIR)
+set(pomi_programs "${CMAKE_INSTALL_PREFIX}/${pomi_program_dir}")
+
+# Only the packaged build knows the installed layout. Source properties count in
+# the folder that makes the target (src/) as well as the one that lists it.
+set_property(SOURCE "${CMAKE_CURRENT_SOURCE_DIR}/src/store/AppPaths.cpp"
+    DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}/src/store"
+    APPEND PROPERTY COMPILE_DEFINITIONS
+    "POMI_PACKAGED_PROGRAMS=\"${pomi_programs}\"" "POMI_STATE_DIR=\"${POMI_STATE_DIR}\"")
+
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(pomi_packaging "${CMAKE_CURRENT_SOURCE_DIR}/packaging")
+set(pomi_staged "${CMAKE_CURRENT_BINARY_DIR}/packaging")
+
+# Links: the commands in bin/ (relative, both live below the prefix) and the
+# writable parts of the program folder (absolute, into the state folder).
+file(MAKE_DIRECTORY "${pomi_staged}/bin" "${pomi_staged}/programs")
+foreach(program pomispt PomiUtil pomiadmin)
+    file(RELATIVE_PATH target "${CMAKE_INSTALL_PREFIX}/bin" "${pomi_programs}/${program}")
+    file(CREATE_LINK "${target}" "${pomi_staged}/bin/${program}" SYMBOLIC)
+    install(FILES "${pomi_staged}/bin/${program}" DESTINATION bin)
+endforeach()
+foreach(entry image sound backup install.conf)
+    file(CREATE_LINK "${POMI_STATE_DIR}/${entry}" "${pomi_staged}/programs/${entry}" SYMBOLIC)
+    install(FILES "${pomi_staged}/programs/${entry}" DESTINATION "${pomi_program_dir}")
+endforeach()
+
+# The icon: drawn as SVG, a PNG rendered from it for menus that want one.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+configure_file("${pomi_packaging}/changelog.in" "${pomi_staged}/changelog" @ONLY)
+add_custom_command(OUTPUT "${pomi_staged}/pomispt.png"
+    COMMAND "${RSVG_CONVERT}" -w 48 -h 48 -o "${pomi_staged}/pomispt.png" "${pomi_packaging}/pomispt.svg"
+    DEPENDS "${pomi_packaging}/pomispt.svg"
+    COMMENT "Rendering the program icon")
+add_custom_command(OUTPUT "${pomi_staged}/changelog.gz"
+    COMMAND gzip -9nc "${pomi_staged}/changelog" > "${pomi_staged}/changelog.gz"
+    DEPENDS "${pomi_staged}/changelog"
+    COMMENT "Compressing the package changelog")
+add_custom_target(pomi_package_files ALL DEPENDS "${pomi_staged}/pomispt.png" "${pomi_staged}/changelog.gz")
+
+install(FILES "${pomi_packaging}/pomispt.desktop" DESTINATION share/applications)
+install(FILES "${pomi_packaging}/pomispt.svg" DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES "${pomi_staged}/pomispt.png" DESTINATION share/icons/hicolor/48x48/apps)
+install(FILES "${pomi_packaging}/copyright" "${pomi_staged}/changelog.gz" DESTINATION share/doc/pomispt)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pomispt)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "${POMI_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front desk and member management for sports centres")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "The desk program of a sports centre: members and cards, membership"
+    "programs, check-in at the card reader, lockers, goods sales with receipts,"
+    "payments, caller ID, reports, cash book, time sheets and backups, with a"
+    "Korean user interface; with the maintenance utility PomiUtil and the admin"
+    "tool pomiadmin."
+    ""
+    "Desk users belong to the group pomispt. The settings, the standalone"
+    "database and the backups live in ${POMI_STATE_DIR}.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${POMI_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the link lines do not show: the embedded engine (a plugin of the
+# server core), gbak for desk backups in shared mode, Qt's Korean
+# translations, the Korean font, and groupadd for postinst.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "firebird3.0-server-core, firebird3.0-utils, qt6-translations-l10n, fonts-nanum, passwd")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${pomi_packaging}/postinst;${pomi_packaging}/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

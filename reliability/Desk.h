@@ -1,0 +1,164 @@
+#pragma once
+
+// The documents the reliability programs save, each through the service and
+// with the transaction its screen uses, on a small centre set up once: a few
+// members, a program, goods, lockers of one kind, a supplier and an account
+// title. A desk is a data module (TDm) started from a program folder of its
+// own, so that sales and buy codes are drawn as the sale screens draw them.
+
+#include "members/PointRule.h"
+#include "store/Asker.h"
+#include "store/Clock.h"
+#include "store/FbClient.h"
+#include "store/uGlobalConst.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class TDm;
+
+enum class DocKind { ProgramSale, PauseRefund, GoodsSale, Payment, Locker, Purchase, SupplierPayment, CashBook, Visit };
+
+QList<DocKind> allDocKinds();
+QString kindName(DocKind kind);
+std::optional<DocKind> kindFromName(const QString &name);
+
+// What the parent set up, handed to the desk processes as one argument.
+struct Fixture
+{
+    QList<int> members;   // shared by the desks
+    int visitMember = 0;  // holds exactly two unlimited program sales; only visits touch it
+    int program = 0;      // unlimited program, one month
+    QList<int> goods;     // three goods items
+    int lockerKind = 0;
+    int lockers = 0;      // lockers 1..lockers of the kind
+    int supplier = 0;
+    int title = 0;        // account title of the cash book
+    QDate day;            // the document date of every document
+
+    QString toArg() const;
+    static std::optional<Fixture> fromArg(const QString &arg);
+};
+
+// Sets up the centre on an open database: a member group with point rates,
+// the members, the codes, the lockers and the visit member's two sales.
+Fixture setUpFixture(const fb::Attachment &db, int members, int lockers, const QDate &day);
+
+// The desks' operator: level 1 (refunds need it).
+TLogInInfo deskOperator();
+
+// Messages to standard error, every question answered No.
+class QuietAsker final : public Asker
+{
+public:
+    void tell(Icon, const QString &title, const QString &text) override;
+    bool askYesNo(const QString &, const QString &) override { return false; }
+    bool askText(const QString &, const QString &, QString &) override { return false; }
+};
+
+// A desk program folder "<root>/bin" with its settings. Embedded: the
+// standalone database "<root>/data/data_pomispt.fdb" is a link to the file.
+// On a server the desk reaches the alias "pomispt" only (TDbInfo). False when
+// a file could not be written or the server alias is another one.
+bool writeDeskFolder(const QString &root, const fb::ConnectParams &params);
+
+struct DeskProgram
+{
+    DeskProgram();
+    ~DeskProgram();
+    QuietAsker asker;
+    SystemClock clock;
+    std::unique_ptr<TDm> dm;
+};
+// Starts the data module from the folder; null when it did not start.
+std::unique_ptr<DeskProgram> startDesk(const QString &root);
+
+// What one desk saved: the member totals its documents moved (as the point
+// rule works them out, the same figures the services apply), its codes and
+// its locker outcomes.
+struct MemberMoves
+{
+    qint64 totAmount = 0;
+    qint64 misuPay = 0;
+    qint64 bonusPoint = 0;
+    qint64 issuedCnt = 0;
+    qint64 ordCnt = 0;
+
+    void add(const MemberTotalsChange &c);
+    friend bool operator==(const MemberMoves &, const MemberMoves &) = default;
+};
+
+struct LockerMoves
+{
+    int rents = 0;
+    int changes = 0;
+    int returns = 0;
+    int taken = 0; // LockerChangedError: another desk was first
+};
+
+struct DeskReport
+{
+    QMap<int, MemberMoves> members;
+    QStringList salesCodes;
+    QStringList buyCodes;
+    QMap<int, LockerMoves> lockers; // by locker number
+    QMap<QString, int> documents;   // by kind name
+    // Stores refused with a lock conflict after the service's own runs
+    // again: the screen shows the error and nothing of the store stands.
+    QMap<QString, int> refused;     // by kind name
+    int codeFailures = 0;           // an empty code after every attempt: nothing saved
+
+    QStringList toLines() const;
+    // Adds the lines of one desk.
+    bool addLines(const QStringList &lines);
+};
+
+// Saves documents through the services on the desk's connection.
+class DocumentDesk
+{
+public:
+    DocumentDesk(TDm &dm, const Fixture &fixture, quint32 seed, int deskNo);
+
+    // One document of the kind (a locker: one step of rent, change or return
+    // of a locker chosen at random). A store refused with a lock conflict
+    // (after the service ran it again as often as it does) is counted in the
+    // report, as the screen reports it to the operator; any other failure is
+    // thrown as fb::Error.
+    void save(DocKind kind);
+    const DeskReport &report() const { return m_report; }
+    // The operator's pause between what a screen read and its store, up to
+    // the milliseconds given (0: none): other desks act meanwhile.
+    void setThinkTime(int maxMs) { m_thinkMs = maxMs; }
+
+private:
+    void saveOne(DocKind kind);
+    int anyMember();
+    qint64 amount(qint64 from, qint64 to, qint64 step = 100);
+    QDateTime now() const;
+    int programSale(int custNo);
+    void pauseAndRefund();
+    void goodsSale();
+    void payment();
+    void lockerStep();
+    void purchase(bool withLines);
+    void cashBook();
+    void visit();
+    void think();
+
+    TDm &m_dm;
+    const fb::Attachment &m_db;
+    Fixture m_f;
+    QRandomGenerator m_random;
+    int m_deskNo;
+    qint64 m_visitSecond;
+    qint64 m_batch = 0;
+    int m_thinkMs = 0;
+    DeskReport m_report;
+};
