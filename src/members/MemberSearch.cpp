@@ -69,29 +69,36 @@ QStringList piecesOf(const QString &text, int length)
     return pieces;
 }
 
-// Counting stops here: a piece this common narrows little anyway.
-constexpr int kCountLimit = 500;
+// Counting stops here: reading this many members one by one through their
+// pieces takes about as long as reading every member in a row (measured on a
+// centre of 100,000 members), so a piece this common is not worth it.
+constexpr int kCountLimit = 2000;
+
+// Which way a text is looked for.
+struct PieceChoice
+{
+    enum { Nobody, EveryMember, Piece } way = EveryMember;
+    QString piece;
+};
 
 // The piece of the typed text that the fewest members hold (their count read
-// up to the limit), or nothing when one of them is held by nobody, in which
-// case nobody can hold the whole text.
-std::optional<QString> rarestPiece(fb::Transaction &tr, MemberSearchKind kind, const QStringList &pieces)
+// up to the limit). Nobody when one of them is held by nobody, as nobody then
+// holds the whole text; every member when even the rarest reaches the limit.
+PieceChoice rarestPiece(fb::Transaction &tr, MemberSearchKind kind, const QStringList &pieces)
 {
-    if (pieces.size() == 1)
-        return pieces.front();
     fb::Statement st(tr, u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS HELD FROM TB_CUSTSEARCH"
                          u" WHERE KIND = :kind AND PIECE = :piece)"_s.arg(kCountLimit));
-    QString best;
-    qint64 fewest = -1;
+    PieceChoice best;
+    qint64 fewest = kCountLimit;
     for (const QString &piece : pieces) {
         st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, piece);
         const auto row = st.executeReturning();
         const qint64 held = row ? (*row)[0].toInt64() : 0;
         if (held == 0)
-            return std::nullopt;
-        if (fewest < 0 || held < fewest) {
+            return {PieceChoice::Nobody, {}};
+        if (held < fewest) {
             fewest = held;
-            best = piece;
+            best = {PieceChoice::Piece, piece};
         }
     }
     return best;
@@ -165,12 +172,15 @@ QList<MemberSearchRow> MemberSearch::search(fb::Transaction &tr, MemberSearchKin
         return {};
     const QStringList pieces = piecesOf(text, pieceLength(kind));
     if (!pieces.isEmpty() && hasMemberSearchPieces(tr)) {
-        const std::optional<QString> piece = rarestPiece(tr, kind, pieces);
-        if (!piece)
+        const PieceChoice choice = rarestPiece(tr, kind, pieces);
+        if (choice.way == PieceChoice::Nobody)
             return {};
-        fb::Statement st(tr, pieceSql(kind));
-        st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, *piece).set(u"pattern"_s, memberSearchPattern(text));
-        return readRows(st);
+        if (choice.way == PieceChoice::Piece) {
+            fb::Statement st(tr, pieceSql(kind));
+            st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, choice.piece).set(u"pattern"_s,
+                                                                              memberSearchPattern(text));
+            return readRows(st);
+        }
     }
     return scan(tr, kind, text);
 }

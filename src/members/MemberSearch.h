@@ -47,9 +47,9 @@ public:
     // The members found, in member order, read in a transaction of their own.
     // A text at least one search piece long (see upgradeMemberSearch) reads
     // only the members who hold its rarest piece, and checks them with the
-    // same LIKEs as the selection that reads every member; a shorter text, or
-    // a database whose pieces are not made yet, reads every member. Throws
-    // fb::Error.
+    // same LIKEs as the selection that reads every member; a shorter text, a
+    // text whose every piece thousands of members hold, or a database whose
+    // pieces are not made yet, reads every member. Throws fb::Error.
     QList<MemberSearchRow> search(MemberSearchKind kind, const QString &text) const;
     // The same in the caller's transaction.
     QList<MemberSearchRow> search(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const;
