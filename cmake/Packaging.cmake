@@ -1,35 +1,29 @@
-# Debian package (cpack, DEB generator); scripts/package.sh builds it.
+# Debian package (cpack, DEB generator); scripts/package.sh makes it from the
+# build that the tests ran on, nothing is compiled again for it.
 #
-# Configured with -DPOMI_PACKAGE=ON: the programs go to <prefix>/lib/pomispt/bin
-# with links in <prefix>/bin, and a program started from that folder keeps its
-# settings, standalone database and backups in POMI_STATE_DIR (AppPaths). The
+# The programs go to <prefix>/lib/pomispt/bin with links in <prefix>/bin, and a
+# program started from that folder keeps its settings, standalone database and
+# backups in POMI_STATE_DIR (AppPaths decides it when the program starts). The
 # folders the screens write beside the programs (image/, sound/, backup/) and
 # the installation settings the utility reads there are links into the state
 # folder. The package's postinst makes the state folder, install.conf and the
 # database on the first installation.
 
-option(POMI_PACKAGE "Build the installed layout and the Debian package" OFF)
-set(POMI_STATE_DIR "/var/lib/pomispt" CACHE PATH "Settings and data folder of an installed desk")
 set(POMI_PACKAGE_MAINTAINER "pomispt developers <desk@pomispt.invalid>" CACHE STRING
     "Maintainer field of the Debian package")
 
-if(NOT POMI_PACKAGE)
+if(NOT POMI_WITH_GUI)
     return()
 endif()
-if(NOT POMI_WITH_GUI)
-    message(FATAL_ERROR "POMI_PACKAGE needs POMI_WITH_GUI: the package ships the desk program")
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+    message(STATUS "rsvg-convert not found (Debian package librsvg2-bin): no Debian package from this build")
+    return()
 endif()
 
 get_directory_property(pomi_program_dir DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/src/apps"
     DEFINITION POMI_PROGRAM_INSTALL_DIR)
-set(pomi_programs "${CMAKE_INSTALL_PREFIX}/${pomi_program_dir}")
-
-# Only the packaged build knows the installed layout. Source properties count in
-# the folder that makes the target (src/) as well as the one that lists it.
-set_property(SOURCE "${CMAKE_CURRENT_SOURCE_DIR}/src/store/AppPaths.cpp"
-    DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}/src/store"
-    APPEND PROPERTY COMPILE_DEFINITIONS
-    "POMI_PACKAGED_PROGRAMS=\"${pomi_programs}\"" "POMI_STATE_DIR=\"${POMI_STATE_DIR}\"")
+set(pomi_programs "${POMI_PACKAGE_PREFIX}/${pomi_program_dir}")
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -40,7 +34,7 @@ set(pomi_staged "${CMAKE_CURRENT_BINARY_DIR}/packaging")
 # writable parts of the program folder (absolute, into the state folder).
 file(MAKE_DIRECTORY "${pomi_staged}/bin" "${pomi_staged}/programs")
 foreach(program pomispt PomiUtil pomiadmin)
-    file(RELATIVE_PATH target "${CMAKE_INSTALL_PREFIX}/bin" "${pomi_programs}/${program}")
+    file(RELATIVE_PATH target "${POMI_PACKAGE_PREFIX}/bin" "${pomi_programs}/${program}")
     file(CREATE_LINK "${target}" "${pomi_staged}/bin/${program}" SYMBOLIC)
     install(FILES "${pomi_staged}/bin/${program}" DESTINATION bin)
 endforeach()
@@ -50,7 +44,6 @@ foreach(entry image sound backup install.conf)
 endforeach()
 
 # The icon: drawn as SVG, a PNG rendered from it for menus that want one.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 configure_file("${pomi_packaging}/changelog.in" "${pomi_staged}/changelog" @ONLY)
 add_custom_command(OUTPUT "${pomi_staged}/pomispt.png"
     COMMAND "${RSVG_CONVERT}" -w 48 -h 48 -o "${pomi_staged}/pomispt.png" "${pomi_packaging}/pomispt.svg"
@@ -71,7 +64,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pomispt)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${POMI_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_PACKAGING_INSTALL_PREFIX "${POMI_PACKAGE_PREFIX}")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front desk and member management for sports centres")

@@ -6,6 +6,13 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
     set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
+# Line tables are enough for a backtrace with file and line; full debug
+# information costs a third of every compile and most of every link. Flags
+# given on the command line are kept.
+if(CMAKE_CXX_FLAGS_RELWITHDEBINFO STREQUAL "-O2 -g -DNDEBUG")
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "Flags of RelWithDebInfo builds" FORCE)
+endif()
+option(POMI_WERROR "Treat compiler warnings as errors (the scripts' builds)" OFF)
 
 set(POMI_QT_COMPONENTS Core Network)
 if(POMI_WITH_GUI)
@@ -28,6 +35,14 @@ target_compile_features(pomi_common INTERFACE cxx_std_20)
 target_compile_options(pomi_common INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
     -Woverloaded-virtual -Wformat=2 -Werror=return-type)
+if(POMI_WERROR)
+    target_compile_options(pomi_common INTERFACE -Werror)
+endif()
+# lld links in a fraction of the default linker's time (Debian package lld).
+find_program(POMI_LLD ld.lld)
+if(POMI_LLD)
+    target_link_options(pomi_common INTERFACE -fuse-ld=lld)
+endif()
 target_compile_definitions(pomi_common INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII

@@ -61,23 +61,35 @@ if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symboliz
     export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 fi
 
+# Compiled through the compiler cache when there is one, as scripts/build.sh
+# does (the same cache folder).
+compile_with=
+if command -v ccache >/dev/null 2>&1; then
+    if [ -z "${CCACHE_DIR:-}" ]; then
+        if [ "$(id -u)" -eq 0 ]; then
+            CCACHE_DIR=/var/cache/pomispt/ccache
+        else
+            CCACHE_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/pomispt/ccache"
+        fi
+    fi
+    mkdir -p "$CCACHE_DIR"
+    export CCACHE_DIR CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${POMI_CCACHE_SIZE:-5G}"
+    compile_with=ccache
+fi
+
 mkdir -p "$build"
 status=0
 for target in $targets; do
-    dict=$(echo "$target" | sed 's/_frames$//')
     bin="$build/fuzz_$target"
-    # What each target links besides its own file, its extra flags and libraries,
-    # and the longest input it tries.
+    # What each target links besides its own file, its extra flags and libraries.
     extra_cflags=
     extra_libs=
-    max_len=512
     case $target in
         card_frames | seeid | cti)
             sources="$here/src/devices/DeviceFrames.cpp"
             ;;
         ini)
             sources="$here/src/store/IniFile.cpp"
-            max_len=4096
             ;;
         address)
             # AddressSearch.cpp also holds the fetch: its meta-object, Qt
@@ -87,27 +99,62 @@ for target in $targets; do
                 $here/src/store/InstallSettings.cpp $here/src/store/IniFile.cpp $here/src/store/NetLookup.cpp"
             extra_cflags=$net_cflags
             extra_libs=$net_libs
-            max_len=4096
             ;;
     esac
     echo "== fuzz_$target: building"
-    # shellcheck disable=SC2086 # the flag and file lists are meant to split
-    "$cxx" $flags $defines $qt_cflags $extra_cflags -I"$here/src" -I"$here/tests/fuzz" \
-        "$here/tests/fuzz/fuzz_$target.cpp" $sources \
-        $extra_libs $qt_libs -o "$bin"
+    objects="$build/obj-$target"
+    mkdir -p "$objects"
+    linked=
+    for source in "$here/tests/fuzz/fuzz_$target.cpp" $sources; do
+        object="$objects/$(basename "$source" .cpp).o"
+        # shellcheck disable=SC2086 # the flag lists are meant to split
+        $compile_with "$cxx" $flags $defines $qt_cflags $extra_cflags -I"$here/src" -I"$here/tests/fuzz" \
+            -c "$source" -o "$object"
+        linked="$linked $object"
+    done
+    # shellcheck disable=SC2086
+    "$cxx" $flags $linked $extra_libs $qt_libs -o "$bin"
+done
 
+# The targets run side by side, as many at a time as there are cores (each
+# one is a single process), every one for its full time.
+jobs=${POMI_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 1)}
+run_target() {
+    target=$1
+    dict=$(echo "$target" | sed 's/_frames$//')
+    # The longest input each target tries.
+    case $target in
+        ini | address) max_len=4096 ;;
+        *) max_len=512 ;;
+    esac
     corpus="$build/corpus-$target"
     mkdir -p "$corpus"
-    echo "== fuzz_$target: running ${seconds}s"
-    if ! "$bin" "$corpus" -dict="$here/tests/fuzz/$dict.dict" -max_total_time="$seconds" \
+    if ! "$build/fuzz_$target" "$corpus" -dict="$here/tests/fuzz/$dict.dict" -max_total_time="$seconds" \
             -rss_limit_mb=512 -max_len="$max_len" -timeout=10 -print_final_stats=1 \
             -artifact_prefix="$build/$target-" >"$build/fuzz_$target.log" 2>&1; then
         echo "== fuzz_$target: FAILED (see $build/fuzz_$target.log)" >&2
         tail -n 30 "$build/fuzz_$target.log" >&2
-        status=1
-    else
-        grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz_$target.log" || true
-        echo "== fuzz_$target: ok"
+        return 1
     fi
+    grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz_$target.log" | sed "s/^/fuzz_$target: /" || true
+    echo "== fuzz_$target: ok"
+}
+running=0
+pids=
+for target in $targets; do
+    echo "== fuzz_$target: running ${seconds}s"
+    run_target "$target" &
+    pids="$pids $!"
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        for pid in $pids; do
+            wait "$pid" || status=1
+        done
+        pids=
+        running=0
+    fi
+done
+for pid in $pids; do
+    wait "$pid" || status=1
 done
 exit $status

@@ -9,7 +9,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 PACKAGES="
-build-essential cmake ninja-build pkg-config git
+build-essential cmake ninja-build pkg-config git ccache lld
 firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libfbclient2 libboost-dev
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev qt6-multimedia-dev
 qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n

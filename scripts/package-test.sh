@@ -9,9 +9,13 @@
 #   scripts/package-test.sh [build-dir]
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$here/build-package"}
+build=${1:-"$here/build"}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
+# The test's logs and its smoke run, apart from the build's own.
+out="$build/package-test"
+rm -rf "$out"
+mkdir -p "$out"
 asroot="$here/scripts/as-root.sh"
 state=/var/lib/pomispt
 programs=/usr/lib/pomispt/bin
@@ -37,10 +41,10 @@ echo "package-test: built $deb ($(du -k "$deb" | cut -f1) KiB)"
 
 # lintian answers non-zero when it finds errors.
 lintian_status=0
-lintian --display-info --tag-display-limit 0 "$deb" >"$build/lintian.log" 2>&1 || lintian_status=$?
-grep -E '^[WI]: ' "$build/lintian.log" | sed 's/^/package-test: lintian /' || true
-if [ "$lintian_status" -ne 0 ] || grep -q '^E: ' "$build/lintian.log"; then
-    cat "$build/lintian.log" >&2
+lintian --display-info --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || lintian_status=$?
+grep -E '^[WI]: ' "$out/lintian.log" | sed 's/^/package-test: lintian /' || true
+if [ "$lintian_status" -ne 0 ] || grep -q '^E: ' "$out/lintian.log"; then
+    cat "$out/lintian.log" >&2
     fail "lintian found errors"
 fi
 echo "package-test: lintian found no errors"
@@ -58,8 +62,8 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 added=1
-apt_get install -y "$deb" >"$build/apt-install.log" 2>&1 \
-    || { cat "$build/apt-install.log" >&2; fail "apt-get install failed"; }
+apt_get install -y "$deb" >"$out/apt-install.log" 2>&1 \
+    || { cat "$out/apt-install.log" >&2; fail "apt-get install failed"; }
 installed || fail "the package is not installed after apt-get install"
 for program in pomispt PomiUtil pomiadmin; do
     [ -x "/usr/bin/$program" ] || fail "/usr/bin/$program is missing"
@@ -80,22 +84,22 @@ echo "package-test: installed; $state holds install.conf and the database"
 # A temporary folder of its own: the desk program's one-instance lock lives
 # there, and another desk program of the same user elsewhere on this machine
 # must not count as this one already running.
-mkdir -p "$build/tmp"
-"$asroot" env TMPDIR="$build/tmp" POMI_SMOKE_PROGRAM=/usr/bin/pomispt POMI_SMOKE_STATE="$state" \
-    "$here/scripts/smoke-run.sh" "$build"
+mkdir -p "$out/tmp"
+"$asroot" env TMPDIR="$out/tmp" POMI_SMOKE_PROGRAM=/usr/bin/pomispt POMI_SMOKE_STATE="$state" \
+    "$here/scripts/smoke-run.sh" "$out"
 [ ! -e "$programs/pomispt.conf" ] || fail "settings written into $programs"
 "$asroot" test -f "$state/pomispt.conf" || fail "no $state/pomispt.conf after the first start"
 
 # Installing again (what an upgrade runs) keeps the settings and the database.
 before=$("$asroot" sha256sum "$state/install.conf" "$state/data/data_pomispt.fdb")
-apt_get install -y --reinstall "$deb" >"$build/apt-reinstall.log" 2>&1 \
-    || { cat "$build/apt-reinstall.log" >&2; fail "apt-get install --reinstall failed"; }
+apt_get install -y --reinstall "$deb" >"$out/apt-reinstall.log" 2>&1 \
+    || { cat "$out/apt-reinstall.log" >&2; fail "apt-get install --reinstall failed"; }
 after=$("$asroot" sha256sum "$state/install.conf" "$state/data/data_pomispt.fdb")
 [ "$before" = "$after" ] || fail "reinstalling changed install.conf or the database"
 echo "package-test: reinstalling kept install.conf and the database"
 
-apt_get remove -y pomispt >"$build/apt-remove.log" 2>&1 \
-    || { cat "$build/apt-remove.log" >&2; fail "apt-get remove failed"; }
+apt_get remove -y pomispt >"$out/apt-remove.log" 2>&1 \
+    || { cat "$out/apt-remove.log" >&2; fail "apt-get remove failed"; }
 installed && fail "still installed after apt-get remove"
 for f in /usr/bin/pomispt /usr/bin/PomiUtil /usr/bin/pomiadmin "$programs/pomispt" /usr/share/applications/pomispt.desktop; do
     [ ! -e "$f" ] && [ ! -L "$f" ] || fail "$f is still there after apt-get remove"
@@ -104,8 +108,8 @@ done
 "$asroot" test -f "$state/data/data_pomispt.fdb" || fail "apt-get remove deleted the database"
 echo "package-test: removed; the programs are gone, $state stays"
 
-apt_get purge -y pomispt >"$build/apt-purge.log" 2>&1 \
-    || { cat "$build/apt-purge.log" >&2; fail "apt-get purge failed"; }
+apt_get purge -y pomispt >"$out/apt-purge.log" 2>&1 \
+    || { cat "$out/apt-purge.log" >&2; fail "apt-get purge failed"; }
 [ ! -e "$state" ] || fail "$state is still there after apt-get purge"
 dpkg-query -W pomispt >/dev/null 2>&1 && fail "dpkg still knows pomispt after the purge"
 [ ! -e /usr/lib/pomispt ] || fail "/usr/lib/pomispt is still there after the purge"

@@ -1,22 +1,19 @@
 #!/bin/sh
-# Builds the Debian package of pomispt: configures a Release build of the three
-# programs with the installed layout in build-package/ (or the folder given),
-# builds it, runs cpack and prints the path of the .deb.
+# Makes the Debian package of pomispt from a build of the project (build/ or the
+# folder given; scripts/build.sh builds it first where it is missing) with cpack
+# and prints the path of the .deb. Nothing is compiled again for the package:
+# the programs in it are the ones the tests ran against, stripped.
 #   scripts/package.sh [build-dir]
-# POMI_PACKAGE_JOBS limits the parallel compile jobs (default: all cores).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$here/build-package"}
+build=${1:-"$here/build"}
 
-cmake -S "$here" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX=/usr \
-    "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now" \
-    -DPOMI_PACKAGE=ON \
-    -DPOMI_WITH_GUI=ON \
-    -DPOMI_BUILD_TESTS=OFF \
-    -DPOMI_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" ${POMI_PACKAGE_JOBS:+-j "$POMI_PACKAGE_JOBS"} >&2
+if [ ! -f "$build/CPackConfig.cmake" ]; then
+    "$here/scripts/build.sh" "$build" >&2
+else
+    # Brings the programs up to date; nothing to do after a full build.
+    cmake --build "$build" --target pomispt PomiUtil pomiadmin pomi_package_files >&2
+fi
 
 rm -f "$build"/pomispt_*.deb
 (cd "$build" && cpack -G DEB >"$build/cpack.log" 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }

@@ -9,7 +9,9 @@ bin="$build/run/bin"
 data="$build/run/data"
 
 "$here/scripts/as-root.sh" "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh" "$build"
+# Only the programs: the tests and benchmarks come with scripts/test.sh, in
+# the same build folder.
+POMI_BUILD_TARGETS="pomispt PomiUtil pomiadmin" "$here/scripts/build.sh" "$build"
 
 "$bin/pomiadmin" init-install --folder "$bin"
 

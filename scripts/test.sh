@@ -11,8 +11,9 @@ server_dir=${POMI_TEST_SERVER_DIR:-/tmp/pomispt-test-server}
 "$here/scripts/as-root.sh" "$here/scripts/install-deps.sh"
 
 # The layers without the GUI must build on their own: no rule, service or
-# device may need a widget.
-"$here/scripts/build.sh" "$here/build-nogui" -DPOMI_WITH_GUI=OFF -DPOMI_BUILD_TESTS=OFF
+# device may need a widget. Its sources are the full build's, so the compiler
+# cache answers for most of them.
+"$here/scripts/build.sh" "$here/build-nogui" -DPOMI_WITH_GUI=OFF -DPOMI_BUILD_TESTS=OFF -DPOMI_BUILD_BENCH=OFF
 "$here/scripts/build.sh" "$build"
 
 stop_server() {
@@ -35,9 +36,17 @@ export POMI_TEST_SERVER_DIR="$server_dir"
 export FIREBIRD_LOCK="$build/fblock"
 mkdir -p "$FIREBIRD_LOCK"
 export QT_QPA_PLATFORM=offscreen
+# The fresh databases of the tests are copies of templates that the first test
+# to need one makes, once per run.
+export POMI_TEST_TEMPLATE_DIR="$build/test-templates"
+rm -rf "$POMI_TEST_TEMPLATE_DIR"
 
+# Tests run in parallel, one per core and at least two; those that share the
+# test server hold a lock and take turns (tests/CMakeLists.txt).
+jobs=${POMI_TEST_JOBS:-$(nproc 2>/dev/null || echo 2)}
+[ "$jobs" -ge 2 ] || jobs=2
 status=0
-ctest --test-dir "$build" --output-on-failure || status=$?
+ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 # The device frame assemblers under libFuzzer for a short while.
 POMI_FUZZ_SECONDS=${POMI_FUZZ_SECONDS:-15} "$here/scripts/fuzz.sh" "$build/fuzz" || status=1
 # The real program under a virtual display: log in, main window, exit.
@@ -45,9 +54,9 @@ POMI_FUZZ_SECONDS=${POMI_FUZZ_SECONDS:-15} "$here/scripts/fuzz.sh" "$build/fuzz"
 # Documents of every kind saved while a parent kills the saver with SIGKILL,
 # a few kills per kind (scripts/crash-test.sh alone runs 200 per kind).
 POMI_CRASH_KILLS=3 "$here/scripts/crash-test.sh" "$build" || status=1
-# The Debian package: built, checked with lintian, installed, started under a
-# virtual display, removed and purged again.
-"$here/scripts/package-test.sh" "$here/build-package" || status=1
+# The Debian package, made from the build the tests ran on: checked with
+# lintian, installed, started under a virtual display, removed and purged again.
+"$here/scripts/package-test.sh" "$build" || status=1
 # The benchmark on a small generated centre, so that the generator and the
 # timing program keep working; the real figures come from 100,000 members
 # (scripts/bench.sh without BENCH_MEMBERS).

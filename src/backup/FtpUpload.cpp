@@ -130,7 +130,7 @@ FtpResult FtpUpload::upload(const FtpAccount &account, const QString &localFile,
     // TLS 1.2 at most: over TLS 1.3 this libcurl can close an upload's data
     // connection before the server has read the last records, and the file
     // arrives cut short while the transfer counts as done.
-    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2 | CURL_SSLVERSION_MAX_TLSv1_2));
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
     if (!account.caFile.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(account.caFile).constData());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(qMax(1, connectSeconds)));

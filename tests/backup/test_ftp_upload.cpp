@@ -22,8 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-// Readable failures of texts and lists of names.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+// Readable failures of lists of names.
 inline void PrintTo(const QStringList &l, std::ostream *os) { *os << l.join(u" | "_s).toStdString(); }
 
 namespace {

@@ -11,14 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-QT_BEGIN_NAMESPACE
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 // Presses the keys named by their captions, separated by blanks ("5 만 잔금").

@@ -9,22 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-QT_BEGIN_NAMESPACE
-// Readable values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray &b, std::ostream *os)
-{
-    *os << '"' << b.toStdString() << '"';
-}
-inline void PrintTo(const QDateTime &t, std::ostream *os)
-{
-    *os << t.toString(Qt::ISODate).toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 const QDateTime kNow(QDate(2024, 3, 5), QTime(9, 30, 0));

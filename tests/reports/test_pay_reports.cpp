@@ -78,7 +78,7 @@ PayPeriodRow summary(PayPeriodRow r, PayPeriodRow::Kind kind)
     return r;
 }
 
-// The Part's cases: "요가" sold on 3 March 2016 and refunded on 10 April; a
+// The period report's edge cases: "요가" sold on 3 March 2016 and refunded on 10 April; a
 // payment on account of 20,000 in cash on 15 March; two rentals of one locker
 // kind with the same figures, made on 2 February and both given back on 20
 // April at different times, the later at 23:59:59; a third given back at the

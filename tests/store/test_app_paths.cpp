@@ -124,7 +124,7 @@ TEST(AppPaths, StateLayoutWritesUnderTheStateFolderAndFindsProgramsBesideItself)
 TEST(AppPaths, ProgramFolderAloneReadsPomiHome)
 {
     {
-        const HomeVariable home(QByteArray());
+        const HomeVariable home{QByteArray()};
         EXPECT_EQ(AppPaths(u"/w/build/run/bin"_s).stateFolder(), u"/w/build/run/bin"_s);
         EXPECT_EQ(AppPaths(u"/w/build/run/bin"_s).standaloneDatabase(), u"/w/build/run/data/data_pomispt.fdb"_s);
     }

@@ -16,14 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-QT_BEGIN_NAMESPACE
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 // ---------------------------------------------------------------- Money
@@ -505,3 +497,16 @@ TEST(SettingsCipher, WrongKeyPhraseNeverGivesTheText)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- test printers
+
+// A failed comparison shows Qt values as what they say (support/QtPrinters.h,
+// given to every test file), not as the bytes of their elements.
+TEST(TestPrinters, QtValuesPrintAsTheirText)
+{
+    EXPECT_EQ(testing::PrintToString(u"회원 김"_s), "\"회원 김\"");
+    EXPECT_EQ(testing::PrintToString(QStringList{u"가"_s, u"b"_s}), "{ \"가\", \"b\" }");
+    EXPECT_EQ(testing::PrintToString(QByteArray("\x02" "12 3\x03")), "QByteArray(\"%0212 3%03\")");
+    EXPECT_EQ(testing::PrintToString(QDate(2027, 1, 4)), "2027-01-04");
+    EXPECT_EQ(testing::PrintToString(QDateTime(QDate(2027, 1, 4), QTime(23, 59, 59, 5))), "2027-01-04T23:59:59.005");
+}

@@ -4,13 +4,19 @@
 #include "store/uDm.h"
 
 #include <QCoreApplication>
-#include <QProcess>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
+
+#include <dlfcn.h>
 
 using namespace Qt::StringLiterals;
 
@@ -52,11 +58,69 @@ fb::ConnectParams embeddedParams(const QString &file)
     return p;
 }
 
+namespace {
+
+// Where the templates live: POMI_TEST_TEMPLATE_DIR (the test command gives a
+// fresh one per run), else a folder of the build.
+QString templateFolder()
+{
+    const QString folder = qEnvironmentVariable("POMI_TEST_TEMPLATE_DIR");
+    return folder.isEmpty() ? QStringLiteral(POMI_TEST_TEMPLATE_DIR) : folder;
+}
+
+// What a template was made by: the creation script, the structure version and
+// the library that holds the creation code (its size and time, so that a
+// rebuilt project never copies a database its predecessor made).
+QString templateKey(int structureVersion)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(creationScript().toUtf8());
+    hash.addData(QByteArray::number(structureVersion));
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&createDatabase), &info) != 0 && info.dli_fname != nullptr) {
+        const QFileInfo library(QString::fromLocal8Bit(info.dli_fname));
+        hash.addData(QByteArray::number(library.size()));
+        hash.addData(QByteArray::number(library.lastModified().toMSecsSinceEpoch()));
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+// The template of a structure version, made the first time a test asks for
+// it. Made under another name and renamed into place, so that tests running
+// at the same moment either find a whole template or make their own.
+QString templateDatabase(int structureVersion)
+{
+    const QString folder = templateFolder();
+    const QString file = u"%1/schema-v%2-%3.fdb"_s.arg(folder).arg(structureVersion).arg(templateKey(structureVersion));
+    if (QFileInfo::exists(file))
+        return file;
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error("cannot make the folder of the test database templates");
+    const QString making =
+        u"%1/making-%2-%3.fdb"_s.arg(folder).arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
+    createDatabase(embeddedParams(making), structureVersion);
+    if (std::rename(QFile::encodeName(making).constData(), QFile::encodeName(file).constData()) != 0) {
+        QFile::remove(making);
+        throw std::runtime_error("cannot put the test database template in place");
+    }
+    return file;
+}
+
+} // namespace
+
+fb::ConnectParams makeDatabaseFile(const QString &file, int structureVersion)
+{
+    // A new database is a copy of the one the creation script makes: made
+    // once, copied in a few milliseconds instead of the script's seconds of
+    // synchronous page writes.
+    if (!QFile::copy(templateDatabase(structureVersion), file))
+        throw std::runtime_error("cannot copy the test database template");
+    return embeddedParams(file);
+}
+
 fb::ConnectParams makeEmbeddedDatabase(const QTemporaryDir &dir, const QString &name, int structureVersion)
 {
-    const fb::ConnectParams p = embeddedParams(dir.filePath(name));
-    createDatabase(p, structureVersion);
-    return p;
+    return makeDatabaseFile(dir.filePath(name), structureVersion);
 }
 
 fb::Attachment openNewEmbeddedDatabase(const QTemporaryDir &dir)
@@ -112,7 +176,7 @@ void DeskFolder::makeStandalone(int structureVersion) const
     writeInstall(defaultInstall());
     writeConf(u"[APP]\nTYPE=1\n"_s);
     QDir().mkpath(QFileInfo(database()).path());
-    createDatabase(embeddedParams(database()), structureVersion);
+    makeDatabaseFile(database(), structureVersion);
 }
 
 std::optional<fb::ConnectParams> serverParams()

@@ -44,6 +44,10 @@ private:
 // The parameters of an embedded database file.
 fb::ConnectParams embeddedParams(const QString &file);
 
+// A new embedded database file at the given structure version, copied from a
+// template that the creation script made once (see TestSupport.cpp).
+fb::ConnectParams makeDatabaseFile(const QString &file, int structureVersion = 1);
+
 // A new embedded database at the given structure version in the folder.
 fb::ConnectParams makeEmbeddedDatabase(const QTemporaryDir &dir, const QString &name = QStringLiteral("test.fdb"),
                                        int structureVersion = 1);

@@ -1,7 +1,7 @@
 #pragma once
 // The contract between the member account screen and the screens it shows in
-// its own client area (program sale, pause, refund; later goods sale and
-// payment on account). The account screen hides its top panel, fills the
+// its own client area (program sale, pause and refund, goods sale, payment on
+// account). The account screen hides its top panel, fills the
 // member context, loads the document when one is edited, and embeds the
 // screen; the screen reports how it ended with finished() and is then closed
 // and deleted by the account screen.

@@ -53,9 +53,11 @@ public:
     int memberId() const { return m_memberId; }
     const MemberRecord &member() const { return m_member; }
 
-    // The screens this one opens. The program sale, pause, refund and the
-    // payment on account default to the real screens; the others stay unset (their buttons and entries
-    // disabled) until their part wires them.
+    // The screens this one opens. The program sale, pause, refund, goods sale
+    // and payment on account start as the real screens (a test may put its
+    // own in their place); a factory set empty disables its buttons and menu
+    // entries. The locker room has no default: "사물함" stays disabled until
+    // the caller gives an opener.
     void setProgramSaleFactory(ProgramScreenFactory factory);
     void setProgramPauseFactory(ProgramScreenFactory factory);
     void setProgramRefundFactory(ProgramScreenFactory factory);
