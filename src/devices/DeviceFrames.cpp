@@ -97,26 +97,40 @@ QString cutCardNumber(const QString &frame, int left, int length)
 
 // ------------------------------------------------------------ card reader
 
+namespace {
+
+// A dropped frame in the device log: its first characters are enough to tell
+// noise from a card.
+QString droppedLine(const QString &frame)
+{
+    constexpr qsizetype shown = 40;
+    return u"버린 데이터 : "_s + (frame.size() > shown ? frame.left(shown) + u"… (%1자)"_s.arg(frame.size()) : frame);
+}
+
+} // namespace
+
 CardFeed CardFrameAssembler::feed(const QByteArray &chunk)
 {
     CardFeed out;
     out.log.append(u"읽은 데이터 : "_s + QString::fromLatin1(chunk));
     for (const char c : chunk) {
         if (isAsciiAlnum(c)) {
-            m_receiving = true;
             if (m_frame.size() >= kDeviceFrameLimit)
-                m_frame.clear(); // no CR for too long: noise, not a card
+                out.log.append(droppedLine(std::exchange(m_frame, QString()))); // no CR for too long: noise, not a card
             m_frame.append(QLatin1Char(c));
         } else if (c == kCr) {
-            m_receiving = false;
+            out.log.append(u"REV : "_s + m_frame);
+            out.frames.append(std::exchange(m_frame, QString()));
         }
     }
-    if (!m_receiving) {
-        m_receiving = true;
-        out.log.append(u"REV : "_s + m_frame);
-        out.frame = std::exchange(m_frame, QString());
-    }
     return out;
+}
+
+std::optional<QString> CardFrameAssembler::dropPending()
+{
+    if (m_frame.isEmpty())
+        return std::nullopt;
+    return droppedLine(std::exchange(m_frame, QString()));
 }
 
 // ------------------------------------------------------------ SEEID

@@ -16,12 +16,13 @@ class Clock;
 // the returned log lines to the log box when it is visible, and raise their
 // events with what came out.
 //
-// No buffer grows without end, even though a half-received frame is otherwise
-// kept for as long as the program runs: a frame or report that grows beyond
-// kDeviceFrameLimit characters (bytes for SEEID) without its terminator is
-// dropped and gathering starts again (the card reader stays receiving), so a
-// noisy or misconfigured line cannot eat the desk PC's memory. A real frame is
-// a few dozen characters, so the limit never cuts one.
+// No buffer grows without end. A card frame left open is dropped after a
+// silence on the line (kCardFrameSilenceMs, the reader's timer). Besides, a
+// frame or report (caller-ID reports wait for their end marker) that grows
+// beyond kDeviceFrameLimit characters (bytes for SEEID) without its
+// terminator is dropped and gathering starts again, so a noisy or
+// misconfigured line cannot eat the desk PC's memory. A real frame is a few
+// dozen characters, so the limit never cuts one.
 inline constexpr qsizetype kDeviceFrameLimit = 4096;
 
 // A telephone number in the shape the member records keep it: only the ASCII
@@ -42,17 +43,25 @@ QString cutCardNumber(const QString &frame, int left, int length);
 
 struct CardFeed
 {
-    // The frame completed by this chunk (possibly empty: a lone CR).
-    std::optional<QString> frame;
-    // Lines for the device log: "읽은 데이터 : " + chunk, then "REV : " + frame.
+    // The frames this chunk closed, in the order they arrived (a lone CR
+    // closes an empty one).
+    QStringList frames;
+    // Lines for the device log: "읽은 데이터 : " + chunk, then "REV : " + each
+    // frame (and "버린 데이터 : " for a frame dropped as too long).
     QStringList log;
 };
 
+// How long a frame may stay open without a byte arriving before it counts as
+// noise: a reader sends a frame in one go (ten characters take about 10 ms at
+// 9600 baud, a USB adapter holds a chunk back for at most 16 ms), so a frame
+// still open after this silence will never be finished.
+inline constexpr int kCardFrameSilenceMs = 300;
+
 // Frames of a serial card reader. Digits and ASCII letters open or continue a
-// frame, CR closes it, every other byte (LF, STX/ETX, track sentinels, blanks)
-// is ignored. A frame is complete when a chunk ends with it closed: characters
-// after a CR in the same chunk continue the same frame, so "12\r34\r" in one
-// chunk is the frame "1234". Chunks are read as Latin-1.
+// frame, every CR closes one, every other byte (LF, STX/ETX, track sentinels,
+// blanks) is ignored. Where the chunk boundaries fall does not matter: the
+// byte stream "12\r34\r" is the frames "12" and "34" whether it arrives in
+// one chunk or in six. Chunks are read as Latin-1.
 class CardFrameAssembler
 {
 public:
@@ -60,10 +69,12 @@ public:
 
     // The frame gathered so far (at most kDeviceFrameLimit characters).
     const QString &pending() const { return m_frame; }
+    // Drops the frame left open, after a silence on the line: the line for
+    // the device log, or nothing when no frame is open.
+    std::optional<QString> dropPending();
 
 private:
     QString m_frame;
-    bool m_receiving = true;
 };
 
 // ------------------------------------------------------------ caller ID

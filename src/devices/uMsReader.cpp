@@ -5,6 +5,9 @@ TMsReader::TMsReader(std::unique_ptr<SerialTransport> port, const QString &portN
     : QObject(parent), m_port(std::move(port)), m_portName(portName), m_model(model), m_log(std::move(log))
 {
     connect(m_port.get(), &SerialTransport::received, this, &TMsReader::received);
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(kCardFrameSilenceMs);
+    connect(&m_silence, &QTimer::timeout, this, &TMsReader::silence);
 }
 
 TMsReader::~TMsReader()
@@ -30,8 +33,19 @@ void TMsReader::received(const QByteArray &chunk)
         for (const QString &line : feed.log)
             m_log(line);
     }
-    if (feed.frame) {
-        m_cardNo = *feed.frame;
-        emit OnReadDataEvent(m_cardNo, 0);
+    if (m_frames.pending().isEmpty())
+        m_silence.stop();
+    else
+        m_silence.start();
+    for (const QString &frame : feed.frames) {
+        m_cardNo = frame;
+        emit OnReadDataEvent(frame, 0);
     }
+}
+
+void TMsReader::silence()
+{
+    const std::optional<QString> dropped = m_frames.dropPending();
+    if (dropped && m_log)
+        m_log(*dropped);
 }

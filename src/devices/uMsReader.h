@@ -4,8 +4,12 @@
 #include "devices/DeviceTypes.h"
 
 #include <QObject>
+#include <QTimer>
 
-// A card reader on a serial port: assembles the frames the reader sends.
+// A card reader on a serial port: assembles the frames the reader sends, one
+// event per frame, and drops a frame the line left open for
+// kCardFrameSilenceMs (noted in the device log), so that noise never spoils
+// the next card.
 class TMsReader : public QObject
 {
     Q_OBJECT
@@ -26,11 +30,13 @@ signals:
 
 private:
     void received(const QByteArray &chunk);
+    void silence();
 
     std::unique_ptr<SerialTransport> m_port;
     QString m_portName;
     QString m_model;
     DeviceLog m_log;
     CardFrameAssembler m_frames;
+    QTimer m_silence;
     QString m_cardNo;
 };

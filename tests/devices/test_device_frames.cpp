@@ -17,8 +17,28 @@ const QDateTime kNow(QDate(2024, 3, 5), QTime(9, 30, 0));
 struct CardStep
 {
     QByteArray chunk;
-    std::optional<QString> frame;
+    QStringList frames;
 };
+
+// The ways one byte stream can reach the port: whole, byte by byte, cut in
+// two at every place, and in pieces of a few fixed sizes.
+std::vector<std::vector<QByteArray>> chunkingsOf(const QByteArray &stream)
+{
+    std::vector<std::vector<QByteArray>> out{{stream}};
+    std::vector<QByteArray> bytes;
+    for (const char c : stream)
+        bytes.emplace_back(1, c);
+    out.push_back(bytes);
+    for (qsizetype cut = 1; cut < stream.size(); ++cut)
+        out.push_back({stream.left(cut), stream.mid(cut)});
+    for (const qsizetype size : {2, 3, 5, 8}) {
+        std::vector<QByteArray> pieces;
+        for (qsizetype at = 0; at < stream.size(); at += size)
+            pieces.push_back(stream.mid(at, size));
+        out.push_back(pieces);
+    }
+    return out;
+}
 
 struct CidStep
 {
@@ -70,35 +90,75 @@ TEST(CutCardNumber, PositionAndLength)
 
 // ---------------------------------------------------------------- card reader
 
-TEST(CardFrameAssembler, FramesCompleteWhenAChunkEndsClosed)
+TEST(CardFrameAssembler, EveryCarriageReturnClosesOneFrameWhereverTheChunksEnd)
 {
-    const struct { const char *name; std::vector<CardStep> steps; } cases[] = {
-        {"split over three chunks, a later LF is nothing",
-         {{"12", {}}, {"34567", {}}, {"\r\n", u"1234567"_s}, {"\n", {}}}},
-        {"one chunk", {{"1234567\r", u"1234567"_s}}},
-        {"digits after a CR in the same chunk continue the frame", {{"12\r34\r", u"1234"_s}}},
-        {"a chunk ending in digits keeps the frame open", {{"12\r34", {}}, {"\r", u"1234"_s}}},
-        {"a lone CR delivers an empty number", {{"\r", u""_s}}},
-        {"track sentinels and blanks are dropped", {{"%;0012345678?\r", u"0012345678"_s}}},
-        {"STX/ETX framing", {{"\x02" "AB12cd\x03\r\n", u"AB12cd"_s}}},
-        {"Latin-1 letters are not card characters", {{"12\xe9\xc4" "3\r", u"123"_s}}},
-        {"nothing but ignored bytes", {{"", {}}, {"\n\x02 ;?", {}}}},
-        {"each frame starts afresh", {{"1\r", u"1"_s}, {"2\r", u"2"_s}, {"\r", u""_s}}},
+    QByteArray twenty;
+    QStringList twentyCards;
+    for (int i = 1; i <= 20; ++i) {
+        twentyCards << u"%1"_s.arg(i, 7, 10, QLatin1Char('0'));
+        twenty += twentyCards.back().toLatin1() + "\r\n";
+    }
+    const struct { const char *name; QByteArray stream; QStringList frames; QString open; } cases[] = {
+        {"one card and its LF", "1234567\r\n"_ba, {u"1234567"_s}, {}},
+        {"two frames", "12\r34\r"_ba, {u"12"_s, u"34"_s}, {}},
+        {"twenty cards at once", twenty, twentyCards, {}},
+        {"a lone CR is an empty number", "\r"_ba, {u""_s}, {}},
+        {"track sentinels and blanks are dropped", "%;0012345678?\r"_ba, {u"0012345678"_s}, {}},
+        {"STX/ETX framing", "\x02" "AB12cd\x03\r\n"_ba, {u"AB12cd"_s}, {}},
+        {"Latin-1 letters are not card characters", "12\xe9\xc4" "3\r"_ba, {u"123"_s}, {}},
+        {"nothing but ignored bytes", "\n\x02 ;?"_ba, {}, {}},
+        {"each frame starts afresh", "1\r2\r\r"_ba, {u"1"_s, u"2"_s, u""_s}, {}},
+        {"an unfinished frame stays open", "1234567\r8800"_ba, {u"1234567"_s}, u"8800"_s},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        CardFrameAssembler reader;
-        for (const CardStep &step : c.steps)
-            EXPECT_EQ(reader.feed(step.chunk).frame, step.frame) << testing::PrintToString(step.chunk);
+        for (const std::vector<QByteArray> &chunks : chunkingsOf(c.stream)) {
+            SCOPED_TRACE(c.name);
+            CardFrameAssembler reader;
+            QStringList frames;
+            for (const QByteArray &chunk : chunks)
+                frames += reader.feed(chunk).frames;
+            EXPECT_EQ(frames, c.frames) << chunks.size() << " chunks";
+            EXPECT_EQ(reader.pending(), c.open);
+        }
     }
+}
+
+TEST(CardFrameAssembler, AFrameIsRaisedWithTheChunkThatClosesIt)
+{
+    const std::vector<CardStep> steps = {
+        {"12", {}}, {"34567", {}}, {"\r\n", {u"1234567"_s}}, {"\n", {}}, {"1\r", {u"1"_s}}, {"\r", {u""_s}}};
+    CardFrameAssembler reader;
+    for (const CardStep &step : steps)
+        EXPECT_EQ(reader.feed(step.chunk).frames, step.frames) << testing::PrintToString(step.chunk);
+}
+
+TEST(CardFrameAssembler, AFrameLeftOpenIsDroppedWithALogLineAndTheNextCardIsWhole)
+{
+    CardFrameAssembler reader;
+    EXPECT_EQ(reader.dropPending(), std::nullopt);
+    EXPECT_TRUE(reader.feed("8800"_ba).frames.isEmpty());
+    EXPECT_EQ(reader.dropPending(), u"버린 데이터 : 8800"_s);
+    EXPECT_EQ(reader.pending(), QString());
+    EXPECT_EQ(reader.feed("1234567\r"_ba).frames, QStringList{u"1234567"_s});
+
+    // 2,000 bytes of garbage: the log shows how much went, not all of it.
+    QByteArray garbage;
+    for (int i = 0; i < 2000; ++i)
+        garbage += char(i % 251 + 1) == '\r' ? 'x' : char(i % 251 + 1);
+    EXPECT_TRUE(reader.feed(garbage).frames.isEmpty());
+    const std::optional<QString> line = reader.dropPending();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->startsWith(u"버린 데이터 : "_s));
+    EXPECT_TRUE(line->endsWith(u"자)"_s)) << line->toStdString();
+    EXPECT_EQ(reader.feed("7654321\r"_ba).frames, QStringList{u"7654321"_s});
 }
 
 TEST(CardFrameAssembler, TrackFrameCutToTheCardNumber)
 {
     CardFrameAssembler reader;
-    const std::optional<QString> frame = reader.feed("%;0012345678?\r"_ba).frame;
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(cutCardNumber(*frame, 3, 7), u"1234567"_s);
+    const QStringList frames = reader.feed("%;0012345678?\r"_ba).frames;
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(cutCardNumber(frames[0], 3, 7), u"1234567"_s);
 }
 
 TEST(CardFrameAssembler, LogLines)
@@ -106,24 +166,28 @@ TEST(CardFrameAssembler, LogLines)
     CardFrameAssembler reader;
     EXPECT_EQ(reader.feed("12"_ba).log, QStringList{u"읽은 데이터 : 12"_s});
     EXPECT_EQ(reader.feed("3\r\n"_ba).log, (QStringList{u"읽은 데이터 : 3\r\n"_s, u"REV : 123"_s}));
+    EXPECT_EQ(reader.feed("4\r5\r"_ba).log, (QStringList{u"읽은 데이터 : 4\r5\r"_s, u"REV : 4"_s, u"REV : 5"_s}));
 }
 
 TEST(CardFrameAssembler, OverlongFrameIsDroppedAndReadingGoesOn)
 {
     CardFrameAssembler reader;
     const QByteArray noise(kDeviceFrameLimit, '7');
-    EXPECT_FALSE(reader.feed(noise).frame);
+    EXPECT_TRUE(reader.feed(noise).frames.isEmpty());
     EXPECT_EQ(reader.pending().size(), kDeviceFrameLimit);
 
-    EXPECT_FALSE(reader.feed("1"_ba).frame);
+    const CardFeed cut = reader.feed("1"_ba);
+    EXPECT_TRUE(cut.frames.isEmpty());
+    ASSERT_EQ(cut.log.size(), 2);
+    EXPECT_TRUE(cut.log[1].startsWith(u"버린 데이터 : 7777"_s));
     EXPECT_EQ(reader.pending(), u"1"_s);
-    EXPECT_EQ(reader.feed("234567\r"_ba).frame, u"1234567"_s);
+    EXPECT_EQ(reader.feed("234567\r"_ba).frames, QStringList{u"1234567"_s});
 
     // Within one chunk: only what follows the cut survives.
-    EXPECT_EQ(reader.feed(QByteArray(3 * kDeviceFrameLimit, 'A') + "1234567\r"_ba).frame, u"1234567"_s);
+    EXPECT_EQ(reader.feed(QByteArray(3 * kDeviceFrameLimit, 'A') + "1234567\r"_ba).frames, QStringList{u"1234567"_s});
 
     // A frame of exactly the limit still arrives whole.
-    EXPECT_EQ(reader.feed(noise + '\r').frame, QString::fromLatin1(noise));
+    EXPECT_EQ(reader.feed(noise + '\r').frames, QStringList{QString::fromLatin1(noise)});
 }
 
 // ---------------------------------------------------------------- SEEID

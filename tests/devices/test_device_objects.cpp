@@ -1,11 +1,15 @@
 // The card reader and caller-ID objects over a fake serial line and a real
 // database: settings, line settings, look-ups, warnings and events.
 
+#include "devices/DeviceFrames.h"
 #include "devices/uCid.h"
 #include "devices/uReader.h"
 #include "store/uDm.h"
 #include "support/FakeSerialTransport.h"
 #include "support/TestSupport.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +92,41 @@ TEST_F(Devices, CardReaderCutsLooksUpAndWarnsOfDormantMembers)
     EXPECT_EQ(asker.messages[0].title, u"카드번호 고객 찾기 알림"_s);
     EXPECT_EQ(asker.messages[0].text, u"휴면 고객 카드번호입니다. "_s);
     EXPECT_TRUE(log.contains(u"REV : 0012345678"_s)) << log.join(u" | "_s).toStdString();
+}
+
+TEST_F(Devices, EveryFrameIsOneReadAndNoiseLeftOpenGoesAfterASilence)
+{
+    desk.writeConf(u"[READER]\nMODEL=JST1320\nCOMPORT=/dev/ttyUSB0\nLEFT=1\nLENGTH=7\n"_s);
+    TReaderInfo reader(*dm, desk.bin() + u"/pomispt.conf"_s, logger, fakes());
+    ASSERT_EQ(lines.size(), 1u);
+    std::vector<Read> reads;
+    QObject::connect(&reader, &TReaderInfo::OnReadDataEvent,
+                     [&](const QString &card, int id) { reads.push_back({card, id}); });
+
+    // Two cards that reach the port together are two reads.
+    lines[0]->feed("1234567\r\n7654321\r\n");
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[1].card, u"7654321"_s);
+
+    // An unfinished frame, then the line falls silent: it is dropped, and the
+    // next card is read as itself, not as "88001234567".
+    lines[0]->feed("8800");
+    QEventLoop wait;
+    QTimer::singleShot(kCardFrameSilenceMs + 200, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_TRUE(log.contains(u"버린 데이터 : 8800"_s)) << log.join(u" | "_s).toStdString();
+    lines[0]->feed("1234567\r");
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_EQ(reads[2].card, u"1234567"_s);
+    EXPECT_EQ(reads[2].id, 1);
+
+    // Within one frame the bytes come closer than the silence: nothing is lost.
+    lines[0]->feed("76543");
+    QTimer::singleShot(kCardFrameSilenceMs / 10, &wait, &QEventLoop::quit);
+    wait.exec();
+    lines[0]->feed("21\r");
+    ASSERT_EQ(reads.size(), 4u);
+    EXPECT_EQ(reads[3].card, u"7654321"_s);
 }
 
 TEST_F(Devices, ReaderModelsWithoutPortsAndPortsThatFail)
