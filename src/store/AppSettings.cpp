@@ -2,6 +2,7 @@
 
 #include "store/IniFile.h"
 
+#include <algorithm>
 #include <climits>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +41,7 @@ ConfSettings ConfSettings::read(const QString &confFile)
     s.visitTop = f.readInteger(u"VISITFORM"_s, u"TOP"_s, s.visitTop);
     s.visitLeft = f.readInteger(u"VISITFORM"_s, u"LEFT"_s, s.visitLeft);
     s.visitAutoEntry = f.readBool(u"VISITFORM"_s, u"CLOSE"_s, s.visitAutoEntry);
+    s.visitRepeatSeconds = std::clamp(f.readInteger(u"VISITFORM"_s, u"REPEATSEC"_s, s.visitRepeatSeconds), 0, 60);
     return s;
 }
 

@@ -37,6 +37,9 @@ struct ConfSettings
     int visitTop = 100;                               // [VISITFORM] TOP
     int visitLeft = 300;                              // [VISITFORM] LEFT
     bool visitAutoEntry = false;                      // [VISITFORM] CLOSE
+    // A card read again within these seconds while its visit screen is open
+    // brings that screen forward instead of opening another (0: never).
+    int visitRepeatSeconds = 3;                       // [VISITFORM] REPEATSEC
 
     static ConfSettings read(const QString &confFile);
 };

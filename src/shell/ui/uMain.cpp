@@ -284,6 +284,18 @@ void TFrmMain::createDevices()
         if (m_logDock->isVisible())
             appendDeviceLog(line);
     };
+    m_cardReads = std::make_unique<CardReads>(
+        m_dm.clock(), ConfSettings::read(conf).visitRepeatSeconds,
+        CardReads::Actions{[this](int memberId) {
+                               bringToFront();
+                               m_nav->VisitCustomer(memberId);
+                           },
+                           [this](int memberId) { return m_nav->raiseVisit(memberId); },
+                           [this](const QString &cardNo) {
+                               bringToFront();
+                               askNewMember(cardNo);
+                           },
+                           log});
     m_reader = new TReaderInfo(m_dm, conf, log, m_hooks.transports, this);
     connect(m_reader, &TReaderInfo::OnReadDataEvent, this, &TFrmMain::ReaderReadData);
     m_cid = new TCidInfo(m_dm, conf, log, m_hooks.transports, this);
@@ -499,10 +511,7 @@ void TFrmMain::edtCardFindEnter()
             m_dm.ShowError(e, u"오류 메세지"_s);
             return;
         }
-        if (id != 0)
-            m_nav->VisitCustomer(id);
-        else
-            askNewMember(a.text);
+        cardRead(a.text, id);
         return;
     }
     }
@@ -538,11 +547,10 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *e)
 
 void TFrmMain::bringToFront()
 {
+    // Raised as it is: changing the window's flags would make its native
+    // window again, which closes the menu the operator has open.
     if (isMinimized())
         showMaximized();
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    show();
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
     show();
     raise();
     activateWindow();
@@ -550,6 +558,15 @@ void TFrmMain::bringToFront()
 
 void TFrmMain::ReaderReadData(const QString &cardNo, int memberId)
 {
+    cardRead(cardNo, memberId);
+}
+
+void TFrmMain::cardRead(const QString &cardNo, int memberId)
+{
+    if (m_cardReads) {
+        m_cardReads->read(cardNo, memberId);
+        return;
+    }
     bringToFront();
     if (memberId != 0)
         m_nav->VisitCustomer(memberId);

@@ -5,6 +5,7 @@
 // card/telephone search box, the list of recent calls and the device log.
 
 #include "devices/DeviceTypes.h"
+#include "shell/CardReads.h"
 #include "shell/MenuRules.h"
 
 #include <QDateTime>
@@ -107,6 +108,8 @@ private:
     bool childWindowHasInput() const;
     void bringToFront();
     void askNewMember(const QString &cardNo);
+    // A card from the reader or typed by a keyboard-type reader, in order.
+    void cardRead(const QString &cardNo, int memberId);
     void createDevices();
 
     TDm &m_dm;
@@ -123,6 +126,7 @@ private:
     std::vector<std::pair<QAction *, MainMenuEntry>> m_actions;
     std::vector<std::pair<QToolButton *, SideMenuEntry>> m_sideButtons;
     TReaderInfo *m_reader = nullptr;
+    std::unique_ptr<CardReads> m_cardReads;
     TCidInfo *m_cid = nullptr;
     bool m_unlocked = false;
     bool m_callListOn = false;

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QUrl>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -294,10 +295,34 @@ void TMyMenu::VisitCustomer(int id)
 {
     if (!m_visit)
         return;
-    if (QWidget *w = m_visit(id, m_owner)) {
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
+    QWidget *w = m_visit(id, m_owner);
+    if (!w)
+        return;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    // A window of its own, but kept above the main window by the window
+    // manager: the operator sees who came in without looking for it.
+    if (m_owner) {
+        w->winId();
+        if (QWindow *own = w->windowHandle(); own && m_owner->window()->windowHandle())
+            own->setTransientParent(m_owner->window()->windowHandle());
     }
+    for (auto it = m_visits.begin(); it != m_visits.end();)
+        it = it->second ? std::next(it) : m_visits.erase(it);
+    m_visits[id] = w;
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+bool TMyMenu::raiseVisit(int id)
+{
+    const auto it = m_visits.find(id);
+    if (it == m_visits.end() || !it->second || !it->second->isVisible())
+        return false;
+    QWidget *w = it->second;
+    w->raise();
+    w->activateWindow();
+    return true;
 }
 
 void TMyMenu::NoneCustSales()

@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -98,7 +99,10 @@ public:
     // The operations.
     void ViewCustomer(int id, const QString &cardNo = {});
     void FindCustomer(const QString &tel = {});
+    // A new visit screen for the member, in front of the main window.
     void VisitCustomer(int id);
+    // Brings the member's last visit screen to the front; false when it has closed.
+    bool raiseVisit(int id);
     void FindCompany();
     void ViewCompany(int id);
     void NoneCustSales();
@@ -142,6 +146,7 @@ private:
     RecordScreens m_members;
     RecordScreens m_suppliers;
     std::function<QWidget *(int, QWidget *)> m_visit;
+    std::map<int, QPointer<QWidget>> m_visits; // member -> the last visit screen opened
     std::function<QWidget *(QWidget *)> m_noneCustSales;
     Downloader m_download;
     DialogRunner m_runDialog;
