@@ -178,6 +178,7 @@ TFrmBuy::TFrmBuy(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     dtBuyDate->setCalendarPopup(true);
     dtBuyDate->setToolTip(u"매출일"_s);
     dtBuyDate->setDate(m_dm.clock().today());
+    m_buyDay.filledWithToday(dtBuyDate->date());
     edtMemo = new QLineEdit(this);
     edtMemo->setObjectName(u"edtMemo"_s);
     edtMemo->setMaxLength(kMemoLength);
@@ -274,6 +275,7 @@ void TFrmBuy::setNew(int companyId)
     edtPaid->setText(m_paid.display());
     edtMemo->clear();
     dtBuyDate->setDate(m_dm.clock().today());
+    m_buyDay.filledWithToday(dtBuyDate->date());
     showBasket(-1);
 }
 
@@ -297,6 +299,7 @@ bool TFrmBuy::loadPurchase(const QString &buyCode)
     edtPaid->setText(m_paid.display());
     edtMemo->setText(stored->memo);
     dtBuyDate->setDate(stored->at.date());
+    m_buyDay.filledWithStored();
     showBasket(m_basket.isEmpty() ? -1 : 0);
     return true;
 }
@@ -633,7 +636,8 @@ void TFrmBuy::btnApplyClick()
     }
     m_paid = *paid;
 
-    const QDate day = dtBuyDate->date();
+    const QDateTime at = m_buyDay.savingMoment(dtBuyDate->date(), m_dm.clock());
+    const QDate day = at.date();
     PurchaseEntry entry;
     entry.code = m_isEdit ? m_buyCode : m_dm.CreateBuyCode(day);
     if (entry.code.isEmpty()) {
@@ -641,7 +645,7 @@ void TFrmBuy::btnApplyClick()
         return;
     }
     entry.companyId = m_companyId;
-    entry.at = QDateTime(day, m_dm.clock().now().time());
+    entry.at = at;
     entry.paid = m_paid;
     entry.memo = edtMemo->text();
     entry.damdang = m_dm.LogInInfo().FUserName;

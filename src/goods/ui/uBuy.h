@@ -8,6 +8,7 @@
 
 #include "goods/Purchases.h"
 #include "programs/ui/EmbeddedSale.h"
+#include "store/DocumentDate.h"
 
 #include <QList>
 
@@ -94,6 +95,7 @@ private:
     QLabel *lblTotal;
     QLineEdit *edtPaid;
     QDateEdit *dtBuyDate;
+    DocumentDate m_buyDay; // what dtBuyDate was filled with
     QLineEdit *edtMemo;
     QPushButton *btnCalc;
     CalculatorPanel *pnlCalc;

@@ -56,6 +56,7 @@ TFrmCompanyOutpay::TFrmCompanyOutpay(TDm &dm, QWidget *parent) : EmbeddedSale(pa
     dtBuyDate->setDisplayFormat(kDateFormat.toString());
     dtBuyDate->setCalendarPopup(true);
     dtBuyDate->setDate(m_dm.clock().today());
+    m_payDay.filledWithToday(dtBuyDate->date());
     edtOutPay = new QLineEdit(this);
     edtOutPay->setObjectName(u"edtOutPay"_s);
     edtOutPay->setAlignment(Qt::AlignRight);
@@ -118,6 +119,7 @@ void TFrmCompanyOutpay::setNew(int companyId)
     m_buyCode.clear();
     m_companyId = companyId;
     dtBuyDate->setDate(m_dm.clock().today());
+    m_payDay.filledWithToday(dtBuyDate->date());
 }
 
 bool TFrmCompanyOutpay::loadPayment(const QString &code)
@@ -135,6 +137,7 @@ bool TFrmCompanyOutpay::loadPayment(const QString &code)
     m_buyCode = p->code;
     m_companyId = p->companyId;
     dtBuyDate->setDate(p->at.date());
+    m_payDay.filledWithStored();
     edtOutPay->setText(amountText(p->paid));
     edtMemo->setText(p->memo);
     return true;
@@ -175,7 +178,7 @@ void TFrmCompanyOutpay::btnApplyClick()
     PurchaseEntry entry;
     entry.code = m_buyCode;
     entry.companyId = m_companyId;
-    entry.at = QDateTime(dtBuyDate->date(), m_dm.clock().now().time());
+    entry.at = m_payDay.savingMoment(dtBuyDate->date(), m_dm.clock());
     entry.paid = amountOf(edtOutPay->text());
     entry.memo = edtMemo->text();
     entry.damdang = m_dm.LogInInfo().FUserName;

@@ -5,6 +5,7 @@
 // finished() tells the account how to go on (the account deletes the screen).
 
 #include "programs/ui/EmbeddedSale.h"
+#include "store/DocumentDate.h"
 
 #include <QString>
 
@@ -51,6 +52,7 @@ private:
     bool m_finished = false;
 
     QDateEdit *dtBuyDate;
+    DocumentDate m_payDay; // what dtBuyDate was filled with
     QLineEdit *edtOutPay;
     QLineEdit *edtMemo;
     QCheckBox *chkCloseParent;

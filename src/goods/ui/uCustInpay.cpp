@@ -65,6 +65,7 @@ TFrmCustInpay::TFrmCustInpay(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m
     dtInDate->setDisplayFormat(kDateFormat.toString());
     dtInDate->setCalendarPopup(true);
     dtInDate->setDate(m_dm.clock().today());
+    m_payDay.filledWithToday(dtInDate->date());
     edtCard = amountEdit(this, u"edtCard"_s);
     edtCash = amountEdit(this, u"edtCash"_s);
     edtEtc = amountEdit(this, u"edtEtc"_s);
@@ -159,6 +160,7 @@ bool TFrmCustInpay::loadPayment(const QString &saleCode)
     m_isEdit = true;
     m_saleCode = p->saleCode;
     dtInDate->setDate(p->payDateTime.date());
+    m_payDay.filledWithStored();
     edtCard->setText(amountText(p->cardPay));
     edtCash->setText(amountText(p->cashPay));
     edtEtc->setText(amountText(p->etcPay));
@@ -226,7 +228,7 @@ CustPayment TFrmCustInpay::paymentOfFields() const
     CustPayment p;
     p.saleCode = m_saleCode;
     p.custNo = m_cust.CustNo;
-    p.payDateTime = QDateTime(dtInDate->date(), m_dm.clock().now().time());
+    p.payDateTime = m_payDay.savingMoment(dtInDate->date(), m_dm.clock());
     p.cardPay = amountOf(edtCard->text());
     p.cashPay = amountOf(edtCash->text());
     p.etcPay = amountOf(edtEtc->text());

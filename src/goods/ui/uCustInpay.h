@@ -10,6 +10,7 @@
 #include "goods/ReceiptLayout.h"
 #include "members/CustInfo.h"
 #include "programs/ui/EmbeddedSale.h"
+#include "store/DocumentDate.h"
 
 #include <functional>
 
@@ -69,6 +70,7 @@ private:
     bool m_finished = false;
 
     QDateEdit *dtInDate;
+    DocumentDate m_payDay; // what dtInDate was filled with
     QLineEdit *edtCard;
     QLineEdit *edtCash;
     QLineEdit *edtEtc;

@@ -183,6 +183,7 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     dtSaleDate->setCalendarPopup(true);
     dtSaleDate->setToolTip(u"매출일"_s);
     dtSaleDate->setDate(m_dm.clock().today());
+    m_saleDay.filledWithToday(dtSaleDate->date());
     edtMemo = new QLineEdit(this);
     edtMemo->setObjectName(u"edtMemo"_s);
     edtMemo->setMaxLength(kMemoLength);
@@ -323,6 +324,7 @@ bool TFrmSales::loadSale(const QString &saleCode)
     {
         const QSignalBlocker block(dtSaleDate);
         dtSaleDate->setDate(sale->saleDateTime.date());
+        m_saleDay.filledWithStored();
     }
     SplitPayment split;
     split.usePoint = sale->usePoint;
@@ -688,7 +690,8 @@ void TFrmSales::storeSale(const GoodsPayInfo &pay)
 {
     GoodsSaleEntry entry;
     entry.pay = pay;
-    const QDate saleDate = dtSaleDate->date();
+    const QDateTime at = m_saleDay.savingMoment(dtSaleDate->date(), m_dm.clock());
+    const QDate saleDate = at.date();
     if (!pay.isEdit) {
         entry.pay.SALESCODE = m_dm.CreateSalesCode(saleDate);
         if (entry.pay.SALESCODE.isEmpty()) {
@@ -698,7 +701,7 @@ void TFrmSales::storeSale(const GoodsPayInfo &pay)
     }
     entry.custNo = m_cust.CustNo;
     entry.lastOrdDate = m_cust.LastOrdDate;
-    entry.saleDateTime = QDateTime(saleDate, m_dm.clock().now().time());
+    entry.saleDateTime = at;
     entry.memo = edtMemo->text();
     entry.damdang = m_dm.LogInInfo().FUserName;
     entry.lines = m_basket;

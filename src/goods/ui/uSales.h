@@ -17,6 +17,7 @@
 #include "members/CustInfo.h"
 #include "programs/ProgramRules.h"
 #include "programs/ui/EmbeddedSale.h"
+#include "store/DocumentDate.h"
 
 #include <QList>
 
@@ -124,6 +125,7 @@ private:
     QPushButton *btnDelete;
     QLabel *lblTotal;
     QDateEdit *dtSaleDate;
+    DocumentDate m_saleDay; // what dtSaleDate was filled with
     QLineEdit *edtMemo;
     QCheckBox *chkPrintReceipt;
     QPushButton *btnCalc;

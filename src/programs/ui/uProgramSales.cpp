@@ -134,6 +134,7 @@ TFrmProgramSales::TFrmProgramSales(TDm &dm, QWidget *parent) : EmbeddedSale(pare
         const QSignalBlocker block(d);
         d->setDate(today);
     }
+    m_saleDay.filledWithToday(today);
     tmStart->setTime(QTime(0, 0));
     tmEnd->setTime(QTime(23, 59));
 
@@ -259,6 +260,7 @@ bool TFrmProgramSales::loadSale(int salesCode)
     edtMonths->setText(QString::number(sale->months));
     edtPrice->setText(sale->salePay.display());
     edtMemo->setText(sale->memo);
+    m_saleDay.filledWithStored();
     for (const auto &[edit, date] : {std::pair<QDateEdit *, QDate>{dtSaleDate, sale->saleDateTime.date()},
                                      {dtStart, sale->startDate},
                                      {dtEnd, sale->endDate},
@@ -443,7 +445,7 @@ void TFrmProgramSales::storeSale(const TPayInfo &pay)
     entry.pay = pay;
     entry.custNo = m_cust.CustNo;
     entry.lastOrdDate = m_cust.LastOrdDate;
-    entry.saleDateTime = QDateTime(dtSaleDate->date(), m_dm.clock().now().time());
+    entry.saleDateTime = m_saleDay.savingMoment(dtSaleDate->date(), m_dm.clock());
     entry.startDate = dtStart->date();
     entry.endDate = dtEnd->date();
     entry.startTime = tmStart->time();

@@ -11,6 +11,7 @@
 #include "programs/ProgramRules.h"
 #include "programs/ProgramSales.h"
 #include "programs/ui/EmbeddedSale.h"
+#include "store/DocumentDate.h"
 
 #include <QDateTime>
 #include <QList>
@@ -98,6 +99,7 @@ private:
     QTimeEdit *tmStart;
     QTimeEdit *tmEnd;
     QDateEdit *dtSaleDate;
+    DocumentDate m_saleDay; // what dtSaleDate was filled with
     QLineEdit *edtMemo;
     QGroupBox *pnlPauseRefund;
     QCheckBox *chkPauseState;
