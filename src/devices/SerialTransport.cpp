@@ -10,6 +10,18 @@ public:
     explicit SerialPortTransport(QObject *parent) : SerialTransport(parent)
     {
         connect(&m_port, &QSerialPort::readyRead, this, [this] { emit received(m_port.readAll()); });
+        // A device that disappears while open is a resource error; a line
+        // that hangs up (a pseudo-terminal whose other end closed) is a read
+        // error that comes again at once, without end. Either way the port
+        // would stay open on a device that reads nothing more: it is closed,
+        // and the device's keeper opens it again once it is back.
+        connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+            if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !m_port.isOpen())
+                return;
+            const QString reason = m_port.errorString();
+            m_port.close();
+            emit lost(reason);
+        });
     }
 
     bool open(const QString &portName, const SerialLine &line) override

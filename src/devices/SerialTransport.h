@@ -37,6 +37,9 @@ public:
 
 signals:
     void received(const QByteArray &chunk);
+    // The device went away (an adapter unplugged, the line hung up); the
+    // transport has closed itself. Opening it again may find it back.
+    void lost(const QString &reason);
 };
 
 std::unique_ptr<SerialTransport> makeSerialPortTransport(QObject *parent = nullptr);

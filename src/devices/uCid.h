@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 
+class LineKeeper;
 class TCidUnit;
 class TDm;
 
@@ -28,9 +29,14 @@ public:
     const QString &Comport() const { return m_comport; }
     bool PortReady() const { return m_portReady; }
     bool State() const { return m_state; }
+    // The unit's line; null without a unit.
+    LineKeeper *line() const;
 
 signals:
     void OnCidDataEvent(const QDateTime &readDateTime, const QString &tel, int custId);
+    // The unit went away (working false, once per loss, after the message) or
+    // reads again.
+    void lineChanged(bool working);
 
 private:
     void callCame(const QDateTime &time, const QString &tel);

@@ -2,6 +2,7 @@
 
 #include "devices/DeviceFrames.h"
 #include "devices/DeviceTypes.h"
+#include "devices/LineKeeper.h"
 
 #include <QObject>
 #include <QTimer>
@@ -9,7 +10,8 @@
 // A card reader on a serial port: assembles the frames the reader sends, one
 // event per frame, and drops a frame the line left open for
 // kCardFrameSilenceMs (noted in the device log), so that noise never spoils
-// the next card.
+// the next card. A reader that goes away is opened again by itself
+// (LineKeeper).
 class TMsReader : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     bool open();
     QString errorText() const;
     const QString &FCardNo() const { return m_cardNo; }
+    LineKeeper &line() { return *m_line; }
 
 signals:
     // A complete frame; the member is not known here (always 0).
@@ -31,8 +34,10 @@ signals:
 private:
     void received(const QByteArray &chunk);
     void silence();
+    void lineLost(const QString &reason);
 
     std::unique_ptr<SerialTransport> m_port;
+    std::unique_ptr<LineKeeper> m_line;
     QString m_portName;
     QString m_model;
     DeviceLog m_log;

@@ -29,9 +29,21 @@ TReaderInfo::TReaderInfo(TDm &dm, const QString &confFileName, DeviceLog log, Tr
     m_portOpen = m_reader->open();
     if (!m_portOpen)
         m_dm.asker().error(u"리더기 포트 열기 오류 "_s, m_reader->errorText());
+    connect(&m_reader->line(), &LineKeeper::lost, this, [this](const QString &reason) {
+        m_dm.asker().warning(u"리더기 연결 끊김"_s, u"카드 리더기(%1)의 연결이 끊어졌습니다.\r\n"
+                                                   "다시 연결되면 저절로 읽기 시작합니다.\r\n\r\n%2"_s
+                                                       .arg(m_comport, reason));
+        emit lineChanged(false);
+    });
+    connect(&m_reader->line(), &LineKeeper::restored, this, [this] { emit lineChanged(true); });
 }
 
 TReaderInfo::~TReaderInfo() = default;
+
+LineKeeper *TReaderInfo::line() const
+{
+    return m_reader ? &m_reader->line() : nullptr;
+}
 
 int TReaderInfo::FindCustomerbyCard(const QString &cardNo)
 {

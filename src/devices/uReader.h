@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+class LineKeeper;
 class TDm;
 class TMsReader;
 
@@ -29,9 +30,14 @@ public:
     int FCardNoLength() const { return m_length; }
     bool FState() const { return m_state; }
     bool portOpen() const { return m_portOpen; }
+    // The serial reader's line; null without a serial reader.
+    LineKeeper *line() const;
 
 signals:
     void OnReadDataEvent(const QString &cardNo, int memberId);
+    // The reader went away (working false, once per loss, after the message)
+    // or reads again.
+    void lineChanged(bool working);
 
 private:
     void frameRead(const QString &frame);

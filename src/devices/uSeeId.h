@@ -5,6 +5,7 @@
 
 #include "devices/DeviceFrames.h"
 #include "devices/DeviceTypes.h"
+#include "devices/LineKeeper.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -22,6 +23,8 @@ public:
     bool open(int baudRate);
     QString errorText() const;
     bool FPortReady() const { return m_ready; }
+    // Opens the unit's port again by itself when the unit goes away.
+    LineKeeper &line() { return *m_line; }
 
 signals:
     void OnDataEvent(const QDateTime &readDateTime, const QString &tel);
@@ -33,6 +36,7 @@ private:
     void received(const QByteArray &chunk);
 
     std::unique_ptr<SerialTransport> m_port;
+    std::unique_ptr<LineKeeper> m_line;
     QString m_portName;
     DeviceLog m_log;
     bool m_ready = false;

@@ -2,6 +2,7 @@
 // database: settings, line settings, look-ups, warnings and events.
 
 #include "devices/DeviceFrames.h"
+#include "devices/LineKeeper.h"
 #include "devices/uCid.h"
 #include "devices/uReader.h"
 #include "store/uDm.h"
@@ -127,6 +128,63 @@ TEST_F(Devices, EveryFrameIsOneReadAndNoiseLeftOpenGoesAfterASilence)
     lines[0]->feed("21\r");
     ASSERT_EQ(reads.size(), 4u);
     EXPECT_EQ(reads[3].card, u"7654321"_s);
+}
+
+TEST_F(Devices, ADeviceThatGoesAwayIsToldOnceAndReadAgainWhenItIsBack)
+{
+    desk.writeConf(u"[READER]\nMODEL=JST1320\nCOMPORT=/dev/ttyUSB0\nLEFT=1\nLENGTH=7\n"
+                   "[CID]\nMODEL=SEEID\nCOMPORT=/dev/ttyUSB1\n"_s);
+    TReaderInfo reader(*dm, desk.bin() + u"/pomispt.conf"_s, logger, fakes());
+    TCidInfo cid(*dm, desk.bin() + u"/pomispt.conf"_s, logger, fakes());
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_TRUE(reader.line() && cid.line());
+    std::vector<Read> reads;
+    QObject::connect(&reader, &TReaderInfo::OnReadDataEvent,
+                     [&](const QString &card, int id) { reads.push_back({card, id}); });
+    QStringList changes;
+    QObject::connect(&reader, &TReaderInfo::lineChanged,
+                     [&](bool working) { changes << (working ? u"reader back"_s : u"reader lost"_s); });
+    QObject::connect(&cid, &TCidInfo::lineChanged,
+                     [&](bool working) { changes << (working ? u"cid back"_s : u"cid lost"_s); });
+    reader.line()->setRetryInterval(20);
+    cid.line()->setRetryInterval(20);
+    const auto waitFor = [](const std::function<bool()> &done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            QEventLoop wait;
+            QTimer::singleShot(10, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+        return done();
+    };
+
+    // Unplugged, with half a card on the line: told once, then tried again
+    // and again while the port is missing.
+    lines[0]->feed("12345");
+    lines[0]->failWith = u"No such file or directory"_s;
+    lines[0]->goAway(u"Input/output error"_s);
+    lines[0]->goAway(u"Input/output error"_s);
+    ASSERT_TRUE(waitFor([&] { return lines[0]->opens() >= 4; }));
+    ASSERT_EQ(asker.messages.size(), 1u);
+    EXPECT_EQ(asker.messages[0].title, u"리더기 연결 끊김"_s);
+    EXPECT_TRUE(asker.messages[0].text.contains(u"/dev/ttyUSB0"_s)) << asker.messages[0].text.toStdString();
+    EXPECT_EQ(changes, QStringList{u"reader lost"_s});
+    EXPECT_TRUE(log.contains(u"버린 데이터 : 12345"_s)) << log.join(u" | "_s).toStdString();
+
+    // Plugged in again: read again, and the half card before is not part of the next.
+    lines[0]->failWith.clear();
+    ASSERT_TRUE(waitFor([&] { return changes.size() == 2; }));
+    EXPECT_EQ(changes, (QStringList{u"reader lost"_s, u"reader back"_s}));
+    EXPECT_EQ(lines[0]->openedPort, u"/dev/ttyUSB0"_s);
+    lines[0]->feed("67\r");
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].card, u"67"_s);
+
+    // The caller-ID unit the same way, with a message of its own.
+    lines[1]->goAway(u"Input/output error"_s);
+    ASSERT_TRUE(waitFor([&] { return changes.size() == 4; }));
+    EXPECT_EQ(changes.mid(2), (QStringList{u"cid lost"_s, u"cid back"_s}));
+    ASSERT_EQ(asker.messages.size(), 2u);
+    EXPECT_EQ(asker.messages[1].title, u"CID 연결 끊김"_s);
 }
 
 TEST_F(Devices, ReaderModelsWithoutPortsAndPortsThatFail)

@@ -4,6 +4,7 @@
 // window has to turn it into the right member, call-list row or notice.
 
 #include "controls/ui/DataGrid.h"
+#include "devices/LineKeeper.h"
 #include "devices/uCid.h"
 #include "devices/uReader.h"
 #include "shell/ui/uMain.h"
@@ -131,6 +132,53 @@ private slots:
         cid.send("Time:2026-12-16 10:16:00\r\nNumber:0311112222\r\nEnd\r\n");
         QTRY_COMPARE(main.callList()->rowCount(), 2);
         QCOMPARE(notices, QStringList{u"미등록 전화번호 입니다.\r\rTEL : 031-111-2222"_s});
+    }
+
+    // The reader's adapter is pulled out and put back: the desk says so, opens
+    // the same port again by itself and reads the next card.
+    void readerThatGoesAwayReadsAgainWhenItIsBack()
+    {
+        QTemporaryDir ptys;
+        const QString device = ptys.filePath(u"reader"_s);
+        const QString peer = ptys.filePath(u"reader-peer"_s);
+        auto reader = std::make_unique<PtyPair>(device, peer);
+        QVERIFY(reader->ready());
+
+        DeskFolder desk;
+        desk.makeStandalone();
+        desk.writeConf(u"[APP]\nTYPE=1\n[READER]\nMODEL=JST1320\nCOMPORT=%1\nLEFT=1\nLENGTH=7\n"_s.arg(device));
+        RecordingAsker asker;
+        FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+        TDm dm(AppPaths(desk.bin()), asker, clock);
+        QVERIFY(dm.DataModuleCreate());
+        fb::runScript(dm.Database(), u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO, HP) "
+                                     "VALUES (1, '홍길동', '1234567', '010-1234-5678')"_s);
+        TFrmMain main(dm);
+        QList<int> visits;
+        main.navigator().wireVisit([&](int id, QWidget *) {
+            visits << id;
+            return nullptr;
+        });
+        QVERIFY(main.startUp(true));
+        QVERIFY2(main.reader()->portOpen(), qPrintable(texts(asker)));
+        main.reader()->line()->setRetryInterval(100);
+        QList<bool> changes;
+        connect(main.reader(), &TReaderInfo::lineChanged, this, [&](bool working) { changes << working; });
+
+        reader->send("1234567\r");
+        QTRY_COMPARE(visits, QList<int>{1});
+
+        reader.reset(); // the pair goes: the program's end of it is gone
+        QTRY_COMPARE(changes, QList<bool>{false});
+        QCOMPARE(asker.messages.size(), 1);
+        QCOMPARE(asker.messages[0].title, u"리더기 연결 끊김"_s);
+
+        reader = std::make_unique<PtyPair>(device, peer);
+        QVERIFY(reader->ready());
+        QTRY_COMPARE_WITH_TIMEOUT(changes, (QList<bool>{false, true}), 10000);
+        reader->send("1234567\r");
+        QTRY_COMPARE(visits, (QList<int>{1, 1}));
+        QCOMPARE(asker.messages.size(), 1);
     }
 
 private:

@@ -9,6 +9,7 @@ class FakeSerialTransport final : public SerialTransport
 public:
     bool open(const QString &portName, const SerialLine &line) override
     {
+        ++m_opens;
         openedPort = portName;
         openedLine = line;
         m_open = failWith.isEmpty();
@@ -24,6 +25,13 @@ public:
     QString errorText() const override { return failWith; }
 
     void feed(const QByteArray &chunk) { emit received(chunk); }
+    // The device goes away, as a real port reports it.
+    void goAway(const QString &reason)
+    {
+        m_open = false;
+        emit lost(reason);
+    }
+    int opens() const { return m_opens; }
 
     QString failWith; // non-empty: opening fails with this text
     QString openedPort;
@@ -32,4 +40,5 @@ public:
 
 private:
     bool m_open = false;
+    int m_opens = 0;
 };

@@ -300,8 +300,15 @@ void TFrmMain::createDevices()
     connect(m_reader, &TReaderInfo::OnReadDataEvent, this, &TFrmMain::ReaderReadData);
     m_cid = new TCidInfo(m_dm, conf, log, m_hooks.transports, this);
     connect(m_cid, &TCidInfo::OnCidDataEvent, this, &TFrmMain::CidCallData);
-    m_panes[3]->setText(u"장비:"_s + m_reader->FModel() + u':' + m_reader->FComport() + u' ' + u"CID:"_s
-                        + m_cid->Model() + u':' + m_cid->Comport());
+    connect(m_reader, &TReaderInfo::lineChanged, this, [this](bool working) {
+        m_readerLine = working ? u" 리더기 다시 연결됨"_s : u" 리더기 연결 끊김"_s;
+        showDevicePane();
+    });
+    connect(m_cid, &TCidInfo::lineChanged, this, [this](bool working) {
+        m_cidLine = working ? u" CID 다시 연결됨"_s : u" CID 연결 끊김"_s;
+        showDevicePane();
+    });
+    showDevicePane();
     // Calls are listed only while a caller-ID unit works.
     m_callListOn = m_cid->State();
     m_callPanel->setVisible(m_callListOn);
@@ -309,6 +316,12 @@ void TFrmMain::createDevices()
         fitSidePanelToCalls();
         refreshCallList();
     }
+}
+
+void TFrmMain::showDevicePane()
+{
+    m_panes[3]->setText(u"장비:"_s + m_reader->FModel() + u':' + m_reader->FComport() + m_readerLine + u' '
+                        + u"CID:"_s + m_cid->Model() + u':' + m_cid->Comport() + m_cidLine);
 }
 
 void TFrmMain::fitSidePanelToCalls()

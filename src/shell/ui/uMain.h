@@ -111,6 +111,8 @@ private:
     // A card from the reader or typed by a keyboard-type reader, in order.
     void cardRead(const QString &cardNo, int memberId);
     void createDevices();
+    // "장비:" with the models and ports, and the state of a line that went away.
+    void showDevicePane();
 
     TDm &m_dm;
     Hooks m_hooks;
@@ -128,6 +130,8 @@ private:
     TReaderInfo *m_reader = nullptr;
     std::unique_ptr<CardReads> m_cardReads;
     TCidInfo *m_cid = nullptr;
+    QString m_readerLine; // what became of the reader's line, for the status line
+    QString m_cidLine;
     bool m_unlocked = false;
     bool m_callListOn = false;
 };
