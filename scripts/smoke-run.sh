@@ -50,6 +50,7 @@ Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$smoke/display" >"$smok
 xvfb=$!
 app=
 socat=
+wm=
 cleanup() {
     # The program goes before its display does: a Qt program that loses its
     # display exits from inside its event loop, and the embedded engine's exit
@@ -59,6 +60,7 @@ cleanup() {
         wait "$app" 2>/dev/null || true
     fi
     [ -n "$socat" ] && kill "$socat" 2>/dev/null || true
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
 }
@@ -140,6 +142,16 @@ done
 display=:$(tr -d ' \n' <"$smoke/display")
 export DISPLAY="$display"
 unset QT_QPA_PLATFORM
+# A window manager, as on a desk PC: it decides what lies above what, and the
+# visit screen must come up in front of the main window.
+wm=
+if command -v openbox >/dev/null 2>&1; then
+    openbox --sm-disable >"$smoke/openbox.log" 2>&1 &
+    wm=$!
+    sleep 0.5
+else
+    echo "smoke: openbox is not installed: no window manager, the stacking is not checked" >&2
+fi
 
 POMI_SMOKE_SECONDS=6 "$program" >"$smoke/pomispt.log" 2>&1 &
 app=$!
@@ -204,16 +216,42 @@ done
 
 # The reader is set up at login, so the settings go in before the start.
 printf '[READER]\r\nMODEL=JST1320\r\nCOMPORT=%s\r\nLEFT=1\r\nLENGTH=7\r\n' "$smoke/reader" >>"$state/pomispt.conf"
-printf '[SOUND]\r\nPLAY=0\r\nSEC=1\r\n[VISITFORM]\r\nCLOSE=1\r\n' >>"$state/pomispt.conf"
+printf '[SOUND]\r\nPLAY=0\r\nSEC=3\r\n[VISITFORM]\r\nCLOSE=1\r\n' >>"$state/pomispt.conf"
 
-POMI_SMOKE_SECONDS=12 "$program" >"$smoke/pomispt-visit.log" 2>&1 &
+POMI_SMOKE_SECONDS=14 "$program" >"$smoke/pomispt-visit.log" 2>&1 &
 app=$!
 login " on the second start"
 sleep 1
+main_window=$(xdotool search --onlyvisible --name "포미 고객관리 스포츠 센터" 2>/dev/null | head -n 1)
 printf '%s\r' "$card" >"$smoke/reader-peer"
-# The screen closes itself a second later; the record below is what counts.
-if wait_window "방문체크" 10 >/dev/null; then
+# The screen closes itself after three seconds; the record below is what counts.
+visit=$(wait_window "방문체크" 10) || true
+if [ -n "$visit" ]; then
     import -window root "$smoke/visit.png" || true
+    if [ -n "$wm" ]; then
+        # Bottom to top, as the window manager stacks them: the visit screen
+        # above the main window, and the main window still the same window
+        # (a native window made again would close the operator's open menu).
+        stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g')
+        position() {
+            n=0
+            for w in $stacking; do
+                n=$((n + 1))
+                [ $((w)) -eq $(($1)) ] && { echo "$n"; return; }
+            done
+            echo 0
+        }
+        [ -n "$main_window" ] || fail "no main window id before the card read"
+        main_after=$(xdotool search --onlyvisible --name "포미 고객관리 스포츠 센터" 2>/dev/null | head -n 1)
+        [ "$main_after" = "$main_window" ] || fail "the card read made the main window again ($main_window, now $main_after)"
+        below=$(position "$main_window")
+        above=$(position "$visit")
+        [ "$above" -gt "$below" ] && [ "$below" -gt 0 ] \
+            || fail "the visit screen is not above the main window (stacking: $stacking)"
+        echo "smoke: the visit screen came up above the main window"
+    fi
+else
+    fail "no visit screen after the card read"
 fi
 
 backup_on_close " after the visit"
