@@ -9,7 +9,14 @@ class SerialPortTransport final : public SerialTransport
 public:
     explicit SerialPortTransport(QObject *parent) : SerialTransport(parent)
     {
-        connect(&m_port, &QSerialPort::readyRead, this, [this] { emit received(m_port.readAll()); });
+        // Chunks are handed on from the event loop, not from inside the port's
+        // signal: a handler that opens a question runs a nested event loop,
+        // and the port does not signal again from inside its own signal, so
+        // what arrives meanwhile would wait, unread, for the next card.
+        connect(&m_port, &QSerialPort::readyRead, this, [this] {
+            const QByteArray chunk = m_port.readAll();
+            QMetaObject::invokeMethod(this, [this, chunk] { emit received(chunk); }, Qt::QueuedConnection);
+        });
         // A device that disappears while open is a resource error; a line
         // that hangs up (a pseudo-terminal whose other end closed) is a read
         // error that comes again at once, without end. Either way the port
@@ -20,7 +27,8 @@ public:
                 return;
             const QString reason = m_port.errorString();
             m_port.close();
-            emit lost(reason);
+            // After the chunks read before it.
+            QMetaObject::invokeMethod(this, [this, reason] { emit lost(reason); }, Qt::QueuedConnection);
         });
     }
 

@@ -57,6 +57,28 @@ public:
     using QWidget::QWidget;
 };
 
+// Answers No to every question, but keeps it open for a while first, with
+// the event loop running as under a real message box, so that the cards read
+// meanwhile reach the desk while the question is still open.
+class SlowAsker final : public Asker
+{
+public:
+    void tell(Icon, const QString &title, const QString &text) override { told << title + u": "_s + text; }
+    bool askYesNo(const QString &, const QString &text) override
+    {
+        asked << text;
+        if (whileOpen)
+            std::exchange(whileOpen, nullptr)();
+        QTest::qWait(600);
+        return false;
+    }
+    bool askText(const QString &, const QString &, QString &) override { return false; }
+
+    QStringList told;
+    QStringList asked;
+    std::function<void()> whileOpen;
+};
+
 } // namespace
 
 class TestDevicesEndToEnd : public QObject
@@ -179,6 +201,53 @@ private slots:
         reader->send("1234567\r");
         QTRY_COMPARE(visits, (QList<int>{1, 1}));
         QCOMPARE(asker.messages.size(), 1);
+    }
+
+    // Cards read while "신규 고객 등록" is open for an unknown card: the member
+    // among them gets the visit screen at once, the other unknown card is
+    // asked about next, and nothing is lost or asked twice.
+    void cardsReadWhileAQuestionIsOpenAreAllHandled()
+    {
+        QTemporaryDir ptys;
+        PtyPair reader(ptys.filePath(u"reader"_s), ptys.filePath(u"reader-peer"_s));
+        QVERIFY(reader.ready());
+        DeskFolder desk;
+        desk.makeStandalone();
+        desk.writeConf(u"[APP]\nTYPE=1\n[READER]\nMODEL=JST1320\nCOMPORT=%1\nLEFT=1\nLENGTH=7\n"_s.arg(
+            ptys.filePath(u"reader"_s)));
+        SlowAsker asker;
+        FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+        TDm dm(AppPaths(desk.bin()), asker, clock);
+        QVERIFY(dm.DataModuleCreate());
+        fb::runScript(dm.Database(), u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO, HP) "
+                                     "VALUES (1, '홍길동', '1234567', '010-1234-5678');"
+                                     "INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO, HP) "
+                                     "VALUES (2, '김영희', '7654321', '010-9876-5432')"_s);
+        TFrmMain main(dm);
+        QList<int> visits;
+        main.navigator().wireVisit([&](int id, QWidget *) {
+            visits << id;
+            return nullptr;
+        });
+        QVERIFY(main.startUp(true));
+        QVERIFY(main.reader()->portOpen());
+
+        QList<int> visitsDuringTheQuestion;
+        asker.whileOpen = [&] {
+            reader.send("0000002\r");
+            reader.send("1234567\r");
+            QTest::qWait(300);
+            visitsDuringTheQuestion = visits;
+        };
+        reader.send("0000001\r");
+        QTRY_COMPARE(asker.asked.size(), 2);
+        QCOMPARE(visitsDuringTheQuestion, QList<int>{1});
+        reader.send("7654321\r");
+        QTRY_COMPARE(visits, (QList<int>{1, 2}));
+        QTest::qWait(200);
+        QCOMPARE(asker.asked.size(), 2); // no stale question came back
+        QCOMPARE(visits, (QList<int>{1, 2}));
+        QVERIFY2(asker.told.isEmpty(), qPrintable(asker.told.join(u'\n')));
     }
 
 private:
