@@ -3,29 +3,18 @@
 # treated as errors, through the compiler cache and with lld.
 #   scripts/build.sh [build-dir] [extra cmake options...]
 #   POMI_BUILD_TARGETS="pomispt pomiadmin" scripts/build.sh   (default: everything)
-# The compiler cache (ccache) lives in /var/cache/pomispt/ccache for root and
-# in ~/.cache/pomispt/ccache for anyone else (CCACHE_DIR chooses another), is
-# kept to POMI_CCACHE_SIZE (default 5G) and is shared by every build and clone
-# of the project on the machine.
+# The compiler cache: scripts/ccache-env.sh.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$here/build"}
 [ $# -gt 0 ] && shift
 
+. "$here/scripts/ccache-env.sh"
 launcher=
-if command -v ccache >/dev/null 2>&1; then
-    if [ -z "${CCACHE_DIR:-}" ]; then
-        if [ "$(id -u)" -eq 0 ]; then
-            CCACHE_DIR=/var/cache/pomispt/ccache
-        else
-            CCACHE_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/pomispt/ccache"
-        fi
-    fi
-    mkdir -p "$CCACHE_DIR"
-    # Paths below the checkout are hashed relative to it and the build folder
-    # is left out, so that another clone and the second build of the same
-    # sources (without the GUI) find what the first one compiled.
-    launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_DIR=$CCACHE_DIR;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=1;CCACHE_MAXSIZE=${POMI_CCACHE_SIZE:-5G};ccache"
+if [ -n "$POMI_CCACHE" ]; then
+    # The settings go with the compiler command, so that a later "cmake --build"
+    # by hand uses the same cache.
+    launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_DIR=$CCACHE_DIR;CCACHE_BASEDIR=$CCACHE_BASEDIR;CCACHE_NOHASHDIR=1;CCACHE_MAXSIZE=$CCACHE_MAXSIZE;ccache"
 else
     echo "build.sh: ccache not found, building without the compiler cache" >&2
 fi

@@ -62,20 +62,9 @@ if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symboliz
 fi
 
 # Compiled through the compiler cache when there is one, as scripts/build.sh
-# does (the same cache folder).
-compile_with=
-if command -v ccache >/dev/null 2>&1; then
-    if [ -z "${CCACHE_DIR:-}" ]; then
-        if [ "$(id -u)" -eq 0 ]; then
-            CCACHE_DIR=/var/cache/pomispt/ccache
-        else
-            CCACHE_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/pomispt/ccache"
-        fi
-    fi
-    mkdir -p "$CCACHE_DIR"
-    export CCACHE_DIR CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${POMI_CCACHE_SIZE:-5G}"
-    compile_with=ccache
-fi
+# does (the same cache).
+. "$here/scripts/ccache-env.sh"
+compile_with=$POMI_CCACHE
 
 mkdir -p "$build"
 status=0

@@ -15,7 +15,7 @@ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev qt6-multimedi
 qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 libssl-dev libzip-dev libzint-dev libxlsxwriter-dev libcurl4-openssl-dev
 libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev unrtf python3-openpyxl
-socat fonts-nanum xvfb openbox xdotool imagemagick x11-utils zbar-tools poppler-utils time
+socat faketime fonts-nanum xvfb openbox xdotool imagemagick x11-utils zbar-tools poppler-utils time
 p7zip-full python3-pyftpdlib
 dpkg-dev lintian librsvg2-bin
 "

@@ -51,6 +51,11 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 POMI_FUZZ_SECONDS=${POMI_FUZZ_SECONDS:-15} "$here/scripts/fuzz.sh" "$build/fuzz" || status=1
 # The real program under a virtual display: log in, main window, exit.
 "$here/scripts/smoke-run.sh" "$build" || status=1
+# The entrance under load, short: card reads with noise, a held card, cards
+# nobody holds, the reader unplugged and back, and midnight; every member's
+# read must make exactly one visit (reliability/entrance-soak.py alone runs
+# 3,000 reads).
+POMI_SOAK_READS=${POMI_SOAK_READS:-300} "$here/reliability/entrance-soak.py" "$build" || status=1
 # Documents of every kind saved while a parent kills the saver with SIGKILL,
 # a few kills per kind (scripts/crash-test.sh alone runs 200 per kind).
 POMI_CRASH_KILLS=3 "$here/scripts/crash-test.sh" "$build" || status=1

@@ -57,6 +57,40 @@ public:
     using QWidget::QWidget;
 };
 
+// A desk on a fresh standalone database holding member 1 (card 1234567) and
+// member 2 (card 7654321), with the devices of `devices` in pomispt.conf, and
+// its main window, whose visit requests are recorded instead of shown.
+struct Desk
+{
+    Desk(Asker &asker, const QString &devices)
+    {
+        folder.makeStandalone();
+        folder.writeConf(u"[APP]\nTYPE=1\n"_s + devices);
+        dm = std::make_unique<TDm>(AppPaths(folder.bin()), asker, clock);
+        if (!dm->DataModuleCreate())
+            return;
+        fb::runScript(dm->Database(), u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO, HP) "
+                                      "VALUES (1, '홍길동', '1234567', '010-1234-5678');"
+                                      "INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO, HP) "
+                                      "VALUES (2, '김영희', '7654321', '010-9876-5432')"_s);
+        main = std::make_unique<TFrmMain>(*dm);
+        main->navigator().wireVisit([this](int id, QWidget *) {
+            visits << id;
+            return nullptr;
+        });
+    }
+    static QString reader(const QString &port)
+    {
+        return u"[READER]\nMODEL=JST1320\nCOMPORT=%1\nLEFT=1\nLENGTH=7\n"_s.arg(port);
+    }
+
+    DeskFolder folder;
+    FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(9, 0))};
+    std::unique_ptr<TDm> dm;
+    std::unique_ptr<TFrmMain> main; // null when the data module did not start
+    QList<int> visits;
+};
+
 // Answers No to every question, but keeps it open for a while first, with
 // the event loop running as under a real message box, so that the cards read
 // meanwhile reach the desk while the question is still open.
@@ -99,25 +133,14 @@ private slots:
         PtyPair cid(ptys.filePath(u"cid"_s), ptys.filePath(u"cid-peer"_s));
         QVERIFY(reader.ready() && cid.ready());
 
-        DeskFolder desk;
-        desk.makeStandalone();
-        desk.writeConf(u"[APP]\nTYPE=1\n[READER]\nMODEL=JST1320\nCOMPORT=%1\nLEFT=1\nLENGTH=7\n"
-                       "[CID]\nMODEL=SEEID\nCOMPORT=%2\n"_s.arg(ptys.filePath(u"reader"_s), ptys.filePath(u"cid"_s)));
         RecordingAsker asker;
-        FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-        TDm dm(AppPaths(desk.bin()), asker, clock);
-        QVERIFY(dm.DataModuleCreate());
-        fb::runScript(dm.Database(), u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO, HP) "
-                                     "VALUES (1, '홍길동', '1234567', '010-1234-5678')"_s);
-
-        TFrmMain main(dm);
-        QList<int> visits;
+        Desk desk(asker, Desk::reader(ptys.filePath(u"reader"_s)) + u"[CID]\nMODEL=SEEID\nCOMPORT=%1\n"_s.arg(
+                                                                        ptys.filePath(u"cid"_s)));
+        QVERIFY(desk.main);
+        TFrmMain &main = *desk.main;
+        const QList<int> &visits = desk.visits;
         QStringList newNames;
         TMyMenu &nav = main.navigator();
-        nav.wireVisit([&](int id, QWidget *) {
-            visits << id;
-            return nullptr;
-        });
         TMyMenu::RecordScreens members;
         members.openExisting = [](int, QWidget *parent) { return new Stand(parent); };
         members.openNew = [&](const QString &name, const QString &, QWidget *parent) {
@@ -166,21 +189,11 @@ private slots:
         auto reader = std::make_unique<PtyPair>(device, peer);
         QVERIFY(reader->ready());
 
-        DeskFolder desk;
-        desk.makeStandalone();
-        desk.writeConf(u"[APP]\nTYPE=1\n[READER]\nMODEL=JST1320\nCOMPORT=%1\nLEFT=1\nLENGTH=7\n"_s.arg(device));
         RecordingAsker asker;
-        FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-        TDm dm(AppPaths(desk.bin()), asker, clock);
-        QVERIFY(dm.DataModuleCreate());
-        fb::runScript(dm.Database(), u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO, HP) "
-                                     "VALUES (1, '홍길동', '1234567', '010-1234-5678')"_s);
-        TFrmMain main(dm);
-        QList<int> visits;
-        main.navigator().wireVisit([&](int id, QWidget *) {
-            visits << id;
-            return nullptr;
-        });
+        Desk desk(asker, Desk::reader(device));
+        QVERIFY(desk.main);
+        TFrmMain &main = *desk.main;
+        const QList<int> &visits = desk.visits;
         QVERIFY(main.startUp(true));
         QVERIFY2(main.reader()->portOpen(), qPrintable(texts(asker)));
         main.reader()->line()->setRetryInterval(100);
@@ -211,24 +224,11 @@ private slots:
         QTemporaryDir ptys;
         PtyPair reader(ptys.filePath(u"reader"_s), ptys.filePath(u"reader-peer"_s));
         QVERIFY(reader.ready());
-        DeskFolder desk;
-        desk.makeStandalone();
-        desk.writeConf(u"[APP]\nTYPE=1\n[READER]\nMODEL=JST1320\nCOMPORT=%1\nLEFT=1\nLENGTH=7\n"_s.arg(
-            ptys.filePath(u"reader"_s)));
         SlowAsker asker;
-        FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-        TDm dm(AppPaths(desk.bin()), asker, clock);
-        QVERIFY(dm.DataModuleCreate());
-        fb::runScript(dm.Database(), u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO, HP) "
-                                     "VALUES (1, '홍길동', '1234567', '010-1234-5678');"
-                                     "INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARDNO, HP) "
-                                     "VALUES (2, '김영희', '7654321', '010-9876-5432')"_s);
-        TFrmMain main(dm);
-        QList<int> visits;
-        main.navigator().wireVisit([&](int id, QWidget *) {
-            visits << id;
-            return nullptr;
-        });
+        Desk desk(asker, Desk::reader(ptys.filePath(u"reader"_s)));
+        QVERIFY(desk.main);
+        TFrmMain &main = *desk.main;
+        const QList<int> &visits = desk.visits;
         QVERIFY(main.startUp(true));
         QVERIFY(main.reader()->portOpen());
 
