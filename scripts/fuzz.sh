@@ -114,6 +114,7 @@ run_target() {
     # The longest input each target tries.
     case $target in
         ini | address) max_len=4096 ;;
+        card_frames) max_len=10000 ;; # past the frame limit, to reach the drops
         *) max_len=512 ;;
     esac
     corpus="$build/corpus-$target"

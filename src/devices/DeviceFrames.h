@@ -116,6 +116,8 @@ public:
 
     // The bytes gathered so far (at most kDeviceFrameLimit).
     const QByteArray &pending() const { return m_report; }
+    // Forgets a report half received (the unit went away before its end).
+    void reset() { m_report.clear(); }
 
 private:
     const Clock *m_clock;
@@ -148,6 +150,8 @@ public:
 
     // The frame gathered so far (at most kDeviceFrameLimit characters).
     const QString &pending() const { return m_frame; }
+    // Forgets a frame half received (the unit went away before its end).
+    void reset() { m_frame.clear(); }
 
 private:
     const Clock *m_clock;

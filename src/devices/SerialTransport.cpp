@@ -15,7 +15,14 @@ public:
         // what arrives meanwhile would wait, unread, for the next card.
         connect(&m_port, &QSerialPort::readyRead, this, [this] {
             const QByteArray chunk = m_port.readAll();
-            QMetaObject::invokeMethod(this, [this, chunk] { emit received(chunk); }, Qt::QueuedConnection);
+            ++m_inFlight;
+            QMetaObject::invokeMethod(
+                this,
+                [this, chunk] {
+                    --m_inFlight;
+                    emit received(chunk);
+                },
+                Qt::QueuedConnection);
         });
         // A device that disappears while open is a resource error; a line
         // that hangs up (a pseudo-terminal whose other end closed) is a read
@@ -62,9 +69,11 @@ public:
     bool isOpen() const override { return m_port.isOpen(); }
     qint64 write(const QByteArray &bytes) override { return m_port.write(bytes); }
     QString errorText() const override { return m_port.errorString(); }
+    bool hasUndelivered() const override { return m_inFlight > 0 || (m_port.isOpen() && m_port.bytesAvailable() > 0); }
 
 private:
     QSerialPort m_port;
+    int m_inFlight = 0; // chunks read and handed on, not yet delivered
 };
 
 } // namespace

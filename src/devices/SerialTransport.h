@@ -34,6 +34,8 @@ public:
     virtual bool isOpen() const = 0;
     virtual qint64 write(const QByteArray &bytes) = 0;
     virtual QString errorText() const = 0;
+    // Bytes that have come in but have not reached `received` yet.
+    virtual bool hasUndelivered() const { return false; }
 
 signals:
     void received(const QByteArray &chunk);

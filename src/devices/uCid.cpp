@@ -36,10 +36,11 @@ TCidInfo::TCidInfo(TDm &dm, const QString &confFileName, DeviceLog log, Transpor
     m_portReady = m_unit->FPortReady();
     m_state = m_portReady;
     connect(&m_unit->line(), &LineKeeper::lost, this, [this](const QString &reason) {
+        // The status line first: the line may come back while the message is open.
+        emit lineChanged(false);
         m_dm.asker().warning(u"CID 연결 끊김"_s, u"발신자 정보 표시기(%1)의 연결이 끊어졌습니다.\r\n"
                                                  "다시 연결되면 저절로 전화를 받기 시작합니다.\r\n\r\n%2"_s
                                                      .arg(m_comport, reason));
-        emit lineChanged(false);
     });
     connect(&m_unit->line(), &LineKeeper::restored, this, [this] { emit lineChanged(true); });
 }

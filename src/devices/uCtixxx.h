@@ -13,6 +13,7 @@ public:
 
 protected:
     CidFeed feed(const QByteArray &chunk) override { return m_frames.feed(chunk); }
+    void resetFeed() override { m_frames.reset(); }
 
 private:
     CtiFrameAssembler m_frames;

@@ -65,6 +65,12 @@ void TMsReader::lineLost(const QString &reason)
 
 void TMsReader::silence()
 {
+    // Bytes that came before the silence ended but wait in the event queue
+    // (the desk was busy) belong to the frame: no silence yet.
+    if (m_port->hasUndelivered()) {
+        m_silence.start();
+        return;
+    }
     const std::optional<QString> dropped = m_frames.dropPending();
     if (dropped && m_log)
         m_log(*dropped);

@@ -30,10 +30,11 @@ TReaderInfo::TReaderInfo(TDm &dm, const QString &confFileName, DeviceLog log, Tr
     if (!m_portOpen)
         m_dm.asker().error(u"리더기 포트 열기 오류 "_s, m_reader->errorText());
     connect(&m_reader->line(), &LineKeeper::lost, this, [this](const QString &reason) {
+        // The status line first: the line may come back while the message is open.
+        emit lineChanged(false);
         m_dm.asker().warning(u"리더기 연결 끊김"_s, u"카드 리더기(%1)의 연결이 끊어졌습니다.\r\n"
                                                    "다시 연결되면 저절로 읽기 시작합니다.\r\n\r\n%2"_s
                                                        .arg(m_comport, reason));
-        emit lineChanged(false);
     });
     connect(&m_reader->line(), &LineKeeper::restored, this, [this] { emit lineChanged(true); });
 }
@@ -49,8 +50,17 @@ int TReaderInfo::FindCustomerbyCard(const QString &cardNo)
 {
     try {
         const auto found = MemberLookup(m_dm.Database()).byCard(cardNo);
-        if (found && found->dormant)
+        // Cards keep coming while the warning is open (a card held at the
+        // reader is read several times a second): one warning at a time.
+        if (found && found->dormant && !m_warningOpen) {
+            m_warningOpen = true;
+            struct Closed
+            {
+                bool &open;
+                ~Closed() { open = false; }
+            } closed{m_warningOpen};
             m_dm.asker().warning(u"카드번호 고객 찾기 알림"_s, u"휴면 고객 카드번호입니다. "_s);
+        }
         return found ? found->id : 0;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"카드번호 고객 찾기 에러"_s);

@@ -49,5 +49,6 @@ private:
     int m_length = 7;
     bool m_state = true;
     bool m_portOpen = false;
+    bool m_warningOpen = false; // a dormant card's warning is on the screen
     TMsReader *m_reader = nullptr;
 };

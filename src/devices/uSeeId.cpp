@@ -8,6 +8,7 @@ TCidUnit::TCidUnit(std::unique_ptr<SerialTransport> port, const QString &portNam
 {
     connect(m_port.get(), &SerialTransport::received, this, &TCidUnit::received);
     connect(m_line.get(), &LineKeeper::lost, this, [this](const QString &reason) {
+        resetFeed();
         if (m_log)
             m_log(u"연결 끊김 : "_s + m_portName + u" ("_s + reason + u')');
     });

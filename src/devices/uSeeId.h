@@ -31,6 +31,8 @@ signals:
 
 protected:
     virtual CidFeed feed(const QByteArray &chunk) = 0;
+    // What was half received when the unit went away is not the start of the next call.
+    virtual void resetFeed() = 0;
 
 private:
     void received(const QByteArray &chunk);
@@ -53,6 +55,7 @@ public:
 
 protected:
     CidFeed feed(const QByteArray &chunk) override { return m_reports.feed(chunk); }
+    void resetFeed() override { m_reports.reset(); }
 
 private:
     SeeidReportAssembler m_reports;

@@ -17,8 +17,10 @@
 //   visit screen it opened is still open, brings that screen to the front
 //   instead of opening a second one (a card held at the reader is read several
 //   times a second, and every screen would record a visit);
-// - a card nobody holds asks whether to register it; a further such card that
-//   comes while a question is open waits and is asked next.
+// - a card nobody holds asks whether to register it, once while it stays at
+//   the reader; a further such card that comes while a question is open
+//   waits and is asked next;
+// - an empty card number (a frame with nothing in it) is no card.
 // Every read that does not open a screen at once leaves a line in the device
 // log.
 class CardReads
@@ -39,12 +41,16 @@ public:
     void read(const QString &cardNo, int memberId);
 
 private:
+    // Whether `key` was read within the repeat window before `now`; notes this read.
+    bool readJustBefore(QHash<QString, QDateTime> &last, const QString &key, const QDateTime &now) const;
     void log(const QString &line) const;
 
     const Clock &m_clock;
     qint64 m_repeatMs;
     Actions m_actions;
-    QHash<int, QDateTime> m_lastRead; // member -> the last read that opened or raised a screen
-    std::deque<QString> m_waiting;    // cards nobody holds, behind the open question
+    QHash<QString, QDateTime> m_lastRead;    // member id -> the member's last read
+    QHash<QString, QDateTime> m_lastUnknown; // card nobody holds -> its last read
+    std::deque<QString> m_waiting;           // cards nobody holds, behind the open question
+    QString m_asked;                         // the card the open question is about
     bool m_asking = false;
 };

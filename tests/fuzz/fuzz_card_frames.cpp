@@ -7,6 +7,7 @@
 
 #include "devices/DeviceFrames.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -18,43 +19,57 @@ bool isCardChar(char c)
 
 } // namespace
 
+
+// What the assembler keeps of an open frame of the model's `frame`: all of it
+// up to the limit; beyond it, each character past a full frame drops what was
+// gathered, so the last ((n - 1) % limit) + 1 characters remain, after
+// (n - 1) / limit drops.
+static QByteArray keptOf(const QByteArray &frame)
+{
+    return frame.isEmpty() ? QByteArray() : frame.right((frame.size() - 1) % kDeviceFrameLimit + 1);
+}
+
+static qsizetype dropsIn(qsizetype before, qsizetype after)
+{
+    const auto drops = [](qsizetype n) { return n == 0 ? 0 : (n - 1) / kDeviceFrameLimit; };
+    return drops(after) - drops(before);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     CardFrameAssembler reader;
-    QByteArray model;
-    bool overflowed = false; // since the last frame the model gathered more than the limit
+    QByteArray model; // the open frame, without the limit
 
     for (const QByteArray &chunk : fuzzChunks(data, size)) {
         // The model: every CR closes a frame, whatever else the chunk holds.
         QList<QByteArray> modelFrames;
-        QList<bool> modelOverflowed;
+        qsizetype modelDrops = 0;
         for (const char c : chunk) {
             if (isCardChar(c)) {
+                modelDrops += dropsIn(model.size(), model.size() + 1);
                 model.append(c);
-                overflowed = overflowed || model.size() > kDeviceFrameLimit;
             } else if (c == '\r') {
-                modelFrames.append(std::exchange(model, QByteArray()));
-                modelOverflowed.append(std::exchange(overflowed, false));
+                modelFrames.append(keptOf(std::exchange(model, QByteArray())));
             }
         }
 
         const CardFeed feed = reader.feed(chunk);
-        FUZZ_CHECK(reader.pending().size() <= kDeviceFrameLimit);
+        FUZZ_CHECK(reader.pending() == QString::fromLatin1(keptOf(model)));
         FUZZ_CHECK(feed.frames.size() == modelFrames.size());
-        FUZZ_CHECK(!feed.log.isEmpty() && feed.log.front().startsWith(QStringLiteral("읽은 데이터 : ")));
+        FUZZ_CHECK(feed.log.size() == 1 + feed.frames.size() + modelDrops);
+        FUZZ_CHECK(feed.log.front() == QStringLiteral("읽은 데이터 : ") + QString::fromLatin1(chunk));
         qsizetype revLines = 0;
-        for (const QString &line : feed.log)
+        qsizetype dropLines = 0;
+        for (const QString &line : feed.log) {
             revLines += line.startsWith(QStringLiteral("REV : ")) ? 1 : 0;
+            dropLines += line.startsWith(QStringLiteral("버린 데이터 : ")) ? 1 : 0;
+        }
         FUZZ_CHECK(revLines == feed.frames.size());
+        FUZZ_CHECK(dropLines == modelDrops);
         for (qsizetype i = 0; i < feed.frames.size(); ++i) {
             const QString &frame = feed.frames[i];
+            FUZZ_CHECK(frame == QString::fromLatin1(modelFrames[i]));
             FUZZ_CHECK(frame.size() <= kDeviceFrameLimit);
-            for (const QChar c : frame)
-                FUZZ_CHECK(c.unicode() < 0x80 && isCardChar(char(c.unicode())));
-            if (!modelOverflowed[i])
-                FUZZ_CHECK(frame == QString::fromLatin1(modelFrames[i]));
-            else
-                FUZZ_CHECK(QString::fromLatin1(modelFrames[i]).endsWith(frame));
 
             const int left = chunk.isEmpty() ? 1 : int(uint8_t(chunk.front())) - 100;
             const int length = chunk.isEmpty() ? 7 : int(uint8_t(chunk.back())) - 100;
@@ -64,11 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         // Now and then the line falls silent: what is open goes, nothing else.
         if (!chunk.isEmpty() && uint8_t(chunk.back()) == 0xff) {
-            const bool open = !reader.pending().isEmpty();
-            FUZZ_CHECK(reader.dropPending().has_value() == open);
+            const std::optional<QString> dropped = reader.dropPending();
+            FUZZ_CHECK(dropped.has_value() == !model.isEmpty());
             FUZZ_CHECK(reader.pending().isEmpty());
             model.clear();
-            overflowed = false;
         }
     }
     return 0;

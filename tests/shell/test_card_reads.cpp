@@ -16,12 +16,17 @@ const QDateTime kNine(QDate(2026, 12, 16), QTime(9, 0));
 // Records what the desk did; open visit screens are the members in `open`.
 struct Desk
 {
+    explicit Desk(int repeatSeconds = 3) : reads(clock, repeatSeconds, actions()) {}
+
     FixedClock clock{kNine};
     QStringList done;
     QList<int> open;
     std::function<void(const QString &)> duringQuestion; // reads that arrive while a question is open
-    CardReads reads{clock, 3,
-                    CardReads::Actions{[this](int id) {
+    CardReads reads;
+
+    CardReads::Actions actions()
+    {
+        return CardReads::Actions{[this](int id) {
                                            done << u"visit %1"_s.arg(id);
                                            open << id;
                                        },
@@ -38,7 +43,8 @@ struct Desk
                                                more(card);
                                            }
                                        },
-                                       [this](const QString &line) { done << u"log "_s + line; }}};
+                                       [this](const QString &line) { done << u"log "_s + line; }};
+    }
 };
 
 } // namespace
@@ -89,6 +95,39 @@ TEST(CardReads, ACardHeldAtTheReaderOpensOneVisitScreen)
         EXPECT_EQ(desk.done[0], u"visit 7"_s);
         EXPECT_EQ(desk.done[1], c.second);
     }
+}
+
+TEST(CardReads, ACardNobodyHoldsLeftAtTheReaderIsAskedAboutOnce)
+{
+    Desk desk;
+    desk.duringQuestion = [&desk](const QString &) {
+        for (int i = 1; i <= 5; ++i) { // read every 0.4 s while the question is open
+            desk.clock.set(kNine.addMSecs(400 * i));
+            desk.reads.read(u"0000001"_s, 0);
+        }
+    };
+    desk.reads.read(u"0000001"_s, 0);
+    desk.clock.set(kNine.addMSecs(2400)); // still there after the answer
+    desk.reads.read(u"0000001"_s, 0);
+    EXPECT_EQ(desk.done.filter(u"ask"_s), QStringList{u"ask 0000001"_s});
+    EXPECT_EQ(desk.done.filter(u"log 같은 카드 다시 읽음 : 0000001"_s).size(), 6);
+
+    // Taken away and shown again later: a new question.
+    desk.clock.set(kNine.addSecs(10));
+    desk.reads.read(u"0000001"_s, 0);
+    EXPECT_EQ(desk.done.filter(u"ask"_s).size(), 2);
+}
+
+TEST(CardReads, AnEmptyCardNumberIsNoCardAndNoRepeatWindowMeansEveryReadIsAVisit)
+{
+    Desk desk;
+    desk.reads.read(QString(), 0);
+    EXPECT_EQ(desk.done, QStringList{u"log 빈 카드번호 : 읽지 않음"_s});
+
+    Desk always(0);
+    always.reads.read(u"1234567"_s, 7);
+    always.reads.read(u"1234567"_s, 7);
+    EXPECT_EQ(always.done, (QStringList{u"visit 7"_s, u"visit 7"_s}));
 }
 
 TEST(CardReads, AHeldCardKeepsItsScreenAndOtherMembersGetTheirOwn)
