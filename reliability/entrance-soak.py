@@ -65,7 +65,7 @@ class Soak:
         self.env["TMPDIR"] = os.path.join(self.work, "tmp")
         os.makedirs(self.env["TMPDIR"])
         self.env.pop("QT_QPA_PLATFORM", None)
-        if os.getuid() != 0:
+        if os.getuid() != 0 and not self.env.get("FIREBIRD_LOCK"):
             self.env["FIREBIRD_LOCK"] = os.path.join(self.data, "fblock")
         self.xvfb = self.wm = self.socat = self.app = None
         self.peer_file = None
@@ -78,8 +78,8 @@ class Soak:
     def prepare(self):
         os.makedirs(self.bin)
         os.makedirs(self.data)
-        if "FIREBIRD_LOCK" in self.env:
-            os.makedirs(self.env["FIREBIRD_LOCK"])
+        if self.env.get("FIREBIRD_LOCK"):
+            os.makedirs(self.env["FIREBIRD_LOCK"], exist_ok=True)
         for program in ("pomispt", "pomiadmin"):
             shutil.copy(os.path.join(BUILD, "run", "bin", program), self.bin)
         admin = os.path.join(self.bin, "pomiadmin")
