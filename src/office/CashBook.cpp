@@ -146,7 +146,8 @@ void CashBook::update(const CashEntry &entry, const QString &damdang) const
                          "WHERE ACTIDNO = :ACTIDNO"_s);
     bindEntry(st, entry, damdang);
     st.set(u"ACTIDNO"_s, entry.id);
-    st.execute();
+    if (st.execute() == 0)
+        throw fb::Error(goneText());
     tr.commit();
 }
 
@@ -155,6 +156,12 @@ void CashBook::remove(int id) const
     fb::Transaction tr(m_db);
     fb::Statement st(tr, u"DELETE FROM TB_ACCOUNT WHERE ACTIDNO = :ACTIDNO"_s);
     st.set(u"ACTIDNO"_s, id);
-    st.execute();
+    if (st.execute() == 0)
+        throw fb::Error(goneText());
     tr.commit();
+}
+
+QString CashBook::goneText()
+{
+    return u"출납 내역을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s;
 }

@@ -64,8 +64,11 @@ public:
     QList<int> store(const QList<CashEntry> &entries, const QString &damdang) const;
     // Changes the entry entry.id: title, time, amounts, remark, and the name
     // of the operator who changes it as ACTDAMDANG.
+    // An entry deleted at another desk meanwhile is not there to change or
+    // delete: nothing is stored, and the error says so (goneText()).
     void update(const CashEntry &entry, const QString &damdang) const;
     void remove(int id) const;
+    static QString goneText();
 
 private:
     const fb::Attachment &m_db;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -202,6 +204,27 @@ TEST_F(CashBookTest, AChangeWritesTheChangingOperatorAndWholeAmounts)
 
     CashBook(db).remove(id);
     EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM TB_ACCOUNT"_s), 1);
+}
+
+TEST_F(CashBookTest, AnEntryDeletedAtAnotherDeskIsNeitherChangedNorDeletedAgainAndSaysSo)
+{
+    const int id = add(fees, QDateTime(QDate(2026, 3, 10), QTime(9, 0)), 1'000, 0);
+    const int other = add(fees, QDateTime(QDate(2026, 3, 10), QTime(10, 0)), 7, 0);
+    CashBook(db).remove(id); // the other desk
+
+    const CashEntry change{id, power, QDateTime(QDate(2026, 3, 11), QTime(8, 30)), won(5'000), won(0), u"고침"_s};
+    const auto refused = [&](const std::function<void()> &act) {
+        try {
+            act();
+        } catch (const fb::Error &e) {
+            return e.text() == CashBook::goneText();
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { CashBook(db).update(change, u"관리자"_s); }));
+    EXPECT_TRUE(refused([&] { CashBook(db).remove(id); }));
+    EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM TB_ACCOUNT"_s), 1);
+    EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM TB_ACCOUNT WHERE ACTIDNO = %1 AND ACTINPAY = 7"_s.arg(other)), 1);
 }
 
 TEST_F(CashBookTest, TitlesInUseAndTheOrderOfTheEntryDialogs)
