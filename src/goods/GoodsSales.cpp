@@ -138,6 +138,23 @@ void GoodsSales::update(fb::Transaction &tr, const GoodsSaleEntry &entry) const
 {
     checkTexts(tr, entry);
     const QString &code = entry.pay.SALESCODE;
+    // The member's totals move by the difference to the figures the screen
+    // opened with: the sale must still hold them, and no other desk may
+    // change it until this edit commits.
+    fb::Statement held(tr, u"SELECT SSALEPAY, SBONUSPOINT, SUSEPOINT, SMIPAY, SITEMS FROM TB_SALES "
+                           "WHERE SALECODE = :SALECODE ORDER BY SALESIDNO WITH LOCK"_s);
+    held.set(u"SALECODE"_s, code);
+    auto stored = held.query();
+    if (!stored.next())
+        throw fb::Error(goneText());
+    const bool unchanged = stored.value(u"SSALEPAY"_s).toMoney() == entry.pay.orgSalepay
+                           && stored.value(u"SBONUSPOINT"_s).toMoney() - stored.value(u"SUSEPOINT"_s).toMoney()
+                                  == entry.pay.orgPoint
+                           && stored.value(u"SMIPAY"_s).toMoney() == entry.pay.orgMipay
+                           && stored.value(u"SITEMS"_s).toInt() == entry.pay.orgitemCnt;
+    stored.close();
+    if (!unchanged)
+        throw fb::Error(changedText());
     fb::Statement st(tr, u"UPDATE TB_SALES SET SDATETIME = :SDATETIME, SYOIL = :SYOIL, SSALEPAY = :SSALEPAY, "
                          "SCASHPAY = :SCASHPAY, SCARDPAY = :SCARDPAY, SETCPAY = :SETCPAY, SUSEPOINT = :SUSEPOINT, "
                          "SMIPAY = :SMIPAY, SBONUSPOINT = :SBONUSPOINT, SBIGO = :SBIGO, SDAMDANG = :SDAMDANG, "
@@ -165,6 +182,16 @@ void GoodsSales::update(fb::Transaction &tr, const GoodsSaleEntry &entry) const
             insertLine(tr, entry, entry.lines[i], index);
         }
     }
+}
+
+QString GoodsSales::goneText()
+{
+    return u"판매 내역을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s;
+}
+
+QString GoodsSales::changedText()
+{
+    return u"다른 곳에서 이 판매 내역을 수정했습니다.\r\n\r\n내역을 다시 열어 확인하세요."_s;
 }
 
 void GoodsSales::update(const GoodsSaleEntry &entry) const

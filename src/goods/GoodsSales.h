@@ -111,8 +111,13 @@ public:
     // totals change by the differences to the stored sale (ORDCNT stays);
     // lines beyond the new count are deleted, lines up to the stored count
     // (orgitemCnt) updated by SDINDX and the rest inserted. Throws fb::Error.
+    // A sale another desk deleted (goneText()) or changed (changedText():
+    // its amount, net points, unpaid part or line count are no longer the
+    // ones the edit opened with) stores nothing.
     void update(const GoodsSaleEntry &entry) const;
     void update(fb::Transaction &tr, const GoodsSaleEntry &entry) const;
+    static QString goneText();
+    static QString changedText();
 
     // Goods in use whose name contains the text (all of them for an empty
     // text), by name, with the price of the tier (1, 2 or 3; any other value 1).

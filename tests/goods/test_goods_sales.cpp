@@ -381,6 +381,60 @@ TEST_F(GoodsSalesDb, FailedStoreLeavesNothingBehind)
     EXPECT_EQ(totalsOf(db, cust), stored);
 }
 
+// Two desks with the same sale open: it was deleted, or changed, by the other
+// one first. The edit stores nothing and says why; the member's totals stay
+// those of the documents on the books.
+TEST_F(GoodsSalesDb, AnEditOfASaleAnotherDeskDeletedOrChangedStoresNothing)
+{
+    const int cust = addMember(db, kBefore);
+    const TCustInfo info = member(cust, kBefore);
+    const auto refusedWith = [&](const GoodsSaleEntry &edit) {
+        try {
+            GoodsSales(db).update(edit);
+        } catch (const fb::Error &e) {
+            return e.text();
+        }
+        return QString();
+    };
+
+    // Deleted at the other desk (here: the rows gone, the totals put back).
+    const GoodsSaleEntry sale = newSale(info, {line(towel, won(3000), 2)}, at);
+    GoodsSales(db).store(sale);
+    GoodsSaleEntry late = editOf(sale.pay.SALESCODE, info, at);
+    fb::runScript(db, u"DELETE FROM TB_SALES_DETAIL; DELETE FROM TB_SALES;"_s);
+    {
+        fb::Transaction tr(db);
+        fb::Statement st(tr, u"UPDATE TB_CUSTOMER SET TOTAMOUNT = :T, BONUSPOINT = :B WHERE CUSTOMERIDNO = :C"_s);
+        st.set(u"T"_s, kBefore.totAmount).set(u"B"_s, kBefore.bonusPoint).set(u"C"_s, cust);
+        st.execute();
+        tr.commit();
+    }
+    const Totals deleted = totalsOf(db, cust);
+    late.lines = {line(towel, won(3000), 3)};
+    applyGoodsWholePayment(late.pay, PayKind::Cash, saleTotal(late.lines), info);
+    EXPECT_EQ(refusedWith(late), GoodsSales::goneText());
+    EXPECT_EQ(countOf(db, u"SELECT COUNT(*) FROM TB_SALES_DETAIL"_s), 0);
+    EXPECT_EQ(totalsOf(db, cust), deleted);
+
+    // Changed at the other desk first: the second edit is refused.
+    const GoodsSaleEntry again = newSale(info, {line(water, won(1000), 2)}, at);
+    GoodsSales(db).store(again);
+    GoodsSaleEntry first = editOf(again.pay.SALESCODE, info, at);
+    GoodsSaleEntry second = first;
+    first.lines = {line(water, won(1000), 5)};
+    applyGoodsWholePayment(first.pay, PayKind::Cash, saleTotal(first.lines), info);
+    GoodsSales(db).update(first);
+    const Totals afterFirst = totalsOf(db, cust);
+    second.lines = {line(water, won(1000), 9)};
+    applyGoodsWholePayment(second.pay, PayKind::Cash, saleTotal(second.lines), info);
+    EXPECT_EQ(refusedWith(second), GoodsSales::changedText());
+    const auto s = GoodsSales(db).load(again.pay.SALESCODE);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->salePay, won(5000));
+    EXPECT_EQ(totalsOf(db, cust), afterFirst);
+    EXPECT_EQ(afterFirst.totAmount, kBefore.totAmount + won(5000));
+}
+
 TEST_F(GoodsSalesDb, StoreWithoutCodeIsRefused)
 {
     const int cust = addMember(db, kBefore);
