@@ -811,7 +811,11 @@ std::optional<std::vector<Value>> Statement::executeReturning()
     std::vector<Value> row;
     for (unsigned i = 0; i < count; ++i)
         row.push_back(readValue(conn, m_tr.handle(), m_outMeta, i, out.data()));
-    if (m_stmt->getAffectedRecords(&st) == 0)
+    // A connection lost here is that error, not "no row": the caller would
+    // report a missing id instead of the lost connection.
+    const unsigned affected = m_stmt->getAffectedRecords(&st);
+    conn.check(st);
+    if (affected == 0)
         return std::nullopt;
     return row;
 }
