@@ -37,33 +37,32 @@ int GoodsCodes::save(const GoodsCode &code)
                                               {u"GDSPEC"_s, u"규격"_s, code.standard}});
     if (!tooLong.isEmpty())
         throw fb::Error(tooLong);
+    // A new goods item's automatic barcode is made of its id: the id is drawn
+    // first, so that the barcode is checked before anything is stored and the
+    // row goes in whole, barcode included, or not at all.
+    fb::Transaction tr(m_db);
+    const bool isNew = code.id == 0;
+    const int id = isNew ? table().newId(tr) : code.id;
+    const QString barcode = code.autoBarcode && code.barcode.isEmpty() ? generatedBarcode(id) : code.barcode;
     // A scanner at the sale screen must find one goods item: a barcode stays
     // with one goods item in use. Retired goods keep theirs and block nothing.
-    if (!code.notInUse && !code.barcode.isEmpty() && barcodeTaken(code.barcode, code.id))
+    if (!code.notInUse && !barcode.isEmpty() && barcodeTaken(barcode, id))
         throw fb::Error(duplicateBarcodeMessage());
-    const int id = table().store(code.id, {
-                                               {u"GOODSNAME"_s, code.name},
-                                               {u"GDBARCODE"_s, code.barcode},
-                                               {u"GDSPEC"_s, code.standard},
-                                               {u"GDINPAY"_s, code.inPay},
-                                               {u"GDOUTPAY1"_s, code.outPay1},
-                                               {u"GDOUTPAY2"_s, code.outPay2},
-                                               {u"GDOUTPAY3"_s, code.outPay3},
-                                               {u"GDINITQTY"_s, code.initQty},
-                                               {u"GDUYN"_s, code.notInUse},
-                                               {u"AUTOBARCODE"_s, code.autoBarcode},
-                                           });
-    if (code.autoBarcode && code.barcode.isEmpty()) {
-        // The id is known only now: the barcode follows in a second store.
-        const QString barcode = generatedBarcode(id);
-        if (!code.notInUse && barcodeTaken(barcode, id))
-            throw fb::Error(duplicateBarcodeMessage());
-        fb::Transaction tr(m_db);
-        fb::Statement st(tr, u"UPDATE TB_GOODSCODE SET GDBARCODE = :GDBARCODE WHERE GDIDNO = :GDIDNO"_s);
-        st.set(u"GDBARCODE"_s, barcode).set(u"GDIDNO"_s, id);
-        st.execute();
-        tr.commit();
-    }
+    table().store(tr, id,
+                  {
+                      {u"GOODSNAME"_s, code.name},
+                      {u"GDBARCODE"_s, barcode},
+                      {u"GDSPEC"_s, code.standard},
+                      {u"GDINPAY"_s, code.inPay},
+                      {u"GDOUTPAY1"_s, code.outPay1},
+                      {u"GDOUTPAY2"_s, code.outPay2},
+                      {u"GDOUTPAY3"_s, code.outPay3},
+                      {u"GDINITQTY"_s, code.initQty},
+                      {u"GDUYN"_s, code.notInUse},
+                      {u"AUTOBARCODE"_s, code.autoBarcode},
+                  },
+                  isNew);
+    tr.commit();
     return id;
 }
 

@@ -9,12 +9,25 @@ CodeTable::CodeTable(const fb::Attachment &db, CodeTableDef def) : m_db(db), m_d
 int CodeTable::store(int id, const CodeColumns &columns) const
 {
     fb::Transaction tr(m_db);
+    id = store(tr, id, columns);
+    tr.commit();
+    return id;
+}
+
+int CodeTable::newId(fb::Transaction &tr) const
+{
+    return int(fb::generatorValue(tr, m_def.generator));
+}
+
+int CodeTable::store(fb::Transaction &tr, int id, const CodeColumns &columns, bool isNew) const
+{
     QStringList names;
     for (const auto &column : columns)
         names << column.first;
     QString sql;
-    if (id == 0) {
-        id = int(fb::generatorValue(tr, m_def.generator));
+    if (id == 0 || isNew) {
+        if (id == 0)
+            id = newId(tr);
         QStringList params;
         for (const QString &name : std::as_const(names))
             params << u':' + name;
@@ -32,7 +45,6 @@ int CodeTable::store(int id, const CodeColumns &columns) const
     for (const auto &column : columns)
         st.set(column.first, column.second);
     st.execute();
-    tr.commit();
     return id;
 }
 

@@ -56,6 +56,11 @@ public:
     // Stores the columns into the row with the id; a new row (id 0) gets its
     // id from the generator first. Returns the id.
     int store(int id, const CodeColumns &columns) const;
+    // The same inside the caller's transaction (not committed). A caller that
+    // needs the id of a new row before it stores it draws it with newId()
+    // and passes it with `isNew`.
+    int store(fb::Transaction &tr, int id, const CodeColumns &columns, bool isNew = false) const;
+    int newId(fb::Transaction &tr) const;
     // True when the in-use selection finds a row for the code.
     bool inUse(int id) const;
     void remove(int id) const;

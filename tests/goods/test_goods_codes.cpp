@@ -164,7 +164,10 @@ void GoodsCodesTest::barcodeOfAnotherGoodsItemInUseIsRefused()
     codes.save(goods(u"스캔한 상품"_s, GoodsCodes::generatedBarcode(next + 1)));
     GoodsCode generated = goods(u"자동"_s);
     generated.autoBarcode = true;
+    const qsizetype before = codes.list().size();
     QVERIFY(refused(generated));
+    // Refused whole: no goods row is left behind without its barcode.
+    QCOMPARE(codes.list().size(), before);
 }
 
 void GoodsCodesTest::onlySoldGoodsAreKept()
