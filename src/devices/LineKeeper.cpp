@@ -1,6 +1,9 @@
 #include "devices/LineKeeper.h"
 
-LineKeeper::LineKeeper(SerialTransport &port, QObject *parent) : QObject(parent), m_port(port)
+using namespace Qt::StringLiterals;
+
+LineKeeper::LineKeeper(SerialTransport &port, DeviceLog log, QObject *parent)
+    : QObject(parent), m_port(port), m_log(std::move(log))
 {
     m_retry.setInterval(kRetryMs);
     connect(&m_port, &SerialTransport::lost, this, &LineKeeper::portLost);
@@ -21,6 +24,8 @@ void LineKeeper::portLost(const QString &reason)
     m_lost = true;
     m_port.close();
     m_retry.start();
+    if (m_log)
+        m_log(u"연결 끊김 : "_s + m_portName + u" ("_s + reason + u')');
     emit lost(reason);
 }
 
@@ -30,5 +35,7 @@ void LineKeeper::retry()
         return;
     m_lost = false;
     m_retry.stop();
+    if (m_log)
+        m_log(u"다시 연결됨 : "_s + m_portName);
     emit restored();
 }

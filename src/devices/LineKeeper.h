@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/DeviceTypes.h"
 #include "devices/SerialTransport.h"
 
 #include <QObject>
@@ -7,8 +8,9 @@
 
 // Keeps a serial device's line: when the device goes away (an adapter
 // unplugged, the line hung up), tries to open the same port again every few
-// seconds, and tells when the line is lost and when it reads again. A port
-// that could not be opened at the start is not tried again.
+// seconds, and tells when the line is lost and when it reads again (also in
+// the device log). A port that could not be opened at the start is not tried
+// again.
 class LineKeeper : public QObject
 {
     Q_OBJECT
@@ -16,10 +18,9 @@ class LineKeeper : public QObject
 public:
     static constexpr int kRetryMs = 3000;
 
-    explicit LineKeeper(SerialTransport &port, QObject *parent = nullptr);
+    LineKeeper(SerialTransport &port, DeviceLog log, QObject *parent = nullptr);
 
     bool open(const QString &portName, const SerialLine &line);
-    bool isLost() const { return m_lost; }
     void setRetryInterval(int ms) { m_retry.setInterval(ms); }
 
 signals:
@@ -31,6 +32,7 @@ private:
     void retry();
 
     SerialTransport &m_port;
+    DeviceLog m_log;
     QString m_portName;
     SerialLine m_line;
     QTimer m_retry;

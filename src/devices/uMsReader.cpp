@@ -1,18 +1,12 @@
 #include "devices/uMsReader.h"
 
-using namespace Qt::StringLiterals;
-
 TMsReader::TMsReader(std::unique_ptr<SerialTransport> port, const QString &portName, const QString &model,
                      DeviceLog log, QObject *parent)
-    : QObject(parent), m_port(std::move(port)), m_line(std::make_unique<LineKeeper>(*m_port)), m_portName(portName),
-      m_model(model), m_log(std::move(log))
+    : QObject(parent), m_port(std::move(port)), m_line(std::make_unique<LineKeeper>(*m_port, log)),
+      m_portName(portName), m_model(model), m_log(std::move(log))
 {
     connect(m_port.get(), &SerialTransport::received, this, &TMsReader::received);
     connect(m_line.get(), &LineKeeper::lost, this, &TMsReader::lineLost);
-    connect(m_line.get(), &LineKeeper::restored, this, [this] {
-        if (m_log)
-            m_log(u"다시 연결됨 : "_s + m_portName);
-    });
     m_silence.setSingleShot(true);
     m_silence.setInterval(kCardFrameSilenceMs);
     connect(&m_silence, &QTimer::timeout, this, &TMsReader::silence);
@@ -51,16 +45,13 @@ void TMsReader::received(const QByteArray &chunk)
     }
 }
 
-void TMsReader::lineLost(const QString &reason)
+void TMsReader::lineLost()
 {
     // What was half read before the line went is not the start of the next card.
     m_silence.stop();
     const std::optional<QString> dropped = m_frames.dropPending();
-    if (m_log) {
-        m_log(u"연결 끊김 : "_s + m_portName + u" ("_s + reason + u')');
-        if (dropped)
-            m_log(*dropped);
-    }
+    if (dropped && m_log)
+        m_log(*dropped);
 }
 
 void TMsReader::silence()

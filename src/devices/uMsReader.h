@@ -34,7 +34,7 @@ signals:
 private:
     void received(const QByteArray &chunk);
     void silence();
-    void lineLost(const QString &reason);
+    void lineLost();
 
     std::unique_ptr<SerialTransport> m_port;
     std::unique_ptr<LineKeeper> m_line;

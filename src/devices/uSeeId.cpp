@@ -1,21 +1,11 @@
 #include "devices/uSeeId.h"
 
-using namespace Qt::StringLiterals;
-
 TCidUnit::TCidUnit(std::unique_ptr<SerialTransport> port, const QString &portName, DeviceLog log, QObject *parent)
-    : QObject(parent), m_port(std::move(port)), m_line(std::make_unique<LineKeeper>(*m_port)), m_portName(portName),
-      m_log(std::move(log))
+    : QObject(parent), m_port(std::move(port)), m_line(std::make_unique<LineKeeper>(*m_port, log)),
+      m_portName(portName), m_log(std::move(log))
 {
     connect(m_port.get(), &SerialTransport::received, this, &TCidUnit::received);
-    connect(m_line.get(), &LineKeeper::lost, this, [this](const QString &reason) {
-        resetFeed();
-        if (m_log)
-            m_log(u"연결 끊김 : "_s + m_portName + u" ("_s + reason + u')');
-    });
-    connect(m_line.get(), &LineKeeper::restored, this, [this] {
-        if (m_log)
-            m_log(u"다시 연결됨 : "_s + m_portName);
-    });
+    connect(m_line.get(), &LineKeeper::lost, this, [this] { resetFeed(); });
 }
 
 TCidUnit::~TCidUnit()
