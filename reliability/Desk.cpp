@@ -477,7 +477,7 @@ void DocumentDesk::pauseAndRefund()
     RefundRecord refund;
     refund.refundPay = units(amount(1000, 20000));
     refund.SALESCODE = id;
-    screens.applyRefund(refund, custNo, m_f.day, u"환불"_s, deskOperator());
+    screens.applyRefund(refund, m_f.day, u"환불"_s, deskOperator());
     m_report.members[custNo].add(refundChange(refund.orgrefundPay, refund.refundPay));
     ++m_report.documents[kindName(DocKind::PauseRefund)];
 }

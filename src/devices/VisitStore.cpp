@@ -155,3 +155,26 @@ void VisitStore::recordEntry(int custId, const QList<VisitEntryRow> &rows, const
     }
     tr.commit();
 }
+
+void VisitStore::remove(int visitId, const TLogInInfo &by) const
+{
+    requireLevel1(by);
+    fb::Transaction tr(m_db);
+    fb::Statement st(tr, u"DELETE FROM TB_PROGUSED WHERE PROGUSEDIDNO = :ID"_s);
+    st.set(u"ID"_s, visitId);
+    if (st.execute() == 0)
+        throw fb::Error(goneText());
+    tr.commit();
+}
+
+QString VisitStore::goneText()
+{
+    return u"이용 내역을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s;
+}
+
+void VisitStore::removeAllOfMember(fb::Transaction &tr, int custNo)
+{
+    fb::Statement st(tr, u"DELETE FROM TB_PROGUSED WHERE PUCUSTIDNO = :CUST"_s);
+    st.set(u"CUST"_s, custNo);
+    st.execute();
+}

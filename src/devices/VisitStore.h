@@ -4,6 +4,7 @@
 // script. All of them throw fb::Error (the transaction rolled back).
 #include "devices/VisitRules.h"
 #include "store/FbClient.h"
+#include "store/uGlobalConst.h"
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -48,6 +49,15 @@ public:
     // at the time given, and moves the end date of a sale whose last use is
     // taken to the day before, all in one transaction. Does nothing for no rows.
     void recordEntry(int custId, const QList<VisitEntryRow> &rows, const QDateTime &at) const;
+
+    // Deletes one visit row (the member account's delete); no totals change.
+    // For level 1 (NoRightError); a visit no longer there throws
+    // fb::Error(goneText()).
+    void remove(int visitId, const TLogInInfo &by) const;
+    static QString goneText();
+    // Part of deleting a member: every visit of the member, in the caller's
+    // transaction.
+    static void removeAllOfMember(fb::Transaction &tr, int custNo);
 
 private:
     const fb::Attachment &m_db;

@@ -125,7 +125,7 @@ bool CustInpay::update(const CustPayment &payment, const TLogInInfo &by) const
         // The differences are taken to the row as it is stored now, so that
         // the member's totals stay the sums of the stored rows.
         fb::Statement read(tr, u"SELECT SCUSTIDNO, SMIPAY, SBONUSPOINT, SUSEPOINT FROM TB_SALES "
-                               "WHERE SALECODE = :SALECODE AND SGJONG = :SGJONG"_s);
+                               "WHERE SALECODE = :SALECODE AND SGJONG = :SGJONG WITH LOCK"_s);
         read.set(u"SALECODE"_s, payment.saleCode).set(u"SGJONG"_s, kPaymentKind);
         auto rs = read.query();
         if (!rs.next())
@@ -151,4 +151,43 @@ bool CustInpay::update(const CustPayment &payment, const TLogInInfo &by) const
         }
         return true;
     });
+}
+
+void CustInpay::remove(int salesId, const TLogInInfo &by) const
+{
+    requireLevel1(by);
+    fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        fb::Statement read(tr, u"SELECT COALESCE(SCUSTIDNO, 0), SMIPAY, SBONUSPOINT, SUSEPOINT, SSALEPAY, SITEMS "
+                               "FROM TB_SALES WHERE SALESIDNO = :ID AND SGJONG = :SGJONG WITH LOCK"_s);
+        read.set(u"ID"_s, salesId).set(u"SGJONG"_s, kPaymentKind);
+        auto rs = read.query();
+        if (!rs.next())
+            throw fb::Error(goneText());
+        const int custNo = rs.value(0).toInt();
+        SaleFigures stored;
+        stored.unpaid = rs.value(1).toMoney();
+        stored.earned = rs.value(2).toMoney();
+        stored.used = rs.value(3).toMoney();
+        stored.saleAmount = rs.value(4).toMoney();
+        const int items = rs.value(5).toInt();
+        rs.close();
+        fb::Statement del(tr, u"DELETE FROM TB_SALES WHERE SALESIDNO = :ID"_s);
+        del.set(u"ID"_s, salesId);
+        del.execute();
+        // A payment carries no sale amount and no lines: only MISUPAY and the points move.
+        if (custNo >= 1)
+            applyMemberTotals(tr, custNo, deleteSaleChange(SaleKind::Goods, stored, items));
+    });
+}
+
+QString CustInpay::goneText()
+{
+    return u"입금 내역을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s;
+}
+
+void CustInpay::removeAllOfMember(fb::Transaction &tr, int custNo)
+{
+    fb::Statement del(tr, u"DELETE FROM TB_SALES WHERE SCUSTIDNO = :CUST AND SGJONG = :SGJONG"_s);
+    del.set(u"CUST"_s, custNo).set(u"SGJONG"_s, kPaymentKind);
+    del.execute();
 }

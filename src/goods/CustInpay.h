@@ -65,6 +65,17 @@ public:
     // Throws fb::Error.
     bool update(const CustPayment &payment, const TLogInInfo &by) const;
 
+    // Deletes the payment (kind "입금") with that SALESIDNO and takes it off
+    // the member's totals as stored at the moment of the delete: MISUPAY −
+    // SMIPAY, BONUSPOINT − (SBONUSPOINT − SUSEPOINT). For level 1
+    // (NoRightError); a payment no longer there throws fb::Error(goneText())
+    // and nothing changes.
+    void remove(int salesId, const TLogInInfo &by) const;
+    static QString goneText();
+    // Part of deleting a member: every payment of the member, in the caller's
+    // transaction.
+    static void removeAllOfMember(fb::Transaction &tr, int custNo);
+
 private:
     const fb::Attachment &m_db;
 };

@@ -9,6 +9,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kGoodsSaleKind = u"판매"_s;
+// Every TB_SALES row that is not a payment on account is a goods sale to this
+// service (rows of old data may carry no kind at all).
+const QString kPaymentKind = u"입금"_s;
 
 // An amount as its row stores it: whole units.
 Money whole(Money amount)
@@ -134,8 +137,9 @@ int GoodsSales::store(const GoodsSaleEntry &entry) const
     return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) { return store(tr, entry); });
 }
 
-void GoodsSales::update(fb::Transaction &tr, const GoodsSaleEntry &entry) const
+void GoodsSales::update(fb::Transaction &tr, const GoodsSaleEntry &entry, const TLogInInfo &by) const
 {
+    requireLevel1(by);
     checkTexts(tr, entry);
     const QString &code = entry.pay.SALESCODE;
     // The member's totals move by the difference to the figures the screen
@@ -194,9 +198,98 @@ QString GoodsSales::changedText()
     return u"다른 곳에서 이 판매 내역을 수정했습니다.\r\n\r\n내역을 다시 열어 확인하세요."_s;
 }
 
-void GoodsSales::update(const GoodsSaleEntry &entry) const
+void GoodsSales::update(const GoodsSaleEntry &entry, const TLogInInfo &by) const
 {
-    fb::committedWithRetry(m_db, [&](fb::Transaction &tr) { update(tr, entry); return true; });
+    requireLevel1(by);
+    fb::committedWithRetry(m_db, [&](fb::Transaction &tr) { update(tr, entry, by); return true; });
+}
+
+namespace {
+
+// The stored sale that a delete reverses, held until the delete commits.
+struct HeldSale
+{
+    qint64 id = 0;
+    QString code;
+    int custNo = 0;
+    SaleFigures figures;
+    int items = 0;
+};
+
+HeldSale holdSale(fb::Transaction &tr, const QString &where, const fb::Value &key)
+{
+    fb::Statement st(tr, u"SELECT SALECODE, COALESCE(SCUSTIDNO, 0), SSALEPAY, SMIPAY, SBONUSPOINT, SUSEPOINT, SITEMS, "
+                         "SGJONG, SALESIDNO FROM TB_SALES WHERE "_s
+                             + where + u" WITH LOCK"_s);
+    st.set(u"KEY"_s, key);
+    auto rs = st.query();
+    if (!rs.next() || rs.value(7).toText() == kPaymentKind)
+        throw fb::Error(GoodsSales::goneText());
+    HeldSale sale;
+    sale.code = rs.value(0).toText();
+    sale.custNo = rs.value(1).toInt();
+    sale.figures.saleAmount = rs.value(2).toMoney();
+    sale.figures.unpaid = rs.value(3).toMoney();
+    sale.figures.earned = rs.value(4).toMoney();
+    sale.figures.used = rs.value(5).toMoney();
+    sale.items = rs.value(6).toInt();
+    sale.id = rs.value(8).toInt64();
+    return sale;
+}
+
+void deleteHeld(fb::Transaction &tr, const HeldSale &sale)
+{
+    fb::Statement head(tr, u"DELETE FROM TB_SALES WHERE SALESIDNO = :ID"_s);
+    head.set(u"ID"_s, sale.id);
+    head.execute();
+    if (!sale.code.isEmpty()) {
+        fb::Statement lines(tr, u"DELETE FROM TB_SALES_DETAIL WHERE SDCODE = :SDCODE"_s);
+        lines.set(u"SDCODE"_s, sale.code);
+        lines.execute();
+    }
+    if (sale.custNo >= 1)
+        applyMemberTotals(tr, sale.custNo, deleteSaleChange(SaleKind::Goods, sale.figures, sale.items));
+}
+
+} // namespace
+
+void GoodsSales::remove(int salesId, const TLogInInfo &by) const
+{
+    requireLevel1(by);
+    fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        deleteHeld(tr, holdSale(tr, u"SALESIDNO = :KEY"_s, fb::Value(qint64(salesId))));
+    });
+}
+
+void GoodsSales::removeWalkIn(const QString &saleCode, const TLogInInfo &by) const
+{
+    requireLevel1(by);
+    fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        // A code is one document: a payment on account under it is not a sale to delete here.
+        fb::Statement kinds(tr, u"SELECT COUNT(*) FROM TB_SALES WHERE SALECODE = :SALECODE "
+                                "AND (COALESCE(SCUSTIDNO, 0) <> 0 OR SGJONG IS NOT DISTINCT FROM :SGJONG)"_s);
+        kinds.set(u"SALECODE"_s, saleCode).set(u"SGJONG"_s, kPaymentKind);
+        auto rs = kinds.query();
+        if (rs.next() && rs.value(0).toInt64() > 0)
+            throw fb::Error(walkInOnlyText());
+        rs.close();
+        deleteHeld(tr, holdSale(tr, u"SALECODE = :KEY"_s, fb::Value(saleCode)));
+    });
+}
+
+QString GoodsSales::walkInOnlyText()
+{
+    return u"비고객 판매만 삭제할 수 있습니다. 고객의 판매와 입금은 고객정보에서 삭제하세요."_s;
+}
+
+void GoodsSales::removeAllOfMember(fb::Transaction &tr, int custNo)
+{
+    fb::Statement lines(tr, u"DELETE FROM TB_SALES_DETAIL WHERE SDCUSTIDNO = :CUST"_s);
+    lines.set(u"CUST"_s, custNo);
+    lines.execute();
+    fb::Statement sales(tr, u"DELETE FROM TB_SALES WHERE SCUSTIDNO = :CUST AND SGJONG IS DISTINCT FROM :SGJONG"_s);
+    sales.set(u"CUST"_s, custNo).set(u"SGJONG"_s, kPaymentKind);
+    sales.execute();
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "goods/SaleRules.h"
 #include "store/FbClient.h"
 #include "store/Money.h"
+#include "store/uGlobalConst.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -113,11 +114,30 @@ public:
     // (orgitemCnt) updated by SDINDX and the rest inserted. Throws fb::Error.
     // A sale another desk deleted (goneText()) or changed (changedText():
     // its amount, net points, unpaid part or line count are no longer the
-    // ones the edit opened with) stores nothing.
-    void update(const GoodsSaleEntry &entry) const;
-    void update(fb::Transaction &tr, const GoodsSaleEntry &entry) const;
+    // ones the edit opened with) stores nothing. Editing is for level 1: any
+    // other operator (by) gets NoRightError.
+    void update(const GoodsSaleEntry &entry, const TLogInInfo &by) const;
+    void update(fb::Transaction &tr, const GoodsSaleEntry &entry, const TLogInInfo &by) const;
     static QString goneText();
     static QString changedText();
+
+    // Deletes the goods sale (kind "판매") with that SALESIDNO and its lines,
+    // and takes it off the member's totals as stored at the moment of the
+    // delete: TOTAMOUNT − SSALEPAY, MISUPAY − SMIPAY, BONUSPOINT − (SBONUSPOINT
+    // − SUSEPOINT), ORDCNT − 1. The row is held while it goes, so an edit at
+    // another desk either lands before (and is what is reversed) or finds it
+    // gone. For level 1 (NoRightError); a sale no longer there throws
+    // fb::Error(goneText()) and nothing changes.
+    void remove(int salesId, const TLogInInfo &by) const;
+    // The goods report's delete of a walk-in sale by its code; a member's sale
+    // or a payment on account is refused (walkInOnlyText()), as is a sale that
+    // is gone (goneText()).
+    void removeWalkIn(const QString &saleCode, const TLogInInfo &by) const;
+    static QString walkInOnlyText();
+    // Part of deleting a member: every goods sale of the member with its
+    // lines, in the caller's transaction; the member row goes with them, so no
+    // totals move.
+    static void removeAllOfMember(fb::Transaction &tr, int custNo);
 
     // Goods in use whose name contains the text (all of them for an empty
     // text), by name, with the price of the tier (1, 2 or 3; any other value 1).

@@ -264,3 +264,45 @@ QDate Lockers::proposedEnd(const QDate &start)
     // month's last day otherwise (31 January → 28 February).
     return start.addMonths(1).addDays(-1);
 }
+
+void Lockers::removeRental(int lockerSalesId, const TLogInInfo &by) const
+{
+    requireLevel1(by);
+    fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        fb::Statement st(tr, u"SELECT COALESCE(LSCUSTIDNO, 0), LSPAY, LSMIPAY, LSBONUSPOINT, LSUSEPOINT "
+                             "FROM TB_LOCKERSALES WHERE LKSALESIDNO = :ID WITH LOCK"_s);
+        st.set(u"ID"_s, lockerSalesId);
+        auto rs = st.query();
+        if (!rs.next())
+            throw fb::Error(rentalGoneText());
+        const int custNo = rs.value(0).toInt();
+        SaleFigures stored;
+        stored.saleAmount = rs.value(1).toMoney();
+        stored.unpaid = rs.value(2).toMoney();
+        stored.earned = rs.value(3).toMoney();
+        stored.used = rs.value(4).toMoney();
+        rs.close();
+        fb::Statement del(tr, u"DELETE FROM TB_LOCKERSALES WHERE LKSALESIDNO = :ID"_s);
+        del.set(u"ID"_s, lockerSalesId);
+        del.execute();
+        if (custNo >= 1)
+            applyMemberTotals(tr, custNo, deleteSaleChange(SaleKind::Locker, stored));
+    });
+}
+
+QString Lockers::rentalGoneText()
+{
+    return u"사물함 매출을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s;
+}
+
+void Lockers::releaseAllOfMember(fb::Transaction &tr, int custNo)
+{
+    fb::Statement held(tr, u"UPDATE TB_LOCKERUSED SET LKYOIL = '', LKCUSTIDNO = 0, LKDEPOSIT = 0, LKRENTPAY = 0, "
+                           "LKCASHPAY = 0, LKCARDPAY = 0, LKETCPAY = 0, LKUSEPOINT = 0, LKBONUSPOINT = 0, LKMIPAY = 0, "
+                           "LKUSED = 0 WHERE LKCUSTIDNO = :CUST"_s);
+    held.set(u"CUST"_s, custNo);
+    held.execute();
+    fb::Statement history(tr, u"DELETE FROM TB_LOCKERSALES WHERE LSCUSTIDNO = :CUST"_s);
+    history.set(u"CUST"_s, custNo);
+    history.execute();
+}

@@ -16,6 +16,7 @@
 
 #include "store/FbClient.h"
 #include "store/Money.h"
+#include "store/uGlobalConst.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -139,6 +140,19 @@ public:
     void change(fb::Transaction &tr, const LockerRental &opened, const LockerRentalEntry &entry) const;
     void giveBack(fb::Transaction &tr, const LockerRental &opened, const LockerRentalEntry &shown,
                   const QDateTime &now) const;
+
+    // Deletes a rental of the member's history (TB_LOCKERSALES) and takes it
+    // off the member's totals as stored at the moment of the delete:
+    // TOTAMOUNT − LSPAY, MISUPAY − LSMIPAY, BONUSPOINT − (LSBONUSPOINT −
+    // LSUSEPOINT). The locker held now stays as it is. For level 1
+    // (NoRightError); a rental no longer there throws
+    // fb::Error(rentalGoneText()) and nothing changes.
+    void removeRental(int lockerSalesId, const TLogInInfo &by) const;
+    static QString rentalGoneText();
+    // Part of deleting a member, in the caller's transaction: the lockers the
+    // member holds are freed as a return frees them (the lockers stay on the
+    // board) and the member's rental history goes.
+    static void releaseAllOfMember(fb::Transaction &tr, int custNo);
 
     // One month less a day from the day: 15 March → 14 April, 31 January →
     // 27 February in a common year.

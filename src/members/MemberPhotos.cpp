@@ -66,3 +66,10 @@ void MemberPhotos::remove(int memberId) const
     }
     tr.commit();
 }
+
+void MemberPhotos::removeAllOfMember(fb::Transaction &tr, int memberId)
+{
+    fb::Statement st(tr, u"DELETE FROM TB_IMAGES WHERE IMGCUSTID = :ID"_s);
+    st.set(u"ID"_s, memberId);
+    st.execute();
+}

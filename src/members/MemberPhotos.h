@@ -28,6 +28,9 @@ public:
 
     // Deletes the member's first row, if any, and commits.
     void remove(int memberId) const;
+    // Part of deleting a member: every photo row of the member, in the
+    // caller's transaction.
+    static void removeAllOfMember(fb::Transaction &tr, int memberId);
 
 private:
     const fb::Attachment &m_db;

@@ -3,7 +3,7 @@
 // The statements of the member list and the dormant-member list: the four
 // ready-made selections of the active members, the dormant members found by
 // name, and making a dormant member active again. Deleting a dormant member
-// for good is the member record's delete (Members::remove).
+// for good is the member record's delete (shell/MemberRemoval.h).
 //
 // Both lists read TB_CUSTOMER with the name of the member's group and return
 // the columns as the statement names them (CUSTOMERIDNO, CUSTGROUPNAME,

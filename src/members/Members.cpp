@@ -189,29 +189,11 @@ bool Members::isCardHeldByAnother(const QString &cardNo) const
     return count > 1;
 }
 
-void Members::remove(int id, const TLogInInfo &by) const
+bool Members::removeRow(fb::Transaction &tr, int id)
 {
-    requireLevel1(by);
-    const QString n = QString::number(id);
-    // The database keeps no foreign keys: the program deletes what hangs on
-    // the member itself, and either all steps stand or none.
-    const std::array<QString, 8> steps = {
-        u"DELETE FROM TB_CUSTOMER WHERE CUSTOMERIDNO = "_s + n,
-        u"DELETE FROM TB_SALES WHERE SCUSTIDNO= "_s + n,
-        u"DELETE FROM TB_SALES_DETAIL WHERE SDCUSTIDNO= "_s + n,
-        u"DELETE FROM TB_IMAGES WHERE IMGCUSTID= "_s + n,
-        u"DELETE FROM TB_PROGUSED WHERE PUCUSTIDNO= "_s + n,
-        u"DELETE FROM TB_PROGSALES WHERE PGSCUSTIDNO= "_s + n,
-        // Freed as a locker return frees it: the locker itself stays on the board.
-        u"UPDATE TB_LOCKERUSED SET LKYOIL = '', LKCUSTIDNO = 0, LKDEPOSIT = 0, LKRENTPAY = 0, LKCASHPAY = 0, "
-        "LKCARDPAY = 0, LKETCPAY = 0, LKUSEPOINT = 0, LKBONUSPOINT = 0, LKMIPAY = 0, LKUSED = 0 "
-        "WHERE LKCUSTIDNO = "_s + n,
-        u"DELETE FROM TB_LOCKERSALES WHERE LSCUSTIDNO= "_s + n,
-    };
-    fb::Transaction tr(m_db);
-    for (const QString &step : steps)
-        tr.execute(step);
-    tr.commit();
+    fb::Statement st(tr, u"DELETE FROM TB_CUSTOMER WHERE CUSTOMERIDNO = :ID"_s);
+    st.set(u"ID"_s, id);
+    return st.execute() > 0;
 }
 
 QList<MemberGroupChoice> Members::groupChoices() const

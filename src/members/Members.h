@@ -84,11 +84,10 @@ public:
     // holding it was stored). Throws fb::Error.
     bool isCardHeldByAnother(const QString &cardNo) const;
 
-    // Deletes the member with its sales, sale lines, photo, visits, program sales
-    // and locker sales, and frees its lockers, all in one transaction. Throws
-    // fb::Error after rolling everything back, NoRightError (nothing done)
-    // unless the operator has level 1.
-    void remove(int id, const TLogInInfo &by) const;
+    // The member row itself, in the caller's transaction: part of deleting a
+    // member with everything of it (shell/MemberRemoval.h), which is the only
+    // caller. False when no row had the id.
+    static bool removeRow(fb::Transaction &tr, int id);
 
     // The groups in use, by id. Throws fb::Error.
     QList<MemberGroupChoice> groupChoices() const;

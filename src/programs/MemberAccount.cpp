@@ -1,26 +1,9 @@
 #include "programs/MemberAccount.h"
 
-#include "members/MemberTotals.h"
 #include "programs/ProgramCodes.h"
 #include "store/Money.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The stored row of a document, read in the deleting transaction; nothing
-// when it is gone.
-std::optional<std::vector<fb::Value>> storedRow(fb::Transaction &tr, const QString &sql, int id)
-{
-    fb::Statement st(tr, sql);
-    st.set(u"ID"_s, id);
-    auto rs = st.query();
-    if (!rs.next())
-        return std::nullopt;
-    return rs.row();
-}
-
-} // namespace
 
 MemberAccount::MemberAccount(const fb::Attachment &db) : m_db(db) {}
 
@@ -96,89 +79,6 @@ GridRows MemberAccount::visits(int memberId)
                       "FROM TB_PROGUSED U JOIN TB_PROGRAMCODE P ON U.PUPROGCODE = P.PGCODEIDNO "
                       "WHERE U.PUCUSTIDNO = :CUSTOMERIDNO ORDER BY U.PUDATETIME DESC, U.PROGUSEDIDNO DESC"_s,
                 memberId);
-}
-
-bool MemberAccount::deleteProgramSale(int progSalesId, const TLogInInfo &by)
-{
-    requireLevel1(by);
-    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
-        const auto row = storedRow(tr,
-                                   u"SELECT PGSCUSTIDNO, PGSSALEPAY, PGREFUNDPAY, PGSMIPAY, PGSBONUSPOINT, PGSUSEPOINT "
-                                   "FROM TB_PROGSALES WHERE PROGSALESIDNO = :ID"_s,
-                                   progSalesId);
-        if (!row)
-            return false;
-        const auto &r = *row;
-        SaleFigures stored;
-        stored.saleAmount = r[1].toMoney() - r[2].toMoney();
-        stored.unpaid = r[3].toMoney();
-        stored.earned = r[4].toMoney();
-        stored.used = r[5].toMoney();
-        tr.execute(u"DELETE FROM TB_PROGSALES WHERE PROGSALESIDNO= "_s + QString::number(progSalesId));
-        applyMemberTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Program, stored));
-        return true;
-    });
-}
-
-bool MemberAccount::deleteGoodsSale(int salesId, const TLogInInfo &by)
-{
-    requireLevel1(by);
-    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
-        const auto row = storedRow(tr,
-                                   u"SELECT SCUSTIDNO, SALECODE, SSALEPAY, SMIPAY, SBONUSPOINT, SUSEPOINT, SITEMS "
-                                   "FROM TB_SALES WHERE SALESIDNO = :ID"_s,
-                                   salesId);
-        if (!row)
-            return false;
-        const auto &r = *row;
-        SaleFigures stored;
-        stored.saleAmount = r[2].toMoney();
-        stored.unpaid = r[3].toMoney();
-        stored.earned = r[4].toMoney();
-        stored.used = r[5].toMoney();
-        tr.execute(u"DELETE FROM TB_SALES WHERE SALESIDNO= "_s + QString::number(salesId));
-        if (!r[1].isNull()) {
-            fb::Statement lines(tr, u"DELETE FROM TB_SALES_DETAIL WHERE SDCODE = :SDCODE"_s);
-            lines.set(u"SDCODE"_s, r[1].toText());
-            lines.execute();
-        }
-        // Both kinds of TB_SALES row reverse the same way: a payment on account
-        // carries no sale amount and no lines, so only its MISUPAY and points move.
-        applyMemberTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Goods, stored, r[6].toInt()));
-        return true;
-    });
-}
-
-bool MemberAccount::deleteLockerRental(int lockerSalesId, const TLogInInfo &by)
-{
-    requireLevel1(by);
-    return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
-        const auto row = storedRow(tr,
-                                   u"SELECT LSCUSTIDNO, LSPAY, LSMIPAY, LSBONUSPOINT, LSUSEPOINT "
-                                   "FROM TB_LOCKERSALES WHERE LKSALESIDNO = :ID"_s,
-                                   lockerSalesId);
-        if (!row)
-            return false;
-        const auto &r = *row;
-        SaleFigures stored;
-        stored.saleAmount = r[1].toMoney();
-        stored.unpaid = r[2].toMoney();
-        stored.earned = r[3].toMoney();
-        stored.used = r[4].toMoney();
-        tr.execute(u"DELETE FROM TB_LOCKERSALES WHERE LKSALESIDNO= "_s + QString::number(lockerSalesId));
-        applyMemberTotals(tr, r[0].toInt64(), deleteSaleChange(SaleKind::Locker, stored));
-        return true;
-    });
-}
-
-bool MemberAccount::deleteVisit(int visitId, const TLogInInfo &by)
-{
-    requireLevel1(by);
-    fb::Transaction tr(m_db);
-    fb::Statement st(tr, u"DELETE FROM TB_PROGUSED WHERE PROGUSEDIDNO= "_s + QString::number(visitId));
-    const qint64 deleted = st.execute();
-    tr.commit();
-    return deleted > 0;
 }
 
 void MemberAccount::makeDormant(int memberId, const TLogInInfo &by, const QDateTime &now)

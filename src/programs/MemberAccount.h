@@ -2,15 +2,9 @@
 
 // The statements of the member account screen: the member row with its group
 // name, the five history lists (program sales, goods sales and payments on
-// account, lockers held, locker rentals, visits), the deletes that reverse a
-// document's effect on the member's running totals, and making the member
-// dormant.
-//
-// Every delete runs in one transaction of its own: the stored row is read,
-// deleted, and the member's totals are changed by relative assignments
-// ("TOTAMOUNT = TOTAMOUNT + -70000"), so that documents written at the same
-// moment at other desks still add up. A failure rolls everything back and is
-// thrown as fb::Error.
+// account, lockers held, locker rentals, visits) and making the member
+// dormant. The documents of those lists are edited and deleted by the services
+// that own them (ProgramSales, GoodsSales, CustInpay, Lockers, VisitStore).
 
 #include "members/Members.h"
 #include "store/FbClient.h"
@@ -50,23 +44,6 @@ public:
     GridRows lockerRentals(int memberId);
     // "이용현황": the kVisitRows newest visits with the program name.
     GridRows visits(int memberId);
-
-    // Each delete returns false when the row was not there any more (nothing
-    // changed); it throws fb::Error after rolling back. Deleting is for level
-    // 1: any other operator (by) gets NoRightError and nothing changes.
-    //
-    // A program sale: TOTAMOUNT − (PGSSALEPAY − PGREFUNDPAY), MISUPAY −
-    // PGSMIPAY, BONUSPOINT − (PGSBONUSPOINT − PGSUSEPOINT), ISSUEDCNT − 1.
-    bool deleteProgramSale(int progSalesId, const TLogInInfo &by);
-    // A goods sale or payment on account with its lines: TOTAMOUNT − SSALEPAY,
-    // MISUPAY − SMIPAY, BONUSPOINT − (SBONUSPOINT − SUSEPOINT), ORDCNT − 1
-    // when SITEMS ≥ 1.
-    bool deleteGoodsSale(int salesId, const TLogInInfo &by);
-    // A locker rental: TOTAMOUNT − LSPAY, MISUPAY − LSMIPAY, BONUSPOINT −
-    // (LSBONUSPOINT − LSUSEPOINT). The locker held stays as it is.
-    bool deleteLockerRental(int lockerSalesId, const TLogInInfo &by);
-    // A visit row; no totals change.
-    bool deleteVisit(int visitId, const TLogInInfo &by);
 
     // DORMANCY = 1 with the operator's name (LOGIN) and the time; for level 1
     // only (NoRightError). Throws fb::Error after rolling back.

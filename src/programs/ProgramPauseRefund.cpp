@@ -18,7 +18,36 @@ fb::Value dateValue(const QDate &date)
     return date.isValid() ? fb::Value(date) : fb::Value();
 }
 
+// The refund moves the member's totals by the difference to the refund the
+// screen opened with: the sale must still hold it, and no other desk may
+// change it until this commits. Gives the member the sale is stored for.
+int holdOpenedRefund(fb::Transaction &tr, const RefundRecord &opened)
+{
+    fb::Statement st(tr, u"SELECT COALESCE(PGSCUSTIDNO, 0), PGREFUNDPAY FROM TB_PROGSALES "
+                         "WHERE PROGSALESIDNO = :id WITH LOCK"_s);
+    st.set(u"id"_s, opened.SALESCODE);
+    auto rs = st.query();
+    if (!rs.next())
+        throw fb::Error(ProgramPauseRefund::goneText());
+    const int custNo = rs.value(0).toInt();
+    const bool unchanged = rs.value(1).toMoney() == opened.orgrefundPay;
+    rs.close();
+    if (!unchanged)
+        throw fb::Error(ProgramPauseRefund::changedText());
+    return custNo;
+}
+
 } // namespace
+
+QString ProgramPauseRefund::goneText()
+{
+    return u"프로그램 매출을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s;
+}
+
+QString ProgramPauseRefund::changedText()
+{
+    return u"다른 곳에서 이 매출의 환불 내역을 수정했습니다.\r\n\r\n내역을 다시 열어 확인하세요."_s;
+}
 
 ProgramPauseRefund::ProgramPauseRefund(const fb::Attachment &db) : m_db(db) {}
 
@@ -57,17 +86,27 @@ std::optional<ProgramSaleRow> ProgramPauseRefund::load(int salesCode)
 QDate ProgramPauseRefund::applyPause(int salesCode, const PauseEntry &entry)
 {
     fb::Transaction tr(m_db);
-    QDate newEnd;
+    QDate start;
+    int programCode = 0;
     {
-        fb::Statement st(tr, u"SELECT P.PGSTARTDATE, C.PROGMONTHS FROM TB_PROGSALES P "
-                             "LEFT JOIN TB_PROGRAMCODE C ON P.PGSPROGCODE = C.PGCODEIDNO "
-                             "WHERE P.PROGSALESIDNO = :id"_s);
+        // Held until the pause commits, so a delete at another desk waits or has happened.
+        fb::Statement st(tr, u"SELECT PGSTARTDATE, PGSPROGCODE FROM TB_PROGSALES WHERE PROGSALESIDNO = :id WITH LOCK"_s);
         st.set(u"id"_s, salesCode);
         auto rs = st.query();
         if (!rs.next())
-            return {};
-        newEnd = pausedEndDate(rs.value(0).toDate(), rs.value(1).toInt(), entry.pauseDays);
+            throw fb::Error(goneText());
+        start = rs.value(0).toDate();
+        programCode = rs.value(1).toInt();
     }
+    int months = 0;
+    {
+        fb::Statement st(tr, u"SELECT PROGMONTHS FROM TB_PROGRAMCODE WHERE PGCODEIDNO = :code"_s);
+        st.set(u"code"_s, programCode);
+        auto rs = st.query();
+        if (rs.next())
+            months = rs.value(0).toInt();
+    }
+    const QDate newEnd = pausedEndDate(start, months, entry.pauseDays);
 
     // A sale without a start date has no period to extend: its end stays as stored.
     const QString endAssignment = newEnd.isValid() ? u"PGENDDATE = :endDate, "_s : QString();
@@ -87,11 +126,12 @@ QDate ProgramPauseRefund::applyPause(int salesCode, const PauseEntry &entry)
     return newEnd;
 }
 
-void ProgramPauseRefund::applyRefund(const RefundRecord &refund, int custNo, const QDate &refundDate,
+void ProgramPauseRefund::applyRefund(const RefundRecord &refund, const QDate &refundDate,
                                      const QString &memo, const TLogInInfo &by)
 {
     requireLevel1(by);
     fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        const int storedCustNo = holdOpenedRefund(tr, refund);
         fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSGJONG = :state, PGPAUSESTATE = 0, PGSBIGO = :memo, "
                              "PGREFUNDDATE = :refundDate, PGREFUNDPAY = %1 WHERE PROGSALESIDNO = :id"_s.arg(
                                  refund.refundPay.statementText()));
@@ -100,15 +140,17 @@ void ProgramPauseRefund::applyRefund(const RefundRecord &refund, int custNo, con
             .set(u"refundDate"_s, dateValue(refundDate))
             .set(u"id"_s, refund.SALESCODE);
         st.execute();
-        applyMemberTotals(tr, custNo, refundChange(refund.orgrefundPay, refund.refundPay));
+        if (storedCustNo >= 1)
+            applyMemberTotals(tr, storedCustNo, refundChange(refund.orgrefundPay, refund.refundPay));
     });
 }
 
-void ProgramPauseRefund::cancelRefund(const RefundRecord &refund, int custNo, const QDate &today,
+void ProgramPauseRefund::cancelRefund(const RefundRecord &refund, const QDate &today,
                                       const QString &memo, const TLogInInfo &by)
 {
     requireLevel1(by);
     fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        const int storedCustNo = holdOpenedRefund(tr, refund);
         fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSGJONG = :state, PGSBIGO = :memo, PGREFUNDDATE = :refundDate, "
                              "PGREFUNDPAY = 0 WHERE PROGSALESIDNO = :id"_s);
         st.set(u"state"_s, kNormal)
@@ -116,6 +158,7 @@ void ProgramPauseRefund::cancelRefund(const RefundRecord &refund, int custNo, co
             .set(u"refundDate"_s, dateValue(today))
             .set(u"id"_s, refund.SALESCODE);
         st.execute();
-        applyMemberTotals(tr, custNo, refundChange(refund.orgrefundPay, Money()));
+        if (storedCustNo >= 1)
+            applyMemberTotals(tr, storedCustNo, refundChange(refund.orgrefundPay, Money()));
     });
 }

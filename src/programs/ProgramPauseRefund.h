@@ -77,7 +77,8 @@ public:
     // months − 1 day + the pause days (never counted from the stored end, so
     // applying the same pause twice extends once), the state "보류" with the
     // box ticked and "정상" without, the pause dates and the memo. The member's
-    // totals stay. Returns the new end date (invalid when the sale was not found).
+    // totals stay. Returns the new end date (invalid when the sale has no
+    // start date); a sale another desk deleted throws fb::Error(goneText()).
     QDate applyPause(int salesCode, const PauseEntry &entry);
 
     // Refunds are for level 1: both calls below refuse any other operator (by)
@@ -85,13 +86,19 @@ public:
 
     // Marks the sale refunded with the amount and date, and lowers the
     // member's TOTAMOUNT by what the refund adds to the one stored before.
-    void applyRefund(const RefundRecord &refund, int custNo, const QDate &refundDate, const QString &memo,
+    void applyRefund(const RefundRecord &refund, const QDate &refundDate, const QString &memo,
                      const TLogInInfo &by);
 
     // Takes the refund back: the sale is "정상" again with a refund of 0 dated
     // today, and the member's TOTAMOUNT regains the amount stored before.
-    void cancelRefund(const RefundRecord &refund, int custNo, const QDate &today, const QString &memo,
+    void cancelRefund(const RefundRecord &refund, const QDate &today, const QString &memo,
                       const TLogInInfo &by);
+    // Both move the totals of the member the sale is stored for, by the
+    // difference to the refund the screen opened with (orgrefundPay). A sale
+    // another desk deleted (goneText()) or whose refund it changed meanwhile
+    // (changedText()) stores nothing.
+    static QString goneText();
+    static QString changedText();
 
 private:
     const fb::Attachment &m_db;

@@ -147,6 +147,39 @@ TPayInfo editPayInfo(const ProgramSaleRecord &sale)
     return pay;
 }
 
+namespace {
+
+// An edit moves the member's totals by the difference to the figures the
+// screen opened with: the sale must still hold them, and no other desk may
+// change it until the edit commits.
+void holdOpenedSale(fb::Transaction &tr, const TPayInfo &opened)
+{
+    fb::Statement st(tr, u"SELECT PGSSALEPAY, PGSBONUSPOINT, PGSUSEPOINT, PGSMIPAY FROM TB_PROGSALES "
+                         "WHERE PROGSALESIDNO = :ID WITH LOCK"_s);
+    st.set(u"ID"_s, opened.SALESCODE);
+    auto rs = st.query();
+    if (!rs.next())
+        throw fb::Error(ProgramSales::goneText());
+    const bool unchanged = rs.value(0).toMoney() == opened.orgSalepay
+                           && rs.value(1).toMoney() - rs.value(2).toMoney() == opened.orgPoint
+                           && rs.value(3).toMoney() == opened.orgMipay;
+    rs.close();
+    if (!unchanged)
+        throw fb::Error(ProgramSales::changedText());
+}
+
+} // namespace
+
+QString ProgramSales::goneText()
+{
+    return u"프로그램 매출을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s;
+}
+
+QString ProgramSales::changedText()
+{
+    return u"다른 곳에서 이 프로그램 매출을 수정했습니다.\r\n\r\n내역을 다시 열어 확인하세요."_s;
+}
+
 int ProgramSales::store(fb::Transaction &tr, const ProgramSaleEntry &entry, const TLogInInfo &by) const
 {
     if (entry.pay.isEdit)
@@ -167,6 +200,7 @@ int ProgramSales::store(fb::Transaction &tr, const ProgramSaleEntry &entry, cons
             throw fb::Error(u"TB_PROGSALES: no id returned"_s);
         id = row->front().toInt();
     } else {
+        holdOpenedSale(tr, entry.pay);
         fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSDATETIME = :PGSDATETIME, PGSYOIL = :PGSYOIL, "
                              "PGSPROGCODE = :PGSPROGCODE, PGSSALEPAY = :PGSSALEPAY, PGSCASHPAY = :PGSCASHPAY, "
                              "PGSCARDPAY = :PGSCARDPAY, PGSETCPAY = :PGSETCPAY, PGSUSEPOINT = :PGSUSEPOINT, "
@@ -189,4 +223,36 @@ int ProgramSales::store(const ProgramSaleEntry &entry, const TLogInInfo &by) con
     // A desk that stores a sale to a member while another desk does the same
     // runs again after the update conflict: the totals then hold both sales.
     return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) { return store(tr, entry, by); });
+}
+
+void ProgramSales::remove(int salesId, const TLogInInfo &by) const
+{
+    requireLevel1(by);
+    fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
+        fb::Statement st(tr, u"SELECT COALESCE(PGSCUSTIDNO, 0), PGSSALEPAY, PGREFUNDPAY, PGSMIPAY, PGSBONUSPOINT, "
+                             "PGSUSEPOINT FROM TB_PROGSALES WHERE PROGSALESIDNO = :ID WITH LOCK"_s);
+        st.set(u"ID"_s, salesId);
+        auto rs = st.query();
+        if (!rs.next())
+            throw fb::Error(goneText());
+        const int custNo = rs.value(0).toInt();
+        SaleFigures stored;
+        stored.saleAmount = rs.value(1).toMoney() - rs.value(2).toMoney();
+        stored.unpaid = rs.value(3).toMoney();
+        stored.earned = rs.value(4).toMoney();
+        stored.used = rs.value(5).toMoney();
+        rs.close();
+        fb::Statement del(tr, u"DELETE FROM TB_PROGSALES WHERE PROGSALESIDNO = :ID"_s);
+        del.set(u"ID"_s, salesId);
+        del.execute();
+        if (custNo >= 1)
+            applyMemberTotals(tr, custNo, deleteSaleChange(SaleKind::Program, stored));
+    });
+}
+
+void ProgramSales::removeAllOfMember(fb::Transaction &tr, int custNo)
+{
+    fb::Statement del(tr, u"DELETE FROM TB_PROGSALES WHERE PGSCUSTIDNO = :CUST"_s);
+    del.set(u"CUST"_s, custNo);
+    del.execute();
 }

@@ -108,6 +108,21 @@ public:
     int store(const ProgramSaleEntry &entry, const TLogInInfo &by) const;
     // The same in the caller's transaction, without committing.
     int store(fb::Transaction &tr, const ProgramSaleEntry &entry, const TLogInInfo &by) const;
+    // An edit of a sale another desk deleted (goneText()) or changed since the
+    // screen opened it (changedText(): its amount, net points or unpaid part
+    // are no longer the opened ones) stores nothing.
+    static QString goneText();
+    static QString changedText();
+
+    // Deletes the sale and takes it off the member's totals as stored at the
+    // moment of the delete: TOTAMOUNT − (PGSSALEPAY − PGREFUNDPAY), MISUPAY −
+    // PGSMIPAY, BONUSPOINT − (PGSBONUSPOINT − PGSUSEPOINT), ISSUEDCNT − 1. For
+    // level 1 (NoRightError); a sale no longer there throws
+    // fb::Error(goneText()) and nothing changes.
+    void remove(int salesId, const TLogInInfo &by) const;
+    // Part of deleting a member: every program sale of the member, in the
+    // caller's transaction.
+    static void removeAllOfMember(fb::Transaction &tr, int custNo);
 
 private:
     const fb::Attachment &m_db;

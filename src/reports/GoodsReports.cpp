@@ -2,7 +2,6 @@
 
 #include "store/FbError.h"
 #include "store/GridRows.h"
-#include "store/uGlobalConst.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -10,8 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kSaleKind = u"판매"_s;
 
 // The supplier's columns after a purchase's.
 const QString kSupplierColumns = u"C.SANGHO, C.SANO, C.CEONAME, C.JUSO1, C.JUSO2, C.TEL, C.FAX, C.CDAMDANG, "
@@ -165,34 +162,4 @@ GridTable GoodsReports::select(int selection, QDate from, QDate to) const
     GridTable out = readGridTable(st);
     tr.commit();
     return out;
-}
-
-bool GoodsReports::deleteWalkInSale(const TLogInInfo &op, const QString &saleCode) const
-{
-    requireLevel1(op);
-    fb::Transaction tr(m_db);
-    fb::Statement find(tr, u"SELECT COALESCE(SCUSTIDNO, 0), SGJONG FROM TB_SALES WHERE SALECODE = :SALECODE"_s);
-    find.set(u"SALECODE"_s, saleCode);
-    bool found = false;
-    {
-        fb::ResultSet rows = find.query();
-        while (rows.next()) {
-            found = true;
-            if (rows.value(0).toInt64() != 0 || rows.value(1).toText() != kSaleKind)
-                throw fb::Error(u"비고객 판매만 삭제할 수 있습니다. 고객의 판매와 입금은 고객정보에서 삭제하세요."_s);
-        }
-    }
-    if (!found)
-        return false;
-    // The same conditions guard the delete: a row changed since is left alone.
-    fb::Statement sale(tr, u"DELETE FROM TB_SALES WHERE SALECODE = :SALECODE AND COALESCE(SCUSTIDNO, 0) = 0 "
-                           "AND SGJONG = :SGJONG"_s);
-    sale.set(u"SALECODE"_s, saleCode).set(u"SGJONG"_s, kSaleKind);
-    if (sale.execute() == 0)
-        return false;
-    fb::Statement lines(tr, u"DELETE FROM TB_SALES_DETAIL WHERE SDCODE = :SDCODE"_s);
-    lines.set(u"SDCODE"_s, saleCode);
-    lines.execute();
-    tr.commit();
-    return true;
 }

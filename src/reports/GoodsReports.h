@@ -23,7 +23,6 @@
 #include <QDate>
 #include <QString>
 
-struct TLogInInfo;
 
 class GoodsReports
 {
@@ -47,12 +46,6 @@ public:
     // when there are none) and whose NETPAY is 0. An unknown selection gives
     // an empty table without columns. Throws fb::Error.
     GridTable select(int selection, QDate from, QDate to) const;
-
-    // Deletes a walk-in goods sale (member id 0, kind "판매") with its lines in
-    // one transaction. Level 1 only (NoRightError). A member's sale or a
-    // payment on account is refused with fb::Error, and nothing is deleted.
-    // False when no sale has that code (deleted elsewhere).
-    bool deleteWalkInSale(const TLogInInfo &op, const QString &saleCode) const;
 
 private:
     const fb::Attachment &m_db;

@@ -301,7 +301,7 @@ TEST_F(CustInpayDb, DeletingAStoredPaymentRestoresTheTotals)
     const int cust = addMember(db, kBefore);
     const int id = CustInpay(db).store(paymentOf(custOf(cust), u"20260310S0001"_s, 10'000, 0, 0, 1'000, true));
     ASSERT_NE(totalsOf(db, cust).misuPay, kBefore.misuPay);
-    EXPECT_TRUE(MemberAccount(db).deleteGoodsSale(id, kManager));
+    CustInpay(db).remove(id, kManager);
     Totals expected = kBefore;
     expected.lastOrder = QDate(2026, 3, 10); // a delete leaves LASTORDER
     EXPECT_EQ(totalsOf(db, cust), expected);

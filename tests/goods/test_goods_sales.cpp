@@ -15,6 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 Money won(qint64 units)
 {
     return Money::fromUnits(units);
@@ -266,7 +268,7 @@ TEST_F(GoodsSalesDb, EditFromThreeLinesToOne)
     SplitPayment split{won(1000), won(4000), won(3000), won(1000), won(0)};
     applyGoodsSplitPayment(edit.pay, split, saleTotal(edit.lines), info);
     EXPECT_EQ(edit.pay.BonusPoint, won(170));
-    GoodsSales(db).update(edit);
+    GoodsSales(db).update(edit, kManager);
 
     const auto s = GoodsSales(db).load(sale.pay.SALESCODE);
     ASSERT_TRUE(s.has_value());
@@ -295,7 +297,7 @@ TEST_F(GoodsSalesDb, EditFromOneLineToThree)
     GoodsSaleEntry edit = editOf(sale.pay.SALESCODE, info, at);
     edit.lines = {line(water, won(1000), 2), line(towel, won(3000), 1), {0, u"봉투"_s, {}, won(100), 1}};
     applyGoodsWholePayment(edit.pay, PayKind::Card, saleTotal(edit.lines), info);
-    GoodsSales(db).update(edit);
+    GoodsSales(db).update(edit, kManager);
 
     const auto s = GoodsSales(db).load(sale.pay.SALESCODE);
     ASSERT_TRUE(s.has_value());
@@ -325,7 +327,7 @@ TEST_F(GoodsSalesDb, EditWithoutChangesOnlyMovesTheTime)
     reopened.LastOrdDate = totals.lastOrder;
 
     const QDateTime later(at.date(), QTime(18, 5, 9));
-    GoodsSales(db).update(editOf(sale.pay.SALESCODE, reopened, later));
+    GoodsSales(db).update(editOf(sale.pay.SALESCODE, reopened, later), kManager);
 
     const auto after = GoodsSales(db).load(sale.pay.SALESCODE);
     ASSERT_TRUE(after.has_value());
@@ -345,7 +347,7 @@ TEST_F(GoodsSalesDb, LaterLastOrderIsKept)
     const GoodsSaleEntry sale = newSale(info, {line(water, won(1000), 1)}, at);
     GoodsSales(db).store(sale);
     EXPECT_EQ(totalsOf(db, cust).lastOrder, QDate(2015, 6, 1));
-    GoodsSales(db).update(editOf(sale.pay.SALESCODE, info, at));
+    GoodsSales(db).update(editOf(sale.pay.SALESCODE, info, at), kManager);
     EXPECT_EQ(totalsOf(db, cust).lastOrder, QDate(2015, 6, 1));
     EXPECT_EQ(totalsOf(db, cust).ordCnt, t.ordCnt + 1);
 }
@@ -372,7 +374,7 @@ TEST_F(GoodsSalesDb, FailedStoreLeavesNothingBehind)
     GoodsSaleEntry edit = editOf(one.pay.SALESCODE, info, at);
     edit.lines = {line(water, won(1000), 5), line(towel, won(3000), 1)};
     applyGoodsWholePayment(edit.pay, PayKind::Cash, saleTotal(edit.lines), info);
-    EXPECT_THROW(GoodsSales(db).update(edit), fb::Error);
+    EXPECT_THROW(GoodsSales(db).update(edit, kManager), fb::Error);
     const auto s = GoodsSales(db).load(one.pay.SALESCODE);
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->salePay, won(1000));
@@ -390,7 +392,7 @@ TEST_F(GoodsSalesDb, AnEditOfASaleAnotherDeskDeletedOrChangedStoresNothing)
     const TCustInfo info = member(cust, kBefore);
     const auto refusedWith = [&](const GoodsSaleEntry &edit) {
         try {
-            GoodsSales(db).update(edit);
+            GoodsSales(db).update(edit, kManager);
         } catch (const fb::Error &e) {
             return e.text();
         }
@@ -423,7 +425,7 @@ TEST_F(GoodsSalesDb, AnEditOfASaleAnotherDeskDeletedOrChangedStoresNothing)
     GoodsSaleEntry second = first;
     first.lines = {line(water, won(1000), 5)};
     applyGoodsWholePayment(first.pay, PayKind::Cash, saleTotal(first.lines), info);
-    GoodsSales(db).update(first);
+    GoodsSales(db).update(first, kManager);
     const Totals afterFirst = totalsOf(db, cust);
     second.lines = {line(water, won(1000), 9)};
     applyGoodsWholePayment(second.pay, PayKind::Cash, saleTotal(second.lines), info);

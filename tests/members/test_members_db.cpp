@@ -5,6 +5,7 @@
 #include "members/MemberContext.h"
 #include "members/MemberPhotos.h"
 #include "members/Members.h"
+#include "shell/MemberRemoval.h"
 #include "store/uDm.h"
 #include "support/TestSupport.h"
 
@@ -176,7 +177,7 @@ TEST_F(MemberDb, DeletingAMemberTakesEverythingOfItAndFreesItsLockers)
     seedDependents(kept, 2);
     fb::runScript(db, u"INSERT INTO TB_LOCKERSALES (LKSALESIDNO, LSCUSTIDNO) VALUES (3, %1)"_s.arg(gone));
 
-    Members(db).remove(gone, kManager);
+    MemberRemoval(db).remove(gone, kManager);
 
     EXPECT_EQ(dependents(gone), std::vector<qint64>(7, 0));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_LOCKERSALES WHERE LSCUSTIDNO = "_s + QString::number(gone)), 0);
@@ -205,7 +206,7 @@ TEST_F(MemberDb, AFailingStepOfTheDeleteLeavesEverythingInPlace)
     // The last step can no longer run.
     fb::runScript(db, u"DROP INDEX IX_LOCKERSALES_LSCUSTIDNO; ALTER TABLE TB_LOCKERSALES DROP LSCUSTIDNO"_s);
 
-    EXPECT_THROW(Members(db).remove(id, kManager), fb::Error);
+    EXPECT_THROW(MemberRemoval(db).remove(id, kManager), fb::Error);
     EXPECT_EQ(dependents(id), std::vector<qint64>(7, 1));
 }
 

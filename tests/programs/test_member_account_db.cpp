@@ -1,10 +1,15 @@
 // The member account service against a real embedded database: the deletes
 // with their reversal of the member's totals, the lists, and dormancy.
 
+#include "devices/VisitStore.h"
+#include "goods/CustInpay.h"
+#include "goods/GoodsSales.h"
+#include "lockers/Lockers.h"
 #include "members/Members.h"
 #include "programs/MemberAccount.h"
 #include "programs/ProgramPauseRefund.h"
 #include "programs/ProgramSales.h"
+#include "shell/MemberRemoval.h"
 #include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
 
@@ -101,13 +106,13 @@ TEST_F(MemberAccountDb, DeletingAProgramSaleReversesItLessItsRefund)
         "VALUES (11, %1, '환불', '2026-12-01 10:00:00', 7, 100000, 79500, 500, 20000, 1500, 30000);"
         "INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSSALEPAY) VALUES (12, %1, '정상', 5000);"_s);
 
-    EXPECT_TRUE(account->deleteProgramSale(11, kManager));
+    ProgramSales(db).remove(11, kManager);
 
     EXPECT_EQ(totals(), moved(-70'000, -20'000, -1'000, -1));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES WHERE PROGSALESIDNO = 11"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES WHERE PROGSALESIDNO = 12"_s), 1);
-    // Gone already: nothing changes a second time.
-    EXPECT_FALSE(account->deleteProgramSale(11, kManager));
+    // Gone already: said so, and nothing changes a second time.
+    EXPECT_THROW(ProgramSales(db).remove(11, kManager), fb::Error);
     EXPECT_EQ(totals(), moved(-70'000, -20'000, -1'000, -1));
 }
 
@@ -123,12 +128,12 @@ TEST_F(MemberAccountDb, DeletingGoodsSalesAndPaymentsReversesTheirTotals)
         "INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SSALEPAY, SCARDPAY, SMIPAY, SBONUSPOINT, "
         "SITEMS) VALUES (22, '20261202000001', %1, '입금', 0, 50000, -50000, 0, 0);"_s);
 
-    EXPECT_TRUE(account->deleteGoodsSale(21, kManager));
+    GoodsSales(db).remove(21, kManager);
     EXPECT_EQ(totals(), moved(-30'000, -10'000, +800, 0, -1));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES_DETAIL WHERE SDCODE = '20261201000001'"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES_DETAIL"_s), 1);
 
-    EXPECT_TRUE(account->deleteGoodsSale(22, kManager));
+    CustInpay(db).remove(22, kManager);
     EXPECT_EQ(totals(), moved(-30'000, +40'000, +800, 0, -1)); // ORDCNT unchanged by the payment
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES"_s), 0);
 }
@@ -141,7 +146,7 @@ TEST_F(MemberAccountDb, DeletingALockerRentalLeavesTheLockerHeld)
     ASSERT_EQ(account->lockerRentals(memberId).rows.size(), 1);
     ASSERT_EQ(account->lockersHeld(memberId).value(0, u"LOCKERNAME"_s).toString(), u"남자"_s);
 
-    EXPECT_TRUE(account->deleteLockerRental(31, kManager));
+    Lockers(db).removeRental(31, kManager);
 
     EXPECT_EQ(totals(), moved(-20'000, -5'000, +3'000));
     EXPECT_TRUE(account->lockerRentals(memberId).rows.isEmpty());
@@ -155,8 +160,8 @@ TEST_F(MemberAccountDb, DeletingAVisitTouchesNoTotals)
         "INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUCUSTIDNO, PUDATETIME, PUPROGCODE) "
         "VALUES (52, %1, '2026-12-02 08:00:00', 7);"_s);
 
-    EXPECT_TRUE(account->deleteVisit(51, kManager));
-    EXPECT_FALSE(account->deleteVisit(51, kManager));
+    VisitStore(db).remove(51, kManager);
+    EXPECT_THROW(VisitStore(db).remove(51, kManager), fb::Error);
 
     const GridRows visits = account->visits(memberId);
     ASSERT_EQ(visits.rows.size(), 1);
@@ -171,7 +176,7 @@ TEST_F(MemberAccountDb, AFailingDeleteChangesNothing)
     // sale row was already deleted in the same transaction.
     run(u"UPDATE TB_CUSTOMER SET ISSUEDCNT = -2147483648 WHERE CUSTOMERIDNO = %1;"_s);
     const Totals held = totals();
-    EXPECT_THROW(account->deleteProgramSale(13, kManager), fb::Error);
+    EXPECT_THROW(ProgramSales(db).remove(13, kManager), fb::Error);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES WHERE PROGSALESIDNO = 13"_s), 1);
     EXPECT_EQ(totals(), held);
 }
@@ -279,7 +284,8 @@ TEST(MemberAccountServer, DeleteWhileAnotherDeskSellsToTheMemberBothCount)
     bool deleted = false;
     std::thread b([&] {
         try {
-            deleted = MemberAccount(deskB).deleteProgramSale(int(saleId), kManager);
+            ProgramSales(deskB).remove(int(saleId), kManager);
+            deleted = true;
         } catch (const fb::Error &err) {
             failure = err.what();
         }
@@ -341,16 +347,16 @@ TEST_F(MemberAccountDb, LevelOneActionsRefuseEveryOtherOperatorAndChangeNothing)
             const char *what;
             std::function<void()> action;
         } actions[] = {
-            {"delete program sale", [&] { account->deleteProgramSale(11, op); }},
-            {"delete goods sale", [&] { account->deleteGoodsSale(21, op); }},
-            {"delete locker rental", [&] { account->deleteLockerRental(31, op); }},
-            {"delete visit", [&] { account->deleteVisit(51, op); }},
+            {"delete program sale", [&] { ProgramSales(db).remove(11, op); }},
+            {"delete goods sale", [&] { GoodsSales(db).remove(21, op); }},
+            {"delete locker rental", [&] { Lockers(db).removeRental(31, op); }},
+            {"delete visit", [&] { VisitStore(db).remove(51, op); }},
             {"make dormant", [&] { account->makeDormant(memberId, op, QDateTime(QDate(2026, 12, 16), QTime(9, 0))); }},
-            {"delete member", [&] { Members(db).remove(memberId, op); }},
+            {"delete member", [&] { MemberRemoval(db).remove(memberId, op); }},
             {"edit program sale", [&] { ProgramSales(db).store(edit, op); }},
-            {"refund", [&] { ProgramPauseRefund(db).applyRefund(refund, memberId, QDate(2026, 12, 16), {}, op); }},
+            {"refund", [&] { ProgramPauseRefund(db).applyRefund(refund, QDate(2026, 12, 16), {}, op); }},
             {"cancel refund",
-             [&] { ProgramPauseRefund(db).cancelRefund(refund, memberId, QDate(2026, 12, 16), {}, op); }},
+             [&] { ProgramPauseRefund(db).cancelRefund(refund, QDate(2026, 12, 16), {}, op); }},
         };
         for (const auto &a : actions) {
             try {
@@ -374,9 +380,94 @@ TEST_F(MemberAccountDb, LevelOneActionsRefuseEveryOtherOperatorAndChangeNothing)
     ProgramSales(db).store(fresh, TLogInInfo{u"직원"_s, 2, true});
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES"_s), 2);
     ProgramSales(db).store(edit, kManager);
-    ProgramPauseRefund(db).applyRefund(refund, memberId, QDate(2026, 12, 16), {}, kManager);
+    ProgramPauseRefund(db).applyRefund(refund, QDate(2026, 12, 16), {}, kManager);
     EXPECT_TRUE(sale().startsWith(u"환불/10000"_s)) << sale().toStdString();
-    EXPECT_TRUE(account->deleteGoodsSale(21, kManager));
-    Members(db).remove(memberId, kManager);
+    GoodsSales(db).remove(21, kManager);
+    MemberRemoval(db).remove(memberId, kManager);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_CUSTOMER"_s), 0);
+}
+
+namespace {
+
+// What another desk did to the sale after this desk opened it.
+enum class Meanwhile { Deleted, Changed };
+
+} // namespace
+
+TEST_F(MemberAccountDb, AnEditOrRefundOfASaleChangedOrDeletedElsewhereStoresNothingAndSaysSo)
+{
+    // The sale as this desk opened it: 100,000, 20,000 unpaid, 1,000 points, no refund.
+    const QString opened = u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, PGSPROGCODE, "
+                           "PGSSALEPAY, PGSMIPAY, PGSBONUSPOINT, PGREFUNDPAY) "
+                           "VALUES (11, %1, '정상', '2026-12-01 10:00:00', 7, 100000, 20000, 1000, 0);"_s;
+    ProgramSaleEntry edit;
+    edit.pay.isEdit = true;
+    edit.pay.SALESCODE = 11;
+    edit.pay.programcode = 7;
+    edit.pay.Salepay = Money::fromUnits(90'000);
+    edit.pay.orgSalepay = Money::fromUnits(100'000);
+    edit.pay.orgMipay = Money::fromUnits(20'000);
+    edit.pay.orgPoint = Money::fromUnits(1'000);
+    edit.custNo = memberId;
+    edit.saleDateTime = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
+    RefundRecord refund;
+    refund.SALESCODE = 11;
+    refund.refundPay = Money::fromUnits(40'000);
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> store;
+        QString changedElsewhere; // the other desk's change that makes the opened figures stale
+        QString gone;
+        QString changed;
+    } kinds[] = {
+        {"edit", [&] { ProgramSales(db).store(edit, kManager); },
+         u"UPDATE TB_PROGSALES SET PGSSALEPAY = 80000 WHERE PROGSALESIDNO = 11"_s, ProgramSales::goneText(),
+         ProgramSales::changedText()},
+        {"refund", [&] { ProgramPauseRefund(db).applyRefund(refund, QDate(2026, 12, 16), {}, kManager); },
+         u"UPDATE TB_PROGSALES SET PGSGJONG = '환불', PGREFUNDPAY = 30000 WHERE PROGSALESIDNO = 11"_s,
+         ProgramPauseRefund::goneText(), ProgramPauseRefund::changedText()},
+        {"cancel refund", [&] { ProgramPauseRefund(db).cancelRefund(refund, QDate(2026, 12, 16), {}, kManager); },
+         u"UPDATE TB_PROGSALES SET PGSGJONG = '환불', PGREFUNDPAY = 30000 WHERE PROGSALESIDNO = 11"_s,
+         ProgramPauseRefund::goneText(), ProgramPauseRefund::changedText()},
+    };
+    for (const auto &k : kinds) {
+        for (const Meanwhile meanwhile : {Meanwhile::Deleted, Meanwhile::Changed}) {
+            SCOPED_TRACE(std::string(k.what) + (meanwhile == Meanwhile::Deleted ? " of a deleted sale" : " of a changed sale"));
+            run(u"DELETE FROM TB_PROGSALES;"_s + opened);
+            fb::runScript(db, meanwhile == Meanwhile::Deleted ? u"DELETE FROM TB_PROGSALES WHERE PROGSALESIDNO = 11"_s
+                                                              : k.changedElsewhere);
+            const Totals held = totals();
+            try {
+                k.store();
+                ADD_FAILURE() << "stored";
+            } catch (const fb::Error &e) {
+                EXPECT_EQ(e.text(), meanwhile == Meanwhile::Deleted ? k.gone : k.changed);
+            }
+            EXPECT_EQ(totals(), held);
+            EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES WHERE PGSSALEPAY = 90000 OR PGREFUNDPAY = 40000 "
+                            "OR (PGSGJONG = '정상' AND PGREFUNDDATE IS NOT NULL)"_s),
+                      0);
+        }
+    }
+
+    // A pause of a deleted sale is no success either.
+    run(u"DELETE FROM TB_PROGSALES;"_s);
+    try {
+        ProgramPauseRefund(db).applyPause(11, PauseEntry{true, QDate(2026, 12, 2), QDate(2026, 12, 9), 7, {}});
+        ADD_FAILURE() << "paused";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.text(), ProgramPauseRefund::goneText());
+    }
+
+    // Opened figures that still stand: the edit moves the totals by its difference.
+    run(u"DELETE FROM TB_PROGSALES;"_s + opened);
+    const Totals held = totals();
+    ProgramSales(db).store(edit, kManager);
+    Totals expected = held;
+    expected.totAmount -= 10'000;
+    expected.misuPay -= 20'000;
+    expected.bonusPoint -= 1'000;
+    EXPECT_EQ(totals(), expected);
 }

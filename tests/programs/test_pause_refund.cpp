@@ -240,9 +240,9 @@ TEST_F(PauseRefundDb, RefundChangeAndCancelMoveOnlyTheSalesTotal)
         SCOPED_TRACE(s.what);
         const QString memo = u"환불 메모 '%1'"_s.arg(QString::fromLatin1(s.what));
         if (s.cancel)
-            service.cancelRefund(refundOf(won(s.pay)), kMember, s.date, memo, kManager);
+            service.cancelRefund(refundOf(won(s.pay)), s.date, memo, kManager);
         else
-            service.applyRefund(refundOf(won(s.pay)), kMember, s.date, memo, kManager);
+            service.applyRefund(refundOf(won(s.pay)), s.date, memo, kManager);
 
         const StoredSale stored = sale();
         EXPECT_EQ(stored.state, QString::fromUtf16(s.wantState));
@@ -263,7 +263,7 @@ TEST_F(PauseRefundDb, RefundChangeAndCancelMoveOnlyTheSalesTotal)
 TEST_F(PauseRefundDb, RefundAmountsGoInAsWholeUnits)
 {
     ProgramPauseRefund service(db);
-    service.applyRefund(refundOf(Money::fromRaw(30000'5000)), kMember, d(2015, 3, 20), {}, kManager);
+    service.applyRefund(refundOf(Money::fromRaw(30000'5000)), d(2015, 3, 20), {}, kManager);
     EXPECT_EQ(sale().refundPay, won(30001));
     EXPECT_EQ(totals().totAmount, won(69999));
 }
@@ -274,7 +274,7 @@ TEST_F(PauseRefundDb, FailedRefundLeavesSaleAndMemberAsTheyWere)
     fb::runScript(db, u"ALTER TABLE TB_CUSTOMER ADD CONSTRAINT CK_TEST_TOTAMOUNT CHECK (TOTAMOUNT >= 0)"_s);
     const Totals before = totals();
     ProgramPauseRefund service(db);
-    EXPECT_THROW(service.applyRefund(refundOf(won(150000)), kMember, d(2015, 3, 20), u"실패"_s, kManager), fb::Error);
+    EXPECT_THROW(service.applyRefund(refundOf(won(150000)), d(2015, 3, 20), u"실패"_s, kManager), fb::Error);
 
     const StoredSale stored = sale();
     EXPECT_EQ(stored.state, u"정상"_s);

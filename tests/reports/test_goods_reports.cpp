@@ -5,6 +5,7 @@
 // lines of a purchase and of a sale, the goods bought and sold per item with
 // the estimated profit, and the delete of a walk-in sale.
 
+#include "goods/GoodsSales.h"
 #include "reports/GoodsReports.h"
 #include "store/FbError.h"
 #include "store/Money.h"
@@ -221,14 +222,15 @@ TEST_F(GoodsReportsDb, PerGoodsSumsBoughtAndSoldWithTheEstimatedProfit)
 
 TEST_F(GoodsReportsDb, DeleteWalkInSaleRemovesTheSaleAndItsLinesOnly)
 {
-    EXPECT_TRUE(GoodsReports(db).deleteWalkInSale(level(1), u"S2"_s));
+    GoodsSales(db).removeWalkIn(u"S2"_s, level(1));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES WHERE SALECODE = 'S2'"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES_DETAIL WHERE SDCODE = 'S2'"_s), 0);
     // Everything else stays.
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES"_s), 4);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES_DETAIL"_s), 3);
-    // Gone already: nothing to delete.
-    EXPECT_FALSE(GoodsReports(db).deleteWalkInSale(level(1), u"S2"_s));
+    // Gone already: said so, nothing else changes.
+    EXPECT_THROW(GoodsSales(db).removeWalkIn(u"S2"_s, level(1)), fb::Error);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES"_s), 4);
 }
 
 TEST_F(GoodsReportsDb, DeleteWalkInSaleRefusesMembersDocumentsAndOperatorsBelowLevel1)
@@ -236,9 +238,9 @@ TEST_F(GoodsReportsDb, DeleteWalkInSaleRefusesMembersDocumentsAndOperatorsBelowL
     // A member's sale and a payment on account are refused and stay whole.
     for (const QString &code : {u"S1"_s, u"P1"_s}) {
         SCOPED_TRACE(code.toStdString());
-        EXPECT_THROW(GoodsReports(db).deleteWalkInSale(level(1), code), fb::Error);
+        EXPECT_THROW(GoodsSales(db).removeWalkIn(code, level(1)), fb::Error);
     }
-    EXPECT_THROW(GoodsReports(db).deleteWalkInSale(level(2), u"S2"_s), NoRightError);
+    EXPECT_THROW(GoodsSales(db).removeWalkIn(u"S2"_s, level(2)), NoRightError);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES"_s), 5);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_SALES_DETAIL"_s), 5);
 }

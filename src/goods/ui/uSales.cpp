@@ -710,7 +710,7 @@ void TFrmSales::storeSale(const GoodsPayInfo &pay)
                                     entry.pay.Salepay);
         GoodsSales sales(m_dm.Database());
         if (entry.pay.isEdit)
-            sales.update(entry);
+            sales.update(entry, m_dm.LogInInfo());
         else
             sales.store(entry);
     } catch (const fb::Error &e) {

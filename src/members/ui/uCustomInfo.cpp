@@ -8,6 +8,7 @@
 #include "members/ui/uCustNoBarcode.h"
 #include "members/uSolarLunar.h"
 #include "office/ui/uFindZipcode.h"
+#include "shell/MemberRemoval.h"
 #include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/DateText.h"
@@ -606,7 +607,7 @@ void TFrmCustomInfo::btnDeleteClick()
     if (m_member.id == 0 || !m_dm.asker().askYesNo(u"확인"_s, u"고객을 정말로 삭제하시겠습니까?"_s))
         return;
     try {
-        Members(m_dm.Database()).remove(m_member.id, m_dm.LogInInfo());
+        MemberRemoval(m_dm.Database()).remove(m_member.id, m_dm.LogInInfo());
     } catch (const NoRightError &) {
         m_dm.ShowNoRight();
         return;

@@ -4,6 +4,7 @@
 #include "members/MemberReports.h"
 #include "members/Members.h"
 #include "members/ui/uCustReport.h"
+#include "shell/MemberRemoval.h"
 #include "store/Asker.h"
 #include "store/Clock.h"
 #include "store/FbError.h"
@@ -116,7 +117,7 @@ void TFrmDorMancyReport::btnDeleteClick()
     if (!m_dm.asker().askYesNo(u"확인"_s, u"[%1] 고객을 정말로 삭제 하시겠습니까?"_s.arg(name)))
         return;
     try {
-        Members(m_dm.Database()).remove(grid()->value(row, u"CUSTOMERIDNO"_s).toInt(), m_dm.LogInInfo());
+        MemberRemoval(m_dm.Database()).remove(grid()->value(row, u"CUSTOMERIDNO"_s).toInt(), m_dm.LogInInfo());
     } catch (const NoRightError &) {
         m_dm.ShowNoRight();
         return;

@@ -2,13 +2,18 @@
 
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
+#include "devices/VisitStore.h"
 #include "devices/uSendSms.h"
+#include "goods/CustInpay.h"
+#include "goods/GoodsSales.h"
 #include "goods/ui/uCustInpay.h"
 #include "members/MemberContext.h"
 #include "members/MemberPhotos.h"
 #include "members/ui/uCapture.h"
+#include "lockers/Lockers.h"
 #include "members/ui/uCustomInfo.h"
 #include "programs/MemberAccount.h"
+#include "programs/ProgramSales.h"
 #include "goods/ui/uSales.h"
 #include "goods/ui/uViewSales.h"
 #include "programs/ui/EmbeddedSale.h"
@@ -817,22 +822,21 @@ void TFrmCustomSalesInfo::salesEdit()
 
 // ---------------------------------------------------------------- deletes
 
-// Asks, deletes the document of the current row with its reversal, and
-// re-reads the member with all lists.
 void TFrmCustomSalesInfo::deleteDocument(DataGrid *grid, const QString &idField, const QString &question,
-                                         bool (MemberAccount::*remove)(int, const TLogInInfo &))
+                                         const std::function<void(int, const TLogInInfo &)> &remove)
 {
     const int id = currentId(grid, idField);
     if (id == 0 || refusedWithoutLevel1() || !m_dm.asker().askYesNo(kDeleteTitle, question))
         return;
     try {
-        MemberAccount account(m_dm.Database());
-        (account.*remove)(id, m_dm.LogInInfo());
+        remove(id, m_dm.LogInInfo());
     } catch (const NoRightError &) {
         m_dm.ShowNoRight();
         return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
+        // A document another desk deleted meanwhile: the lists show what is left.
+        readMember();
         return;
     }
     readMember();
@@ -841,18 +845,26 @@ void TFrmCustomSalesInfo::deleteDocument(DataGrid *grid, const QString &idField,
 void TFrmCustomSalesInfo::programDelete()
 {
     deleteDocument(m_programs, u"PROGSALESIDNO"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s,
-                   &MemberAccount::deleteProgramSale);
+                   [this](int id, const TLogInInfo &by) { ProgramSales(m_dm.Database()).remove(id, by); });
 }
 
 void TFrmCustomSalesInfo::salesDelete()
 {
-    deleteDocument(m_sales, u"SALESIDNO"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s, &MemberAccount::deleteGoodsSale);
+    const int row = m_sales->currentRow();
+    const bool payment = row >= 0 && m_sales->value(row, u"SGJONG"_s).toString() == u"입금"_s;
+    deleteDocument(m_sales, u"SALESIDNO"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s,
+                   [this, payment](int id, const TLogInInfo &by) {
+                       if (payment)
+                           CustInpay(m_dm.Database()).remove(id, by);
+                       else
+                           GoodsSales(m_dm.Database()).remove(id, by);
+                   });
 }
 
 void TFrmCustomSalesInfo::lockerSalesDelete()
 {
     deleteDocument(m_lockSales, u"LKSALESIDNO"_s, u"선택한 사물함 매출을 정말로 삭제하시겠습니까?"_s,
-                   &MemberAccount::deleteLockerRental);
+                   [this](int id, const TLogInInfo &by) { Lockers(m_dm.Database()).removeRental(id, by); });
 }
 
 void TFrmCustomSalesInfo::visitDelete()
@@ -862,11 +874,14 @@ void TFrmCustomSalesInfo::visitDelete()
         || !m_dm.asker().askYesNo(kDeleteTitle, u"선택한 이용내역을 정말로 삭제하시겠습니까?"_s))
         return;
     try {
-        MemberAccount account(m_dm.Database());
-        account.deleteVisit(id, m_dm.LogInInfo());
-        m_visits->setRows(account.visits(m_memberId).pick(fieldsOf(m_visits->columns())));
+        VisitStore(m_dm.Database()).remove(id, m_dm.LogInInfo());
     } catch (const NoRightError &) {
         m_dm.ShowNoRight();
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, kErrorTitle);
+    }
+    try {
+        m_visits->setRows(MemberAccount(m_dm.Database()).visits(m_memberId).pick(fieldsOf(m_visits->columns())));
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
     }

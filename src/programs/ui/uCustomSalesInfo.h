@@ -125,8 +125,10 @@ private:
 
     TCustInfo memberInfo() const;
     int currentId(DataGrid *grid, const QString &column) const;
+    // Asks, has the document's owning service delete it with its reversal
+    // (remove(id, operator)), and re-reads the member with all lists.
     void deleteDocument(DataGrid *grid, const QString &idField, const QString &question,
-                        bool (MemberAccount::*remove)(int, const TLogInInfo &));
+                        const std::function<void(int, const TLogInInfo &)> &remove);
     bool refusedWhenRefunded();
     void embed(EmbeddedSale *screen);
     void saleFinished(SaleFinish how);

@@ -100,7 +100,7 @@ void TFrmProgramRefund::btnApplyClick()
     try {
         if (chkRefundCancel->isChecked()) {
             const SavingDocument saving(m_custInfo.CustName, u"프로그램 환불 취소"_s, m_pay.orgrefundPay);
-            service.cancelRefund(m_pay, m_custInfo.CustNo, m_dm.clock().today(), pnlSale->memo(), m_dm.LogInInfo());
+            service.cancelRefund(m_pay, m_dm.clock().today(), pnlSale->memo(), m_dm.LogInInfo());
         } else {
             if (!IsDateText(edtRefundDate->text())) {
                 m_dm.asker().error(u"환불일 오류"_s, u"환불일을 정확히 입력하세요."_s);
@@ -110,7 +110,7 @@ void TFrmProgramRefund::btnApplyClick()
             date.remove(u' ');
             m_pay.refundPay = Money::parse(edtRefundPay->text()).value_or(Money());
             const SavingDocument saving(m_custInfo.CustName, u"프로그램 환불"_s, m_pay.refundPay);
-            service.applyRefund(m_pay, m_custInfo.CustNo, QDate::fromString(date, kDateFormat), pnlSale->memo(),
+            service.applyRefund(m_pay, QDate::fromString(date, kDateFormat), pnlSale->memo(),
                                 m_dm.LogInInfo());
         }
     } catch (const NoRightError &) {

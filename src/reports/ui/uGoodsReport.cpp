@@ -1,6 +1,7 @@
 #include "reports/ui/uGoodsReport.h"
 
 #include "controls/ui/DataGrid.h"
+#include "goods/GoodsSales.h"
 #include "goods/ui/uViewSales.h"
 #include "reports/GoodsReports.h"
 #include "shell/ui/MainMessage.h"
@@ -149,7 +150,7 @@ void TFrmGoodsReport::deleteWalkInSale()
     if (!m_dm.asker().askYesNo(u"확인"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s))
         return;
     try {
-        GoodsReports(m_dm.Database()).deleteWalkInSale(m_dm.LogInInfo(), saleCode);
+        GoodsSales(m_dm.Database()).removeWalkIn(saleCode, m_dm.LogInInfo());
     } catch (const NoRightError &) {
         m_dm.ShowNoRight();
         return;
