@@ -813,6 +813,8 @@ std::optional<std::vector<Value>> Statement::executeReturning()
         row.push_back(readValue(conn, m_tr.handle(), m_outMeta, i, out.data()));
     // A connection lost here is that error, not "no row": the caller would
     // report a missing id instead of the lost connection.
+    if (detail::afterExecuteHook())
+        detail::afterExecuteHook()();
     const unsigned affected = m_stmt->getAffectedRecords(&st);
     conn.check(st);
     if (affected == 0)

@@ -213,6 +213,14 @@ inline std::atomic<qint64> &retries()
 // Waits a short, random while before a work runs again, growing with the
 // attempt, so that desks that met each other do not meet again at once.
 void backOff(int attempt);
+// Runs between a statement's execution and the question how many rows it
+// changed, when set: a test throws the connection out there, as a server
+// that goes away at that very moment would. Empty in the programs.
+inline std::function<void()> &afterExecuteHook()
+{
+    static std::function<void()> s_hook;
+    return s_hook;
+}
 } // namespace detail
 
 // How many times committedWithRetry has run a work again after a lock

@@ -296,3 +296,30 @@ TEST_F(FbClient, KeptStatementsGiveWayToStructureChanges)
     fb::runScript(db, u"CREATE TABLE T_KEPT (ID INTEGER)"_s);
     EXPECT_EQ(columns(db), 1);
 }
+
+// The connection can go at any moment of a statement, also after the row went
+// in and before the client asked how many rows it changed: that is a lost
+// connection, not an INSERT that gave no id.
+TEST(FbClientLost, ALostConnectionRightAfterAnInsertReturningIsTheLostConnection)
+{
+    QTemporaryDir dir;
+    const fb::ConnectParams params = makeEmbeddedDatabase(dir);
+    fb::Attachment desk = fb::Attachment::open(params);
+    fb::Attachment admin = fb::Attachment::open(params);
+    fb::detail::afterExecuteHook() = [&] {
+        fb::runScript(admin, u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                             "AND MON$SYSTEM_FLAG = 0"_s);
+    };
+    bool lost = false;
+    try {
+        fb::Transaction tr(desk);
+        fb::Statement st(tr, u"INSERT INTO TB_SALES (SALESIDNO, SALECODE) VALUES (1, 'S1') RETURNING SALESIDNO"_s);
+        const auto row = st.executeReturning();
+        ADD_FAILURE() << "no error; a row came back: " << row.has_value();
+    } catch (const fb::Error &e) {
+        lost = e.isLostConnection();
+        EXPECT_TRUE(lost) << e.what();
+    }
+    fb::detail::afterExecuteHook() = nullptr;
+    EXPECT_TRUE(lost);
+}
