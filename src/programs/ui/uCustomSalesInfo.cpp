@@ -27,6 +27,7 @@
 #include "store/DateText.h"
 #include "store/IniFile.h"
 #include "store/Money.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QAction>
@@ -822,13 +823,16 @@ void TFrmCustomSalesInfo::salesEdit()
 
 // ---------------------------------------------------------------- deletes
 
-void TFrmCustomSalesInfo::deleteDocument(DataGrid *grid, const QString &idField, const QString &question,
+void TFrmCustomSalesInfo::deleteDocument(DataGrid *grid, const QString &idField, const QString &kind,
+                                         const QString &question,
                                          const std::function<void(int, const TLogInInfo &)> &remove)
 {
     const int id = currentId(grid, idField);
     if (id == 0 || refusedWithoutLevel1() || !m_dm.asker().askYesNo(kDeleteTitle, question))
         return;
     try {
+        // A connection lost in the middle names the document, to be checked later.
+        const SavingDocument saving(m_member.custName, kind);
         remove(id, m_dm.LogInInfo());
     } catch (const NoRightError &) {
         m_dm.ShowNoRight();
@@ -844,7 +848,7 @@ void TFrmCustomSalesInfo::deleteDocument(DataGrid *grid, const QString &idField,
 
 void TFrmCustomSalesInfo::programDelete()
 {
-    deleteDocument(m_programs, u"PROGSALESIDNO"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s,
+    deleteDocument(m_programs, u"PROGSALESIDNO"_s, u"프로그램 판매 삭제"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s,
                    [this](int id, const TLogInInfo &by) { ProgramSales(m_dm.Database()).remove(id, by); });
 }
 
@@ -852,7 +856,7 @@ void TFrmCustomSalesInfo::salesDelete()
 {
     const int row = m_sales->currentRow();
     const bool payment = row >= 0 && m_sales->value(row, u"SGJONG"_s).toString() == u"입금"_s;
-    deleteDocument(m_sales, u"SALESIDNO"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s,
+    deleteDocument(m_sales, u"SALESIDNO"_s, payment ? u"입금 삭제"_s : u"상품 판매 삭제"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s,
                    [this, payment](int id, const TLogInInfo &by) {
                        if (payment)
                            CustInpay(m_dm.Database()).remove(id, by);
@@ -863,7 +867,7 @@ void TFrmCustomSalesInfo::salesDelete()
 
 void TFrmCustomSalesInfo::lockerSalesDelete()
 {
-    deleteDocument(m_lockSales, u"LKSALESIDNO"_s, u"선택한 사물함 매출을 정말로 삭제하시겠습니까?"_s,
+    deleteDocument(m_lockSales, u"LKSALESIDNO"_s, u"사물함 매출 삭제"_s, u"선택한 사물함 매출을 정말로 삭제하시겠습니까?"_s,
                    [this](int id, const TLogInInfo &by) { Lockers(m_dm.Database()).removeRental(id, by); });
 }
 

@@ -127,7 +127,8 @@ private:
     int currentId(DataGrid *grid, const QString &column) const;
     // Asks, has the document's owning service delete it with its reversal
     // (remove(id, operator)), and re-reads the member with all lists.
-    void deleteDocument(DataGrid *grid, const QString &idField, const QString &question,
+    // kind names the document in a lost-connection notice.
+    void deleteDocument(DataGrid *grid, const QString &idField, const QString &kind, const QString &question,
                         const std::function<void(int, const TLogInInfo &)> &remove);
     bool refusedWhenRefunded();
     void embed(EmbeddedSale *screen);
