@@ -277,3 +277,74 @@ TEST_F(GoodsSalesServer, FailedSaleLeavesNothingWhileTheOtherDesksSaleStands)
     tr.execute(u"DROP TRIGGER T_TEST_GOODS_HALFWAY"_s);
     tr.commit();
 }
+
+// Desk A edits a stored sale and holds it; desk B deletes it or edits it from
+// the same opened figures. Desk B waits for the sale row, and once desk A
+// commits one outcome stands: the delete takes off what desk A stored, the
+// second edit is refused as changed elsewhere. The member's totals are the
+// sums of the sales that are left.
+TEST_F(GoodsSalesServer, AnEditAndADeleteOrASecondEditOfOneSaleLeaveOneWinner)
+{
+    const TLogInInfo manager{u"마스터"_s, 1, true};
+    const struct
+    {
+        const char *what;
+        bool deletes;
+    } cases[] = {{"edit against delete", true}, {"edit against edit", false}};
+    int serial = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const GoodsSaleEntry sale = newSale(++serial);
+        const int id = GoodsSales(deskA).store(sale);
+        const Totals stored = totalsOf(deskA, cust);
+
+        // Both desks open the sale as stored; desk A drops the towel (2,000 left).
+        const GoodsSaleRecord opened = *GoodsSales(deskA).load(sale.pay.SALESCODE);
+        GoodsSaleEntry edit = sale;
+        edit.pay = editPayInfo(opened);
+        edit.lines = {{water, {}, {}, won(1000), 2}};
+        applyGoodsWholePayment(edit.pay, PayKind::Cash, saleTotal(edit.lines), memberInfo(cust));
+        GoodsSaleEntry otherEdit = edit;
+        otherEdit.lines = {{towel, {}, {}, won(3000), 3}};
+        applyGoodsWholePayment(otherEdit.pay, PayKind::Cash, saleTotal(otherEdit.lines), memberInfo(cust));
+
+        fb::Transaction trA(deskA);
+        GoodsSales(deskA).update(trA, edit, manager);
+        const qint64 deskBId = connectionId(deskB);
+        QString failure;
+        std::thread b([&] {
+            try {
+                if (c.deletes)
+                    GoodsSales(deskB).remove(id, manager);
+                else
+                    GoodsSales(deskB).update(otherEdit, manager);
+            } catch (const fb::Error &err) {
+                failure = err.text();
+            }
+        });
+        const bool held = waitUntilStatementWaits(deskA, deskBId, u"TB_SALES"_s);
+        trA.commit();
+        b.join();
+
+        // Having waited, desk B's read of the held row sees what desk A committed.
+        ASSERT_TRUE(held) << "desk B never waited for the sale";
+        Totals expected = stored;
+        if (c.deletes) {
+            EXPECT_EQ(failure, QString());
+            EXPECT_EQ(rowsOf(deskA, sale.pay.SALESCODE), std::make_pair(qint64(0), qint64(0)));
+            // The sale as desk A left it comes off: 2,000 and its 60 points, one order.
+            expected.totAmount -= won(5000);
+            expected.bonusPoint -= won(150);
+            expected.ordCnt -= 1;
+        } else {
+            EXPECT_EQ(failure, GoodsSales::changedText());
+            const auto left = GoodsSales(deskA).load(sale.pay.SALESCODE);
+            ASSERT_TRUE(left.has_value());
+            EXPECT_EQ(left->salePay, won(2000));
+            EXPECT_EQ(rowsOf(deskA, sale.pay.SALESCODE), std::make_pair(qint64(1), qint64(1)));
+            expected.totAmount -= won(3000);
+            expected.bonusPoint -= won(90);
+        }
+        EXPECT_EQ(totalsOf(deskA, cust), expected);
+    }
+}
