@@ -36,6 +36,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 // One code-table screen as the shared tests drive it.
 struct Table
 {
@@ -123,7 +125,7 @@ Table lockers()
     t.add = [](TDm &dm, const QString &name) {
         LockerCode k;
         k.name = name;
-        return LockerCodes(dm.Database()).save(k);
+        return LockerCodes(dm.Database()).save(kManager, k);
     };
     t.use = [](TDm &dm, int id, int n) {
         fb::runScript(dm.Database(), u"INSERT INTO TB_LOCKERUSED (LKUSEDIDNO, LKCODE, LKNUMBER, LKUSED, LKCUSTIDNO) "
@@ -152,7 +154,7 @@ Table goodsCodes()
     t.add = [](TDm &dm, const QString &name) {
         GoodsCode g;
         g.name = name;
-        return GoodsCodes(dm.Database()).save(g);
+        return GoodsCodes(dm.Database()).save(kManager, g);
     };
     t.use = [](TDm &dm, int id, int n) {
         fb::runScript(dm.Database(),
@@ -180,7 +182,7 @@ Table accountTitles()
     Table t;
     t.open = [](TDm &dm) { return std::make_unique<TFrmGaejung>(dm); };
     t.add = [](TDm &dm, const QString &name) {
-        return AccountTitles(dm.Database()).save({0, name, AccountTitle::kExpense()});
+        return AccountTitles(dm.Database()).save(kManager, {0, name, AccountTitle::kExpense()});
     };
     t.use = [](TDm &dm, int id, int n) {
         fb::runScript(dm.Database(),
@@ -260,6 +262,7 @@ void CodeTableScreens::init()
 {
     m_desk = std::make_unique<TestDesk>();
     QVERIFY(m_desk->dm);
+    m_desk->dm->LogInInfo().FLevel = 1; // the code screens of the main menu are level 1's
 }
 
 void CodeTableScreens::cleanup()
