@@ -62,7 +62,7 @@ Table groups()
     t.add = [](TDm &dm, const QString &name) {
         CustGroup g;
         g.name = name;
-        return CustGroups(dm.Database()).save(g);
+        return CustGroups(dm.Database()).save(kManager, g);
     };
     t.use = [](TDm &dm, int id, int n) {
         fb::runScript(dm.Database(), u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, GROUPIDNO, CUSTNAME) "
@@ -95,7 +95,7 @@ Table programs()
     t.add = [](TDm &dm, const QString &name) {
         ProgramCode p;
         p.name = name;
-        return ProgramCodes(dm.Database()).save(p);
+        return ProgramCodes(dm.Database()).save(kManager, p);
     };
     t.use = [](TDm &dm, int id, int n) {
         fb::runScript(dm.Database(),
@@ -236,6 +236,8 @@ private slots:
     void databaseFailures();
     void keysMoveBetweenFields_data() { tables(); }
     void keysMoveBetweenFields();
+    void onlyLevel1StoresOrDeletes_data() { tables(); }
+    void onlyLevel1StoresOrDeletes();
 
 private:
     static void tables()
@@ -431,6 +433,33 @@ void CodeTableScreens::keysMoveBetweenFields()
     QVERIFY(child<QPushButton>(screen.get(), u"btnApply"_s)->hasFocus());
     QVERIFY(editorOf(screen.get())->isEditing());
     QVERIFY(m_desk->asker.messages.empty());
+}
+
+
+// Desk staff who reach a code screen are refused by the service: "적용" and
+// "삭제" say "권한이 없습니다." and the codes stay as they were.
+void CodeTableScreens::onlyLevel1StoresOrDeletes()
+{
+    QFETCH(Table, table);
+    table.add(*m_desk->dm, u"일반"_s);
+    m_desk->dm->LogInInfo().FLevel = 2;
+    const auto screen = table.open(*m_desk->dm);
+    CodeTableEditor *editor = editorOf(screen.get());
+
+    for (const QString &open : {u"btnAdd"_s, u"btnEdit"_s}) {
+        m_desk->asker.messages.clear();
+        click(screen.get(), open);
+        table.fillValid(screen.get(), u"바뀐 이름"_s);
+        click(screen.get(), u"btnApply"_s);
+        QVERIFY(!editor->isEditing());
+        QCOMPARE(messageTexts(), QStringList{u"권한이 없습니다."_s});
+    }
+    m_desk->asker.messages.clear();
+    m_desk->asker.answer(true);
+    click(screen.get(), u"btnDelete"_s);
+    QCOMPARE(messageTexts().last(), u"권한이 없습니다."_s);
+    QCOMPARE(table.storedNames(*m_desk->dm), QStringList{u"일반"_s});
+    QCOMPARE(editor->grid()->rowCount(), 1);
 }
 
 QTEST_MAIN(CodeTableScreens)

@@ -152,7 +152,7 @@ void SalesScreen::startDesk()
     group.creditRate = 2;
     group.dcRate = 10;
     group.dangaType = 3;
-    const int groupId = CustGroups(m_dm->Database()).save(group);
+    const int groupId = CustGroups(m_dm->Database()).save(kManager, group);
     MemberRecord m;
     m.custName = u"김회원"_s;
     m.cardNo = u"0000042"_s;

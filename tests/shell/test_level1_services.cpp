@@ -7,9 +7,11 @@
 #include "goods/Purchases.h"
 #include "goods/Suppliers.h"
 #include "lockers/LockerCodes.h"
+#include "members/CustGroups.h"
 #include "office/AccountTitles.h"
 #include "office/CashBook.h"
 #include "office/Employees.h"
+#include "programs/ProgramCodes.h"
 #include "shell/BusinessInfoStore.h"
 #include "store/GridRows.h"
 #include "support/EmbeddedDbTest.h"
@@ -47,6 +49,8 @@ struct Seed
     BusinessInfo business;
     int lockerKind = 0; // with lockers 1 … 3
     int emptyKind = 0;  // without lockers
+    int group = 0;
+    int program = 0;
 };
 
 struct Level1Action
@@ -146,6 +150,22 @@ const Level1Action kActions[] = {
      [](const fb::Attachment &db, const TLogInInfo &op, const Seed &s) {
          AccountTitles(db).remove(op, s.spareTitle);
      }},
+    {"GroupNew", {u"TB_CUSTOMERGROUP"_s},
+     [](const fb::Attachment &db, const TLogInInfo &op, const Seed &) {
+         CustGroup g;
+         g.name = u"가족"_s;
+         CustGroups(db).save(op, g);
+     }},
+    {"GroupDelete", {u"TB_CUSTOMERGROUP"_s},
+     [](const fb::Attachment &db, const TLogInInfo &op, const Seed &s) { CustGroups(db).remove(op, s.group); }},
+    {"ProgramNew", {u"TB_PROGRAMCODE"_s},
+     [](const fb::Attachment &db, const TLogInInfo &op, const Seed &) {
+         ProgramCode p;
+         p.name = u"수영"_s;
+         ProgramCodes(db).save(op, p);
+     }},
+    {"ProgramDelete", {u"TB_PROGRAMCODE"_s},
+     [](const fb::Attachment &db, const TLogInInfo &op, const Seed &s) { ProgramCodes(db).remove(op, s.program); }},
 };
 
 class Level1Services : public EmbeddedDbTest, public ::testing::WithParamInterface<Level1Action>
@@ -184,6 +204,13 @@ protected:
         lockers.createLockers(kManager, seed.lockerKind, kind.count);
         kind.name = u"빈 사물함"_s;
         seed.emptyKind = lockers.save(kManager, kind);
+
+        CustGroup group;
+        group.name = u"일반"_s;
+        seed.group = CustGroups(db).save(kManager, group);
+        ProgramCode program;
+        program.name = u"헬스"_s;
+        seed.program = ProgramCodes(db).save(kManager, program);
     }
 
     // Every row of the tables, a line per row.
