@@ -196,8 +196,8 @@ Fixture setUpFixture(const fb::Attachment &db, int members, int lockers, const Q
     kind.rentpay = units(15000);
     kind.count = lockers;
     LockerCodes codes(db);
-    f.lockerKind = codes.save(kind);
-    codes.createLockers(f.lockerKind, lockers);
+    f.lockerKind = codes.save(deskOperator(), kind);
+    codes.createLockers(deskOperator(), f.lockerKind, lockers);
     f.lockers = lockers;
     SupplierRecord supplier;
     supplier.sangho = u"신뢰성상사"_s;
@@ -205,7 +205,7 @@ Fixture setUpFixture(const fb::Attachment &db, int members, int lockers, const Q
     AccountTitle title;
     title.name = u"잡수입"_s;
     title.kind = AccountTitle::kIncome();
-    f.title = AccountTitles(db).save(title);
+    f.title = AccountTitles(db).save(deskOperator(), title);
 
     // The visit member's two sales, for a whole year, stored as the sale
     // screen stores them.
@@ -670,7 +670,7 @@ void DocumentDesk::cashBook()
         e.remark = batch;
         entries << e;
     }
-    CashBook(m_db).store(entries, deskOperator().FUserName);
+    CashBook(m_db).store(deskOperator(), entries);
     ++m_report.documents[kindName(DocKind::CashBook)];
 }
 

@@ -29,8 +29,9 @@ QList<GoodsCode> GoodsCodes::list()
                                    });
 }
 
-int GoodsCodes::save(const GoodsCode &code)
+int GoodsCodes::save(const TLogInInfo &op, const GoodsCode &code)
 {
+    requireLevel1(op);
     const QString tooLong = textWidthProblem(textColumnWidths(m_db, u"TB_GOODSCODE"_s),
                                              {{u"GOODSNAME"_s, u"상품명"_s, code.name},
                                               {u"GDBARCODE"_s, u"바코드"_s, code.barcode},
@@ -98,8 +99,9 @@ bool GoodsCodes::inUse(int id)
     return table().inUse(id);
 }
 
-void GoodsCodes::remove(int id)
+void GoodsCodes::remove(const TLogInInfo &op, int id)
 {
+    requireLevel1(op);
     table().remove(id);
 }
 

@@ -7,6 +7,7 @@
 // once; database failures are thrown as fb::Error.
 
 #include "store/Money.h"
+#include "store/uGlobalConst.h"
 
 #include <QList>
 #include <QString>
@@ -41,6 +42,10 @@ public:
 
     // Every goods item, in use or not, in the order of their ids.
     QList<GoodsCode> list();
+    // Registering, changing and deleting goods is for level 1: save and
+    // remove refuse any other operator (op) with NoRightError before anything
+    // is touched.
+
     // Stores the goods item: a new one (id 0) gets its id from
     // GEN_TB_GOODSCODE_IDNO first. Returns the id. When the barcode is to be
     // generated and there is none yet, the stored row then gets
@@ -48,13 +53,13 @@ public:
     // Refused with a message (fb::Error, nothing stored): a text longer than
     // its column, and, for a goods item in use, a barcode that another goods
     // item in use already has.
-    int save(const GoodsCode &code);
+    int save(const TLogInInfo &op, const GoodsCode &code);
     // The goods item with the barcode (in use or not; the lowest id when
     // several have it); 0 when none has it or the barcode is empty.
     int findByBarcode(const QString &barcode);
     // A sale line refers to the goods item; purchases do not count.
     bool inUse(int id);
-    void remove(int id);
+    void remove(const TLogInInfo &op, int id);
 
     // "880", the id with at least nine digits, and the EAN check digit:
     // id 7 gives "8800000000077".

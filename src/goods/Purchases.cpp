@@ -172,6 +172,12 @@ int Purchases::store(const PurchaseEntry &entry) const
     return id;
 }
 
+void Purchases::update(const TLogInInfo &op, const PurchaseEntry &entry) const
+{
+    requireLevel1(op);
+    update(entry);
+}
+
 void Purchases::update(const PurchaseEntry &entry) const
 {
     fb::Transaction tr(m_db);

@@ -45,8 +45,9 @@ QList<LockerCode> LockerCodes::list()
                                     });
 }
 
-int LockerCodes::save(const LockerCode &code)
+int LockerCodes::save(const TLogInInfo &op, const LockerCode &code)
 {
+    requireLevel1(op);
     const QString tooLong = textWidthProblem(textColumnWidths(m_db, u"TB_LOCKERCODE"_s),
                                              {{u"LOCKERNAME"_s, u"사물함명"_s, code.name}});
     if (!tooLong.isEmpty())
@@ -64,8 +65,9 @@ int LockerCodes::save(const LockerCode &code)
     return table().store(code.id, columns);
 }
 
-void LockerCodes::createLockers(int code, int count)
+void LockerCodes::createLockers(const TLogInInfo &op, int code, int count)
 {
+    requireLevel1(op);
     if (count <= 0)
         return;
     fb::Transaction tr(m_db);
@@ -90,8 +92,9 @@ bool LockerCodes::hasHistory(int code)
     return table().inUse(code);
 }
 
-void LockerCodes::remove(int code)
+void LockerCodes::remove(const TLogInInfo &op, int code)
 {
+    requireLevel1(op);
     // The lockers and their kind go together: a kind is never left half deleted.
     fb::Transaction tr(m_db);
     fb::Statement lockers(tr, u"DELETE FROM TB_LOCKERUSED WHERE LKCODE = :LKCODE"_s);

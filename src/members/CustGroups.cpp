@@ -64,8 +64,9 @@ QList<CustGroup> CustGroups::list()
         });
 }
 
-int CustGroups::save(const CustGroup &group)
+int CustGroups::save(const TLogInInfo &op, const CustGroup &group)
 {
+    requireLevel1(op);
     return table().store(group.id, {
                                        {u"CUSTGROUPNAME"_s, group.name},
                                        {u"CUSTGROUPCASH"_s, group.cashRate},
@@ -84,8 +85,9 @@ bool CustGroups::inUse(int id)
     return table().inUse(id);
 }
 
-void CustGroups::remove(int id)
+void CustGroups::remove(const TLogInInfo &op, int id)
 {
+    requireLevel1(op);
     table().remove(id);
 }
 

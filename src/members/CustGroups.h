@@ -6,6 +6,7 @@
 // commits at once; database failures are thrown as fb::Error.
 
 #include "members/CustInfo.h"
+#include "store/uGlobalConst.h"
 
 #include <QList>
 #include <QString>
@@ -25,12 +26,15 @@ public:
 
     // Every group, in the order of their ids.
     QList<CustGroup> list();
+    // The groups are kept by level 1: save and remove refuse any other
+    // operator (op) with NoRightError before anything is touched.
+
     // Stores the group: a new one (id 0) gets its id from GEN_TB_CUSTGROUP_IDNO
     // first. Returns the id.
-    int save(const CustGroup &group);
+    int save(const TLogInInfo &op, const CustGroup &group);
     // True when some member has the group as GROUPIDNO.
     bool inUse(int id);
-    void remove(int id);
+    void remove(const TLogInInfo &op, int id);
 
     // The tier and the rates of the group into the context, taken only when
     // exactly one row comes back; otherwise the context keeps what it has.

@@ -20,8 +20,9 @@ QList<AccountTitle> AccountTitles::list(Order order) const
                                       });
 }
 
-int AccountTitles::save(const AccountTitle &title) const
+int AccountTitles::save(const TLogInInfo &op, const AccountTitle &title) const
 {
+    requireLevel1(op);
     const QString tooLong = textWidthProblem(textColumnWidths(m_db, u"TB_GAEJUNG"_s),
                                              {{u"GJNAME"_s, u"계정명"_s, title.name}});
     if (!tooLong.isEmpty())
@@ -34,8 +35,9 @@ bool AccountTitles::inUse(int id) const
     return table().inUse(id);
 }
 
-void AccountTitles::remove(int id) const
+void AccountTitles::remove(const TLogInInfo &op, int id) const
 {
+    requireLevel1(op);
     table().remove(id);
 }
 

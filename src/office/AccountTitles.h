@@ -5,6 +5,8 @@
 // no entry uses a title, and delete. Each call runs in a transaction of its
 // own and commits at once; database failures are thrown as fb::Error.
 
+#include "store/uGlobalConst.h"
+
 #include <QList>
 #include <QString>
 
@@ -34,13 +36,16 @@ public:
     explicit AccountTitles(const fb::Attachment &db);
 
     QList<AccountTitle> list(Order order = Order::ById) const;
+    // The titles are kept by level 1: save and remove refuse any other
+    // operator (op) with NoRightError before anything is touched.
+
     // Stores the title: a new one (id 0) gets its id from
     // GEN_TB_GEAJUNGD_IDNO first. Returns the id. A name longer than its
     // column is refused with the message that names it.
-    int save(const AccountTitle &title) const;
+    int save(const TLogInInfo &op, const AccountTitle &title) const;
     // True when an entry of the cash book has the title.
     bool inUse(int id) const;
-    void remove(int id) const;
+    void remove(const TLogInInfo &op, int id) const;
 
 private:
     CodeTable table() const;

@@ -117,8 +117,10 @@ GridRows CashBook::summary(Summary kind, const QDate &from, const QDate &to) con
     return rows;
 }
 
-QList<int> CashBook::store(const QList<CashEntry> &entries, const QString &damdang) const
+QList<int> CashBook::store(const TLogInInfo &op, const QList<CashEntry> &entries) const
 {
+    requireLevel1(op);
+    const QString &damdang = op.FUserName;
     fb::Transaction tr(m_db);
     for (const CashEntry &e : entries)
         checkTexts(tr, e, damdang);
@@ -137,8 +139,10 @@ QList<int> CashBook::store(const QList<CashEntry> &entries, const QString &damda
     return ids;
 }
 
-void CashBook::update(const CashEntry &entry, const QString &damdang) const
+void CashBook::update(const TLogInInfo &op, const CashEntry &entry) const
 {
+    requireLevel1(op);
+    const QString &damdang = op.FUserName;
     fb::Transaction tr(m_db);
     checkTexts(tr, entry, damdang);
     fb::Statement st(tr, u"UPDATE TB_ACCOUNT SET ACTGJIDNO = :ACTGJIDNO, ACTDATETIME = :ACTDATETIME, "
@@ -151,8 +155,9 @@ void CashBook::update(const CashEntry &entry, const QString &damdang) const
     tr.commit();
 }
 
-void CashBook::remove(int id) const
+void CashBook::remove(const TLogInInfo &op, int id) const
 {
+    requireLevel1(op);
     fb::Transaction tr(m_db);
     fb::Statement st(tr, u"DELETE FROM TB_ACCOUNT WHERE ACTIDNO = :ACTIDNO"_s);
     st.set(u"ACTIDNO"_s, id);

@@ -12,6 +12,7 @@
 #include "store/FbClient.h"
 #include "store/GridRows.h"
 #include "store/Money.h"
+#include "store/uGlobalConst.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -58,16 +59,19 @@ public:
     CashBookPeriod entries(const QDate &from, const QDate &to) const;
     GridRows summary(Summary kind, const QDate &from, const QDate &to) const;
 
+    // The cash book is kept by level 1: store, update and remove refuse any
+    // other operator (op) with NoRightError before anything is touched.
+
     // Stores the prepared entries in one transaction, each with a new id from
     // GEN_TB_ACCOUNT_IDNO and the operator's name as ACTDAMDANG: all of them
     // or none. Returns the ids in the order of the entries.
-    QList<int> store(const QList<CashEntry> &entries, const QString &damdang) const;
+    QList<int> store(const TLogInInfo &op, const QList<CashEntry> &entries) const;
     // Changes the entry entry.id: title, time, amounts, remark, and the name
     // of the operator who changes it as ACTDAMDANG.
     // An entry deleted at another desk meanwhile is not there to change or
     // delete: nothing is stored, and the error says so (goneText()).
-    void update(const CashEntry &entry, const QString &damdang) const;
-    void remove(int id) const;
+    void update(const TLogInInfo &op, const CashEntry &entry) const;
+    void remove(const TLogInInfo &op, int id) const;
     static QString goneText();
 
 private:

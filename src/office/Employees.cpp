@@ -55,8 +55,9 @@ std::optional<EmployeeRecord> Employees::load(int id) const
     return r;
 }
 
-int Employees::save(const EmployeeRecord &record) const
+int Employees::save(const TLogInInfo &op, const EmployeeRecord &record) const
 {
+    requireLevel1(op);
     if (record.name.trimmed().isEmpty())
         throw fb::Error(u"성명은 반드시 입력해야 합니다."_s);
     fb::Transaction tr(m_db);

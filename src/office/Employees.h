@@ -39,9 +39,10 @@ public:
     GridRows list() const;
     std::optional<EmployeeRecord> load(int id) const;
     // Stores the record (a new one gets its id from GEN_TB_EMPLOYEE_IDNO) and
-    // returns the id. Throws fb::Error with the field's message for an empty
-    // name ("성명은 반드시 입력해야 합니다.") or a text longer than its column.
-    int save(const EmployeeRecord &record) const;
+    // returns the id. Level 1 only (NoRightError before anything is touched).
+    // Throws fb::Error with the field's message for an empty name
+    // ("성명은 반드시 입력해야 합니다.") or a text longer than its column.
+    int save(const TLogInInfo &op, const EmployeeRecord &record) const;
     // Deletes the employee and all the time records in one transaction.
     // Level 1 only (NoRightError before anything is touched).
     void remove(const TLogInInfo &op, int id) const;

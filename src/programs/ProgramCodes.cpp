@@ -37,8 +37,9 @@ QList<ProgramCode> ProgramCodes::list()
         });
 }
 
-int ProgramCodes::save(const ProgramCode &program)
+int ProgramCodes::save(const TLogInInfo &op, const ProgramCode &program)
 {
+    requireLevel1(op);
     return table().store(program.id, {
                                          {u"PROGRAMNAME"_s, program.name},
                                          {u"PROGRAMSPEC"_s, program.description},
@@ -56,8 +57,9 @@ bool ProgramCodes::isSold(int id)
     return table().inUse(id);
 }
 
-void ProgramCodes::remove(int id)
+void ProgramCodes::remove(const TLogInInfo &op, int id)
 {
+    requireLevel1(op);
     table().remove(id);
 }
 

@@ -6,6 +6,7 @@
 // failures are thrown as fb::Error.
 
 #include "store/Money.h"
+#include "store/uGlobalConst.h"
 
 #include <QList>
 #include <QString>
@@ -48,13 +49,16 @@ public:
 
     // Every program, in the order of their ids, with the counting-period name.
     QList<ProgramCode> list();
+    // The programs are kept by level 1: save and remove refuse any other
+    // operator (op) with NoRightError before anything is touched.
+
     // Stores the program: a new one (id 0) gets its id from
     // GEN_TB_PROGRAMCODE_IDNO first. The price is stored as whole units.
     // Returns the id.
-    int save(const ProgramCode &program);
+    int save(const TLogInInfo &op, const ProgramCode &program);
     // True when some program sale has the program as PGSPROGCODE.
     bool isSold(int id);
-    void remove(int id);
+    void remove(const TLogInInfo &op, int id);
 
 private:
     CodeTable table() const;

@@ -55,8 +55,9 @@ BusinessInfo BusinessInfoStore::open() const
     return {};
 }
 
-void BusinessInfoStore::save(const BusinessInfo &info) const
+void BusinessInfoStore::save(const TLogInInfo &op, const BusinessInfo &info) const
 {
+    requireLevel1(op);
     fb::Transaction tr(m_db);
     const QString tooLong = textWidthProblem(textColumnWidths(tr, u"TB_USERINFO"_s),
                                              {

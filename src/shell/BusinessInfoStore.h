@@ -3,6 +3,8 @@
 // The centre's own business data: the one row of TB_USERINFO, edited by the
 // business information screen. Receipts read it through TDm::GetUserInfo.
 
+#include "store/uGlobalConst.h"
+
 #include <QString>
 
 namespace fb {
@@ -36,8 +38,9 @@ public:
     BusinessInfo open() const;
 
     // Writes every column of the row with the key info.num and commits.
-    // Throws fb::Error; nothing is written then.
-    void save(const BusinessInfo &info) const;
+    // Level 1 only (NoRightError before anything is touched). Throws
+    // fb::Error; nothing is written then.
+    void save(const TLogInInfo &op, const BusinessInfo &info) const;
 
 private:
     const fb::Attachment &m_db;

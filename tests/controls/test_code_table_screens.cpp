@@ -36,6 +36,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 // One code-table screen as the shared tests drive it.
 struct Table
 {
@@ -60,7 +62,7 @@ Table groups()
     t.add = [](TDm &dm, const QString &name) {
         CustGroup g;
         g.name = name;
-        return CustGroups(dm.Database()).save(g);
+        return CustGroups(dm.Database()).save(kManager, g);
     };
     t.use = [](TDm &dm, int id, int n) {
         fb::runScript(dm.Database(), u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, GROUPIDNO, CUSTNAME) "
@@ -93,7 +95,7 @@ Table programs()
     t.add = [](TDm &dm, const QString &name) {
         ProgramCode p;
         p.name = name;
-        return ProgramCodes(dm.Database()).save(p);
+        return ProgramCodes(dm.Database()).save(kManager, p);
     };
     t.use = [](TDm &dm, int id, int n) {
         fb::runScript(dm.Database(),
@@ -123,7 +125,7 @@ Table lockers()
     t.add = [](TDm &dm, const QString &name) {
         LockerCode k;
         k.name = name;
-        return LockerCodes(dm.Database()).save(k);
+        return LockerCodes(dm.Database()).save(kManager, k);
     };
     t.use = [](TDm &dm, int id, int n) {
         fb::runScript(dm.Database(), u"INSERT INTO TB_LOCKERUSED (LKUSEDIDNO, LKCODE, LKNUMBER, LKUSED, LKCUSTIDNO) "
@@ -152,7 +154,7 @@ Table goodsCodes()
     t.add = [](TDm &dm, const QString &name) {
         GoodsCode g;
         g.name = name;
-        return GoodsCodes(dm.Database()).save(g);
+        return GoodsCodes(dm.Database()).save(kManager, g);
     };
     t.use = [](TDm &dm, int id, int n) {
         fb::runScript(dm.Database(),
@@ -180,7 +182,7 @@ Table accountTitles()
     Table t;
     t.open = [](TDm &dm) { return std::make_unique<TFrmGaejung>(dm); };
     t.add = [](TDm &dm, const QString &name) {
-        return AccountTitles(dm.Database()).save({0, name, AccountTitle::kExpense()});
+        return AccountTitles(dm.Database()).save(kManager, {0, name, AccountTitle::kExpense()});
     };
     t.use = [](TDm &dm, int id, int n) {
         fb::runScript(dm.Database(),
@@ -234,6 +236,8 @@ private slots:
     void databaseFailures();
     void keysMoveBetweenFields_data() { tables(); }
     void keysMoveBetweenFields();
+    void onlyLevel1StoresOrDeletes_data() { tables(); }
+    void onlyLevel1StoresOrDeletes();
 
 private:
     static void tables()
@@ -260,6 +264,7 @@ void CodeTableScreens::init()
 {
     m_desk = std::make_unique<TestDesk>();
     QVERIFY(m_desk->dm);
+    m_desk->dm->LogInInfo().FLevel = 1; // the code screens of the main menu are level 1's
 }
 
 void CodeTableScreens::cleanup()
@@ -428,6 +433,33 @@ void CodeTableScreens::keysMoveBetweenFields()
     QVERIFY(child<QPushButton>(screen.get(), u"btnApply"_s)->hasFocus());
     QVERIFY(editorOf(screen.get())->isEditing());
     QVERIFY(m_desk->asker.messages.empty());
+}
+
+
+// Desk staff who reach a code screen are refused by the service: "적용" and
+// "삭제" say "권한이 없습니다." and the codes stay as they were.
+void CodeTableScreens::onlyLevel1StoresOrDeletes()
+{
+    QFETCH(Table, table);
+    table.add(*m_desk->dm, u"일반"_s);
+    m_desk->dm->LogInInfo().FLevel = 2;
+    const auto screen = table.open(*m_desk->dm);
+    CodeTableEditor *editor = editorOf(screen.get());
+
+    for (const QString &open : {u"btnAdd"_s, u"btnEdit"_s}) {
+        m_desk->asker.messages.clear();
+        click(screen.get(), open);
+        table.fillValid(screen.get(), u"바뀐 이름"_s);
+        click(screen.get(), u"btnApply"_s);
+        QVERIFY(!editor->isEditing());
+        QCOMPARE(messageTexts(), QStringList{u"권한이 없습니다."_s});
+    }
+    m_desk->asker.messages.clear();
+    m_desk->asker.answer(true);
+    click(screen.get(), u"btnDelete"_s);
+    QCOMPARE(messageTexts().last(), u"권한이 없습니다."_s);
+    QCOMPARE(table.storedNames(*m_desk->dm), QStringList{u"일반"_s});
+    QCOMPARE(editor->grid()->rowCount(), 1);
 }
 
 QTEST_MAIN(CodeTableScreens)

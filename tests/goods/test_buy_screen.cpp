@@ -33,6 +33,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 const QString kWaterBarcode = u"8801234567893"_s;
 const QString kGloveBarcode = u"8800000000077"_s;
 
@@ -108,7 +110,7 @@ void BuyScreen::startDesk()
     water.barcode = kWaterBarcode;
     water.inPay = Money::fromUnits(1'500);
     water.outPay1 = Money::fromUnits(2'000);
-    m_waterId = codes.save(water);
+    m_waterId = codes.save(kManager, water);
     // Retired, with a barcode the program generated: still bought by scan.
     GoodsCode glove;
     glove.name = u"장갑"_s;
@@ -117,11 +119,11 @@ void BuyScreen::startDesk()
     glove.autoBarcode = true;
     glove.notInUse = true;
     glove.inPay = Money::fromUnits(9'000);
-    m_gloveId = codes.save(glove);
+    m_gloveId = codes.save(kManager, glove);
     GoodsCode towel;
     towel.name = u"수건"_s;
     towel.inPay = Money::fromUnits(3'000);
-    m_towelId = codes.save(towel);
+    m_towelId = codes.save(kManager, towel);
 }
 
 TFrmBuy *BuyScreen::openScreen()

@@ -33,6 +33,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 struct Totals
 {
     qint64 totAmount = 0;
@@ -110,7 +112,7 @@ void CustInpayScreen::startDesk()
     group.name = u"정회원"_s;
     group.cashRate = 5;
     group.creditRate = 2;
-    const int groupId = CustGroups(m_dm->Database()).save(group);
+    const int groupId = CustGroups(m_dm->Database()).save(kManager, group);
     MemberRecord m;
     m.custName = u"김회원"_s;
     m.cardNo = u"0000042"_s;

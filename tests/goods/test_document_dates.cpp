@@ -36,6 +36,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 const QDateTime kOpened(QDate(2027, 1, 3), QTime(23, 58, 30));
 const QDateTime kSaved(QDate(2027, 1, 4), QTime(0, 0, 40));
 
@@ -178,7 +180,7 @@ void DocumentDates::init()
     program.price = Money::fromUnits(40'000);
     program.months = 1;
     program.countFlag = 2;
-    ProgramCodes(dm.Database()).save(program);
+    ProgramCodes(dm.Database()).save(kManager, program);
 }
 
 void DocumentDates::cleanup()

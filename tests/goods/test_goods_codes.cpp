@@ -27,6 +27,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 GoodsCode goods(const QString &name, const QString &barcode = {}, bool notInUse = false)
 {
     GoodsCode g;
@@ -72,6 +74,7 @@ void GoodsCodesTest::init()
 {
     m_desk = std::make_unique<TestDesk>();
     QVERIFY(m_desk->dm);
+    m_desk->dm->LogInInfo().FLevel = 1; // goods are kept at level 1
 }
 
 void GoodsCodesTest::cleanup()
@@ -104,7 +107,7 @@ void GoodsCodesTest::barcodeIsGeneratedOnceAfterTheFirstStore()
     fb::runScript(dm().Database(), u"ALTER SEQUENCE GEN_TB_GOODSCODE_IDNO RESTART WITH 6;"_s);
     GoodsCode generated = goods(u"생수"_s);
     generated.autoBarcode = true;
-    const int id = codes.save(generated);
+    const int id = codes.save(kManager, generated);
     QCOMPARE(id, 7);
     QCOMPARE(storedBarcode(dm(), id), u"8800000000077"_s);
 
@@ -113,27 +116,27 @@ void GoodsCodesTest::barcodeIsGeneratedOnceAfterTheFirstStore()
     generated.id = id;
     generated.barcode = u"8800000000077"_s;
     generated.name = u"생수 500"_s;
-    QCOMPARE(codes.save(generated), id);
+    QCOMPARE(codes.save(kManager, generated), id);
     generated.autoBarcode = false;
-    codes.save(generated);
+    codes.save(kManager, generated);
     QCOMPARE(storedBarcode(dm(), id), u"8800000000077"_s);
 
     // Without the flag nothing is generated; a scanned barcode is never replaced.
-    QCOMPARE(storedBarcode(dm(), codes.save(goods(u"수건"_s))), QString());
+    QCOMPARE(storedBarcode(dm(), codes.save(kManager, goods(u"수건"_s))), QString());
     GoodsCode scanned = goods(u"음료"_s, u"8801234567893"_s);
     scanned.autoBarcode = true;
-    QCOMPARE(storedBarcode(dm(), codes.save(scanned)), u"8801234567893"_s);
+    QCOMPARE(storedBarcode(dm(), codes.save(kManager, scanned)), u"8801234567893"_s);
 }
 
 void GoodsCodesTest::barcodeOfAnotherGoodsItemInUseIsRefused()
 {
     GoodsCodes codes(dm().Database());
     const QString taken = u"8809999999990"_s;
-    const int first = codes.save(goods(u"첫 상품"_s, taken));
+    const int first = codes.save(kManager, goods(u"첫 상품"_s, taken));
 
     const auto refused = [&](const GoodsCode &g) {
         try {
-            codes.save(g);
+            codes.save(kManager, g);
         } catch (const fb::Error &e) {
             return e.text() == u"이미 다른 상품에 등록된 바코드입니다."_s;
         }
@@ -144,13 +147,13 @@ void GoodsCodesTest::barcodeOfAnotherGoodsItemInUseIsRefused()
     // The goods item itself keeps its barcode when stored again.
     GoodsCode again = codes.list().constFirst();
     again.standard = u"1개"_s;
-    QCOMPARE(codes.save(again), first);
+    QCOMPARE(codes.save(kManager, again), first);
 
     // Retired goods block nothing, and a retired goods item may share it.
-    const int retired = codes.save(goods(u"예전 상품"_s, taken, true));
+    const int retired = codes.save(kManager, goods(u"예전 상품"_s, taken, true));
     again.notInUse = true;
-    codes.save(again);
-    const int second = codes.save(goods(u"두번째"_s, taken));
+    codes.save(kManager, again);
+    const int second = codes.save(kManager, goods(u"두번째"_s, taken));
     QVERIFY(second > 0);
     // Taking the retired one back into use would give the barcode to two.
     GoodsCode back = goods(u"예전 상품"_s, taken);
@@ -161,7 +164,7 @@ void GoodsCodesTest::barcodeOfAnotherGoodsItemInUseIsRefused()
     fb::Transaction tr(dm().Database());
     const int next = int(fb::generatorValue(tr, u"GEN_TB_GOODSCODE_IDNO"_s, 0)) + 1;
     tr.commit();
-    codes.save(goods(u"스캔한 상품"_s, GoodsCodes::generatedBarcode(next + 1)));
+    codes.save(kManager, goods(u"스캔한 상품"_s, GoodsCodes::generatedBarcode(next + 1)));
     GoodsCode generated = goods(u"자동"_s);
     generated.autoBarcode = true;
     const qsizetype before = codes.list().size();
@@ -173,15 +176,15 @@ void GoodsCodesTest::barcodeOfAnotherGoodsItemInUseIsRefused()
 void GoodsCodesTest::onlySoldGoodsAreKept()
 {
     GoodsCodes codes(dm().Database());
-    const int sold = codes.save(goods(u"판매된 상품"_s));
-    const int bought = codes.save(goods(u"매입만 한 상품"_s));
+    const int sold = codes.save(kManager, goods(u"판매된 상품"_s));
+    const int bought = codes.save(kManager, goods(u"매입만 한 상품"_s));
     fb::runScript(dm().Database(),
                   u"INSERT INTO TB_SALES_DETAIL (SDIDNO, SDCODE, SDGDCODE, SDQTY) VALUES (1, 'S1', %1, 1);"
                   "INSERT INTO TB_BUY_DETAIL (BDIDNO, BDCODE, BDGDCODE, BDQTY) VALUES (1, 'B1', %2, 1);"_s.arg(sold)
                       .arg(bought));
     QVERIFY(codes.inUse(sold));
     QVERIFY(!codes.inUse(bought));
-    codes.remove(bought);
+    codes.remove(kManager, bought);
     QCOMPARE(codes.list().size(), 1);
 }
 
@@ -191,12 +194,12 @@ void GoodsCodesTest::stockCountsDocumentsToTheEndOfTheDay()
     GoodsCode water = goods(u"생수"_s);
     water.inPay = Money::fromUnits(1000);
     water.initQty = 10;
-    const int w = codes.save(water);
+    const int w = codes.save(kManager, water);
     GoodsCode towel = goods(u"수건"_s, {}, true);
     towel.inPay = Money::fromUnits(500);
     towel.initQty = 4;
-    const int t = codes.save(towel);
-    const int none = codes.save(goods(u"무재고"_s));
+    const int t = codes.save(kManager, towel);
+    const int none = codes.save(kManager, goods(u"무재고"_s));
 
     // Day D is 2026-12-10.
     fb::runScript(dm().Database(),
@@ -259,7 +262,7 @@ void GoodsCodesTest::stockViewComputesAndPrints()
     GoodsCode water = goods(u"생수"_s);
     water.initQty = 3;
     water.inPay = Money::fromUnits(700);
-    GoodsCodes(dm().Database()).save(water);
+    GoodsCodes(dm().Database()).save(kManager, water);
 
     TFrmViewGoodsJaego screen(dm());
     QCOMPARE(screen.day(), QDate::currentDate());
@@ -282,9 +285,9 @@ void GoodsCodesTest::stockViewComputesAndPrints()
 void GoodsCodesTest::scanIntoTheList()
 {
     GoodsCodes codes(dm().Database());
-    codes.save(goods(u"생수"_s, u"8800000000015"_s));
-    const int towel = codes.save(goods(u"수건"_s, u"4006381333931"_s));
-    codes.save(goods(u"음료"_s));
+    codes.save(kManager, goods(u"생수"_s, u"8800000000015"_s));
+    const int towel = codes.save(kManager, goods(u"수건"_s, u"4006381333931"_s));
+    codes.save(kManager, goods(u"음료"_s));
 
     TFrmGoodsCode screen(dm());
     screen.show();

@@ -122,7 +122,7 @@ protected:
         g.name = name;
         g.standard = standard;
         g.outPay1 = g.outPay2 = g.outPay3 = price;
-        return GoodsCodes(db).save(g);
+        return GoodsCodes(db).save(kManager, g);
     }
 
     GoodsSaleLine line(int goodsId, Money price, int qty) const { return {goodsId, {}, {}, price, qty}; }

@@ -23,6 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 Money won(qint64 units)
 {
     return Money::fromUnits(units);
@@ -120,7 +122,7 @@ protected:
         GoodsCode g;
         g.name = name;
         g.outPay1 = g.outPay2 = g.outPay3 = price;
-        return GoodsCodes(deskA).save(g);
+        return GoodsCodes(deskA).save(kManager, g);
     }
 
     // A sale of two waters and a towel (5,000 in cash, 150 points at 3 %)

@@ -153,7 +153,7 @@ TEST_F(PurchasesTest, EditDeletesUpdatesAndInsertsLinesByTheirNumber)
         QList<PurchaseLine> edited;
         for (int i = 0; i < c.after; ++i)
             edited << (i == c.after - 1 ? line(0, 333, 3, u"낱개 \"수건\""_s) : line(2, 4'000, 2));
-        Purchases(db).update({code, supplierA, QDateTime(QDate(2026, 3, 11), QTime(8, 0)), won(100), u"수정"_s,
+        Purchases(db).update(kManager, {code, supplierA, QDateTime(QDate(2026, 3, 11), QTime(8, 0)), won(100), u"수정"_s,
                               u"마스터"_s, edited});
 
         const auto stored = Purchases(db).load(code);
@@ -176,7 +176,7 @@ TEST_F(PurchasesTest, EditDeletesUpdatesAndInsertsLinesByTheirNumber)
                   c.after);
         EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM TB_BUY_DETAIL WHERE BDCODE = '%1'"_s.arg(code)), c.after);
     }
-    EXPECT_THROW(Purchases(db).update({u"NOSUCHCODE"_s, supplierA, QDateTime::currentDateTime(), {}, {}, {}, {}}),
+    EXPECT_THROW(Purchases(db).update(kManager, {u"NOSUCHCODE"_s, supplierA, QDateTime::currentDateTime(), {}, {}, {}, {}}),
                  fb::Error);
 }
 

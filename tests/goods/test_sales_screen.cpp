@@ -38,6 +38,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 struct Totals
 {
     qint64 totAmount = 0;
@@ -150,7 +152,7 @@ void SalesScreen::startDesk()
     group.creditRate = 2;
     group.dcRate = 10;
     group.dangaType = 3;
-    const int groupId = CustGroups(m_dm->Database()).save(group);
+    const int groupId = CustGroups(m_dm->Database()).save(kManager, group);
     MemberRecord m;
     m.custName = u"김회원"_s;
     m.cardNo = u"0000042"_s;
@@ -167,12 +169,12 @@ void SalesScreen::startDesk()
     water.outPay1 = Money::fromUnits(1'500);
     water.outPay2 = Money::fromUnits(1'400);
     water.outPay3 = Money::fromUnits(1'234);
-    m_waterId = codes.save(water);
+    m_waterId = codes.save(kManager, water);
     GoodsCode towel;
     towel.name = u"수건"_s;
     towel.outPay1 = Money::fromUnits(5'000);
     towel.outPay3 = Money::fromUnits(4'000);
-    codes.save(towel);
+    codes.save(kManager, towel);
 }
 
 void SalesScreen::openAccount()

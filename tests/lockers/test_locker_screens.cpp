@@ -35,6 +35,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 const QString kRentedWarning = u"사용중인 사물함은 삭제할수 없습니다.\r\n\r\n사용중인 사물함을 회수 하세요."_s;
 const QString kHistoryWarning = u"대여한 사물함은 삭제할수 없습니다.\r\n\r\n사용안함으로 하세요."_s;
 
@@ -107,6 +109,7 @@ void LockerScreens::makeDesk(const QDateTime &now)
     m_desk.reset();
     m_desk = std::make_unique<TestDesk>(now);
     QVERIFY(m_desk->dm);
+    m_desk->dm->LogInInfo().FLevel = 1; // the locker kinds are kept at level 1
 }
 
 int LockerScreens::addKind(const QString &name, int count, qint64 deposit, qint64 rent, bool retired)
@@ -118,8 +121,8 @@ int LockerScreens::addKind(const QString &name, int count, qint64 deposit, qint6
     kind.rentpay = Money::fromUnits(rent);
     kind.notInUse = retired;
     LockerCodes codes(dm().Database());
-    const int id = codes.save(kind);
-    codes.createLockers(id, count);
+    const int id = codes.save(kManager, kind);
+    codes.createLockers(kManager, id, count);
     return id;
 }
 

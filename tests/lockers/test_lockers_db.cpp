@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 Money won(qint64 units)
 {
     return Money::fromUnits(units);
@@ -82,8 +84,8 @@ int addKind(const fb::Attachment &db, const QString &name, int count, Money depo
     kind.deposit = deposit;
     kind.rentpay = rent;
     kind.count = count;
-    const int id = codes.save(kind);
-    codes.createLockers(id, count);
+    const int id = codes.save(kManager, kind);
+    codes.createLockers(kManager, id, count);
     return id;
 }
 
@@ -140,8 +142,8 @@ TEST_F(LockerCodesDb, NewKindGetsItsFreeLockersAndKeepsItsCount)
     kind.deposit = Money::fromRaw(100005000); // 10,000.5 is stored as 10,001
     kind.rentpay = Money::fromRaw(-25000);    // -2.5 as -3
     kind.count = 3;
-    kind.id = codes.save(kind);
-    codes.createLockers(kind.id, kind.count);
+    kind.id = codes.save(kManager, kind);
+    codes.createLockers(kManager, kind.id, kind.count);
 
     LockerCode stored = kind;
     stored.deposit = won(10001);
@@ -162,7 +164,7 @@ TEST_F(LockerCodesDb, NewKindGetsItsFreeLockersAndKeepsItsCount)
     edited.name = u"남자"_s;
     edited.notInUse = true;
     edited.count = 10;
-    EXPECT_EQ(codes.save(edited), kind.id);
+    EXPECT_EQ(codes.save(kManager, edited), kind.id);
     edited.count = 3;
     EXPECT_EQ(codes.list(), QList<LockerCode>{edited});
     EXPECT_EQ(lockersOf(db, kind.id), 3);
@@ -172,7 +174,7 @@ TEST_F(LockerCodesDb, NoCountCreatesNoLockers)
 {
     LockerCodes codes(db);
     const int kind = addKind(db, u"빈 사물함"_s, 0);
-    codes.createLockers(kind, -5);
+    codes.createLockers(kManager, kind, -5);
     EXPECT_EQ(lockersOf(db, kind), 0);
 }
 
@@ -181,14 +183,14 @@ TEST_F(LockerCodesDb, NameLongerThanItsColumnIsRefused)
     LockerCode kind;
     kind.name = QString(51, u'가');
     try {
-        LockerCodes(db).save(kind);
+        LockerCodes(db).save(kManager, kind);
         FAIL() << "a 51-character name was stored";
     } catch (const fb::Error &e) {
         EXPECT_EQ(e.text(), u"사물함명은(는) 50자까지 입력할 수 있습니다."_s);
     }
     EXPECT_TRUE(LockerCodes(db).list().isEmpty());
     kind.name = QString(50, u'가');
-    EXPECT_GT(LockerCodes(db).save(kind), 0);
+    EXPECT_GT(LockerCodes(db).save(kManager, kind), 0);
 }
 
 // A failure half-way leaves no locker of the kind: all are made in one transaction.
@@ -203,7 +205,7 @@ TEST_F(LockerCodesDb, FailedCreationLeavesNoLockers)
     trigger.commit();
 
     const int kind = addKind(db, u"실패"_s, 0);
-    EXPECT_THROW(LockerCodes(db).createLockers(kind, 5), fb::Error);
+    EXPECT_THROW(LockerCodes(db).createLockers(kManager, kind, 5), fb::Error);
     EXPECT_EQ(lockersOf(db, kind), 0);
     EXPECT_EQ(LockerCodes(db).list().size(), 1) << "the kind itself stays";
 }
@@ -262,7 +264,7 @@ TEST_F(LockerCodesDb, DeleteChecksAndRemove)
     EXPECT_FALSE(codes.hasRentedLocker(unused));
     EXPECT_FALSE(codes.hasHistory(unused));
 
-    codes.remove(unused);
+    codes.remove(kManager, unused);
     EXPECT_EQ(lockersOf(db, unused), 0);
     QList<int> left;
     for (const LockerCode &c : codes.list())
@@ -306,7 +308,7 @@ TEST_F(LockersDb, KindsInUseLeaveOutRetiredKinds)
     LockerCode retired;
     retired.name = u"폐쇄"_s;
     retired.notInUse = true;
-    LockerCodes(db).save(retired);
+    LockerCodes(db).save(kManager, retired);
     const int other = addKind(db, u"골프"_s, 1);
     const QList<LockerKindChoice> kinds = Lockers(db).kindsInUse();
     ASSERT_EQ(kinds.size(), 2);

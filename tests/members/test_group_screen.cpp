@@ -24,6 +24,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 // What the operator types into the edit panel; empty text leaves a field alone.
 struct Entry
 {
@@ -83,6 +85,7 @@ void GroupScreen::init()
 {
     m_desk = std::make_unique<TestDesk>();
     QVERIFY(m_desk->dm);
+    m_desk->dm->LogInInfo().FLevel = 1; // the groups are kept at level 1
 }
 
 void GroupScreen::cleanup()
@@ -95,7 +98,7 @@ int GroupScreen::addGroup(const QString &name, int tier)
     CustGroup g;
     g.name = name;
     g.dangaType = tier;
-    return CustGroups(m_desk->dm->Database()).save(g);
+    return CustGroups(m_desk->dm->Database()).save(kManager, g);
 }
 
 void GroupScreen::addMember(int id, int groupId)
@@ -237,7 +240,7 @@ void GroupScreen::applyChecksNameAndTier()
     CustGroup odd;
     odd.name = u"옛 그룹"_s;
     odd.dangaType = 4;
-    CustGroups(m_desk->dm->Database()).save(odd);
+    CustGroups(m_desk->dm->Database()).save(kManager, odd);
     click(&screen, u"btnCancel"_s);
     click(&screen, u"btnRefresh"_s);
     QVERIFY(selectRow(screen.grid(), u"CUSTGROUPNAME"_s, u"옛 그룹"_s));
@@ -298,7 +301,7 @@ void GroupScreen::flagsShowAsTickBoxesOnlyThePanelChanges()
     CustGroup g;
     g.name = u"우수"_s;
     g.progPoint = true;
-    CustGroups(m_desk->dm->Database()).save(g);
+    CustGroups(m_desk->dm->Database()).save(kManager, g);
     TFrmCustGroupCode screen(*m_desk->dm);
     screen.show();
     DataGrid *grid = screen.grid();

@@ -15,6 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Both keep the cash book at level 1; the entries carry their names.
+const TLogInInfo kStaff{QStringLiteral("직원"), 1, true};
+const TLogInInfo kManager{QStringLiteral("관리자"), 1, true};
+
 Money won(qint64 units)
 {
     return Money::fromUnits(units);
@@ -48,13 +52,13 @@ class CashBookTest : public EmbeddedDbTest
 protected:
     void SetUp() override
     {
-        fees = AccountTitles(db).save({0, u"대관료"_s, AccountTitle::kIncome()});
-        power = AccountTitles(db).save({0, u"전기료"_s, AccountTitle::kExpense()});
+        fees = AccountTitles(db).save(kManager, {0, u"대관료"_s, AccountTitle::kIncome()});
+        power = AccountTitles(db).save(kManager, {0, u"전기료"_s, AccountTitle::kExpense()});
     }
 
     int add(int title, const QDateTime &at, qint64 income, qint64 expense, const QString &remark = {})
     {
-        return CashBook(db).store({{0, title, at, won(income), won(expense), remark}}, u"직원"_s).front();
+        return CashBook(db).store(kStaff, {{0, title, at, won(income), won(expense), remark}}).front();
     }
 
     int fees = 0;
@@ -100,7 +104,7 @@ TEST_F(CashBookTest, TheWholeEndDayIsListedAndNotTheNextOne)
 
 TEST_F(CashBookTest, SumsOfAPeriod)
 {
-    const int spare = AccountTitles(db).save({0, u"잡수입"_s, AccountTitle::kIncome()});
+    const int spare = AccountTitles(db).save(kManager, {0, u"잡수입"_s, AccountTitle::kIncome()});
     add(fees, QDateTime(QDate(2026, 2, 28), QTime(12, 0)), 99'000, 0); // before the period
     add(fees, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), 10'000, 0);
     add(power, QDateTime(QDate(2026, 3, 1), QTime(23, 59)), 0, 3'000);
@@ -153,14 +157,14 @@ TEST_F(CashBookTest, ABatchIsStoredWholeOrNotAtAll)
                    "IF (NEW.ACTBIGO = '셋째') THEN EXCEPTION E_REFUSED; END"_s);
         tr.commit();
     }
-    EXPECT_THROW(CashBook(db).store(batch, u"직원"_s), fb::Error);
+    EXPECT_THROW(CashBook(db).store(kStaff, batch), fb::Error);
     EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM TB_ACCOUNT"_s), 0);
 
     // A remark beyond 100 characters is refused with the field's message before anything is stored.
     QList<CashEntry> tooLong = batch;
     tooLong[1].remark = QString(101, u'가');
     try {
-        CashBook(db).store(tooLong, u"직원"_s);
+        CashBook(db).store(kStaff, tooLong);
         ADD_FAILURE() << "stored a remark of 101 characters";
     } catch (const fb::Error &e) {
         EXPECT_EQ(e.text(), u"비고은(는) 100자까지 입력할 수 있습니다."_s);
@@ -171,7 +175,7 @@ TEST_F(CashBookTest, ABatchIsStoredWholeOrNotAtAll)
         tr.execute(u"DROP TRIGGER T_REFUSE"_s);
         tr.commit();
     }
-    const QList<int> ids = CashBook(db).store(batch, u"직원"_s);
+    const QList<int> ids = CashBook(db).store(kStaff, batch);
     ASSERT_EQ(ids.size(), 3);
     const CashBookPeriod p = CashBook(db).entries(at.date(), at.date());
     ASSERT_EQ(p.rows.rows.size(), 3);
@@ -190,7 +194,7 @@ TEST_F(CashBookTest, AChangeWritesTheChangingOperatorAndWholeAmounts)
 
     CashEntry e{id, power, QDateTime(QDate(2026, 3, 11), QTime(8, 30)), Money::fromRaw(12'345'000),
                 Money::fromRaw(-25'000), u"고침"_s};
-    CashBook(db).update(e, u"관리자"_s);
+    CashBook(db).update(kManager, e);
 
     const CashBookPeriod p = CashBook(db).entries(QDate(2026, 3, 10), QDate(2026, 3, 11));
     ASSERT_EQ(p.rows.rows.size(), 2);
@@ -202,7 +206,7 @@ TEST_F(CashBookTest, AChangeWritesTheChangingOperatorAndWholeAmounts)
     EXPECT_EQ(p.rows.value(1, u"ACTDAMDANG"_s).toString(), u"관리자"_s);
     EXPECT_EQ(p.rows.value(0, u"ACTDAMDANG"_s).toString(), u"직원"_s);
 
-    CashBook(db).remove(id);
+    CashBook(db).remove(kManager, id);
     EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM TB_ACCOUNT"_s), 1);
 }
 
@@ -210,7 +214,7 @@ TEST_F(CashBookTest, AnEntryDeletedAtAnotherDeskIsNeitherChangedNorDeletedAgainA
 {
     const int id = add(fees, QDateTime(QDate(2026, 3, 10), QTime(9, 0)), 1'000, 0);
     const int other = add(fees, QDateTime(QDate(2026, 3, 10), QTime(10, 0)), 7, 0);
-    CashBook(db).remove(id); // the other desk
+    CashBook(db).remove(kManager, id); // the other desk
 
     const CashEntry change{id, power, QDateTime(QDate(2026, 3, 11), QTime(8, 30)), won(5'000), won(0), u"고침"_s};
     const auto refused = [&](const std::function<void()> &act) {
@@ -221,8 +225,8 @@ TEST_F(CashBookTest, AnEntryDeletedAtAnotherDeskIsNeitherChangedNorDeletedAgainA
         }
         return false;
     };
-    EXPECT_TRUE(refused([&] { CashBook(db).update(change, u"관리자"_s); }));
-    EXPECT_TRUE(refused([&] { CashBook(db).remove(id); }));
+    EXPECT_TRUE(refused([&] { CashBook(db).update(kManager, change); }));
+    EXPECT_TRUE(refused([&] { CashBook(db).remove(kManager, id); }));
     EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM TB_ACCOUNT"_s), 1);
     EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM TB_ACCOUNT WHERE ACTIDNO = %1 AND ACTINPAY = 7"_s.arg(other)), 1);
 }
@@ -230,7 +234,7 @@ TEST_F(CashBookTest, AnEntryDeletedAtAnotherDeskIsNeitherChangedNorDeletedAgainA
 TEST_F(CashBookTest, TitlesInUseAndTheOrderOfTheEntryDialogs)
 {
     add(fees, QDateTime(QDate(2026, 3, 10), QTime(9, 0)), 1'000, 0);
-    const int unused = AccountTitles(db).save({0, u"비품"_s, AccountTitle::kExpense()});
+    const int unused = AccountTitles(db).save(kManager, {0, u"비품"_s, AccountTitle::kExpense()});
     EXPECT_TRUE(AccountTitles(db).inUse(fees));
     EXPECT_FALSE(AccountTitles(db).inUse(power));
     EXPECT_FALSE(AccountTitles(db).inUse(unused));

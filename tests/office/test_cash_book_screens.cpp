@@ -33,6 +33,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+const TLogInInfo kStaff{QStringLiteral("직원"), 1, true};
+
 QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -85,7 +88,7 @@ private:
     int add(int title, const QDateTime &at, qint64 income, qint64 expense)
     {
         return CashBook(m_desk->dm->Database())
-            .store({{0, title, at, Money::fromUnits(income), Money::fromUnits(expense), {}}}, u"직원"_s)
+            .store(kStaff, {{0, title, at, Money::fromUnits(income), Money::fromUnits(expense), {}}})
             .front();
     }
 
@@ -99,9 +102,10 @@ void CashBookScreens::init()
     m_desk = std::make_unique<TestDesk>(); // 2026-12-16 09:00
     QVERIFY(m_desk->dm);
     m_desk->dm->LogInInfo().FUserName = u"관리자"_s;
+    m_desk->dm->LogInInfo().FLevel = 1; // the cash book is kept at level 1
     const AccountTitles titles(m_desk->dm->Database());
-    m_fees = titles.save({0, u"대관료"_s, AccountTitle::kIncome()});
-    m_power = titles.save({0, u"전기료"_s, AccountTitle::kExpense()});
+    m_fees = titles.save(kManager, {0, u"대관료"_s, AccountTitle::kIncome()});
+    m_power = titles.save(kManager, {0, u"전기료"_s, AccountTitle::kExpense()});
 }
 
 void CashBookScreens::cleanup()

@@ -35,6 +35,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 const QDateTime kNine(QDate(2026, 12, 16), QTime(9, 0));
 
 QString pdfText(const QString &pdf)
@@ -95,11 +97,12 @@ int OfficeStaffScreens::addEmployee(const QString &name)
     EmployeeRecord r;
     r.name = name;
     r.workType = u"정규직"_s;
-    return Employees(dm().Database()).save(r);
+    return Employees(dm().Database()).save(kManager, r);
 }
 
 void OfficeStaffScreens::addAndRetireAnEmployee()
 {
+    login(1); // employees are kept at level 1
     TFrmEmployee list(dm());
     int runs = 0;
     const auto fill = [&](TFrmEmployeeInput &dialog) {

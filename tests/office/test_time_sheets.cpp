@@ -43,7 +43,7 @@ protected:
         r.workType = u"시급직"_s;
         r.hourlyPay = Money::fromUnits(10'000);
         r.startDate = QDate(2025, 1, 2);
-        emp = Employees(db).save(r);
+        emp = Employees(db).save(kManager, r);
     }
 
     int rowCount(int employee) const
@@ -113,14 +113,14 @@ TEST_F(TimeSheetTest, RetiredEmployeesLeaveTheSheetAndDeletesTakeTheirRecords)
     sheets.clockIn(emp, at(2, 9, 0));
     EmployeeRecord other;
     other.name = u"이코치"_s;
-    const int otherId = Employees(db).save(other);
+    const int otherId = Employees(db).save(kManager, other);
     sheets.clockIn(otherId, at(2, 9, 0));
     EXPECT_EQ(sheets.activeEmployees().rows.size(), 2);
 
     EmployeeRecord r = *Employees(db).load(emp);
     r.retired = true;
     r.endDate = QDate(2026, 3, 5);
-    Employees(db).save(r);
+    Employees(db).save(kManager, r);
     EXPECT_EQ(*Employees(db).load(emp), r);
     const GridRows list = Employees(db).list();
     ASSERT_EQ(list.rows.size(), 2);
@@ -139,7 +139,7 @@ TEST_F(TimeSheetTest, RetiredEmployeesLeaveTheSheetAndDeletesTakeTheirRecords)
 
     EmployeeRecord nameless;
     nameless.name = u" "_s;
-    EXPECT_THROW(Employees(db).save(nameless), fb::Error);
+    EXPECT_THROW(Employees(db).save(kManager, nameless), fb::Error);
     EXPECT_EQ(Employees(db).list().rows.size(), 1);
 }
 

@@ -38,6 +38,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 const QString kProgram = u"필라테스 1개월"_s;
 
 // The member's running totals, in whole units.
@@ -149,7 +151,7 @@ int AccountFlow::addMemberAndProgram()
     group.creditRate = 2;
     group.etcRate = 0;
     group.progPoint = true;
-    const int groupId = CustGroups(m_dm->Database()).save(group);
+    const int groupId = CustGroups(m_dm->Database()).save(kManager, group);
 
     MemberRecord m;
     m.custName = u"김회원"_s;

@@ -29,6 +29,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 QString weekdayBoxes(QWidget *screen)
 {
     QString states;
@@ -63,6 +65,7 @@ void ProgramCodeScreen::init()
 {
     m_desk = std::make_unique<TestDesk>();
     QVERIFY(m_desk->dm);
+    m_desk->dm->LogInInfo().FLevel = 1; // the programs are kept at level 1
 }
 
 void ProgramCodeScreen::cleanup()
@@ -76,7 +79,7 @@ int ProgramCodeScreen::addProgram(const QString &name, int flag, const QString &
     p.name = name;
     p.countFlag = flag;
     p.weeks = weeks;
-    return ProgramCodes(m_desk->dm->Database()).save(p);
+    return ProgramCodes(m_desk->dm->Database()).save(kManager, p);
 }
 
 QList<ProgramCode> ProgramCodeScreen::stored()

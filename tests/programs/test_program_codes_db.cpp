@@ -13,6 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 class ProgramCodesDb : public ::testing::Test
 {
 protected:
@@ -33,7 +35,7 @@ protected:
     {
         ProgramCode p;
         p.name = name;
-        return ProgramCodes(db).save(p);
+        return ProgramCodes(db).save(kManager, p);
     }
 
     QList<int> ids()
@@ -85,7 +87,7 @@ TEST_F(ProgramCodesDb, StoresAndReadsBackEveryColumnWithThePeriodName)
     };
     QList<int> stored;
     for (const Case &c : cases)
-        stored.append(ProgramCodes(db).save(c.stored));
+        stored.append(ProgramCodes(db).save(kManager, c.stored));
 
     const QList<ProgramCode> read = ProgramCodes(db).list();
     ASSERT_EQ(read.size(), qsizetype(std::size(cases)));
@@ -110,7 +112,7 @@ TEST_F(ProgramCodesDb, StoringAnExistingProgramChangesItInPlace)
 
     ProgramCode changed = program(u"헬스 '종일'"_s, u"변경"_s, Money::fromUnits(99000), 2, 3, 1, u"월화"_s, true);
     changed.id = first;
-    EXPECT_EQ(ProgramCodes(db).save(changed), first);
+    EXPECT_EQ(ProgramCodes(db).save(kManager, changed), first);
 
     const QList<ProgramCode> read = ProgramCodes(db).list();
     ASSERT_EQ(read.size(), 2);
@@ -134,7 +136,7 @@ TEST_F(ProgramCodesDb, OnlyProgramsNeverSoldCanBeDeleted)
     EXPECT_TRUE(programs.isSold(soldOnce));
     EXPECT_TRUE(programs.isSold(soldTwice));
 
-    programs.remove(never);
+    programs.remove(kManager, never);
     EXPECT_EQ(ids(), (QList<int>{soldOnce, soldTwice}));
 }
 

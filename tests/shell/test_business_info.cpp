@@ -13,6 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
+
 class BusinessInfoTest : public EmbeddedDbTest
 {
 protected:
@@ -79,12 +81,12 @@ TEST_F(BusinessInfoTest, SavedTextsReadBackUnchanged)
 {
     BusinessInfo info = sample();
     info.num = BusinessInfoStore(db).open().num;
-    BusinessInfoStore(db).save(info);
+    BusinessInfoStore(db).save(kManager, info);
     expectSame(BusinessInfoStore(db).open(), info);
 
     // Cleared fields stay cleared.
     BusinessInfo cleared;
-    BusinessInfoStore(db).save(cleared);
+    BusinessInfoStore(db).save(kManager, cleared);
     expectSame(BusinessInfoStore(db).open(), cleared);
     EXPECT_EQ(storedKeys(), std::vector<int>{1});
 }
@@ -97,7 +99,7 @@ TEST_F(BusinessInfoTest, AnExistingRowIsKeptUnderItsOwnKey)
     EXPECT_EQ(info.sangho, u"old name"_s);
 
     info.sangho = u"새 상호"_s;
-    BusinessInfoStore(db).save(info);
+    BusinessInfoStore(db).save(kManager, info);
     EXPECT_EQ(storedKeys(), std::vector<int>{7});
     EXPECT_EQ(BusinessInfoStore(db).open().sangho, u"새 상호"_s);
 }
@@ -105,12 +107,12 @@ TEST_F(BusinessInfoTest, AnExistingRowIsKeptUnderItsOwnKey)
 TEST_F(BusinessInfoTest, AFailedSaveWritesNothing)
 {
     BusinessInfo info = sample();
-    BusinessInfoStore(db).save(info);
+    BusinessInfoStore(db).save(kManager, info);
 
     BusinessInfo tooLong = info;
     tooLong.tel = u"010-1234-5678"_s;
     tooLong.sangho = QString(61, u'가'); // the column holds 60 characters
-    EXPECT_THROW(BusinessInfoStore(db).save(tooLong), fb::Error);
+    EXPECT_THROW(BusinessInfoStore(db).save(kManager, tooLong), fb::Error);
     expectSame(BusinessInfoStore(db).open(), info);
 }
 
@@ -119,7 +121,7 @@ TEST_F(BusinessInfoTest, ATextLongerThanItsColumnNamesTheField)
     BusinessInfo info = sample();
     info.sano = QString(21, u'1'); // the column holds 20 characters
     try {
-        BusinessInfoStore(db).save(info);
+        BusinessInfoStore(db).save(kManager, info);
         ADD_FAILURE() << "stored";
     } catch (const fb::Error &e) {
         EXPECT_EQ(e.text(), u"사업자번호은(는) 20자까지 입력할 수 있습니다."_s);

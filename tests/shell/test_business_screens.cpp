@@ -95,6 +95,7 @@ void BusinessScreensTest::initTestCase()
                           "[Maker]\nBlogUrl=https://blog.pomi.example/\n"_s);
     m_dm = std::make_unique<TDm>(AppPaths(m_desk.bin()), m_asker, m_clock);
     QVERIFY(m_dm->DataModuleCreate());
+    m_dm->LogInInfo().FLevel = 1; // the business information is kept at level 1
 }
 
 void BusinessScreensTest::init()

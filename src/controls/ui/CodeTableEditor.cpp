@@ -174,6 +174,8 @@ void CodeTableEditor::btnApplyClick()
     int storedId = m_editId;
     try {
         storedId = m_hooks->storeFields(m_editId);
+    } catch (const NoRightError &) {
+        m_dm.ShowNoRight();
     } catch (const fb::Error &e) {
         if (!e.isLostConnection())
             m_dm.asker().tell(m_texts.storeErrorIcon, kErrorTitle, m_texts.storeErrorPrefix + e.text());
@@ -216,6 +218,8 @@ void CodeTableEditor::btnDeleteClick()
         return;
     try {
         m_hooks->removeCode(id);
+    } catch (const NoRightError &) {
+        m_dm.ShowNoRight();
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
     }

@@ -41,7 +41,8 @@ class QPushButton;
 class TDm;
 
 // What the screen of one code table plugs into the editor. The calls that
-// touch the database throw fb::Error; the editor reports it.
+// touch the database throw fb::Error; a store or delete that the operator's
+// level does not allow throws NoRightError. The editor reports either.
 class CodeTableHooks
 {
 public:

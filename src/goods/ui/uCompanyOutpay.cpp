@@ -185,7 +185,7 @@ void TFrmCompanyOutpay::btnApplyClick()
     try {
         if (m_isEdit) {
             const SavingDocument saving(QString(), u"거래처 결제 수정"_s, entry.paid);
-            Purchases(m_dm.Database()).update(entry);
+            Purchases(m_dm.Database()).update(m_dm.LogInInfo(), entry);
         } else {
             entry.code = m_dm.CreateBuyCode(entry.at.date());
             if (entry.code.isEmpty()) {
@@ -195,6 +195,9 @@ void TFrmCompanyOutpay::btnApplyClick()
             const SavingDocument saving(QString(), u"거래처 결제"_s, entry.paid);
             Purchases(m_dm.Database()).store(entry);
         }
+    } catch (const NoRightError &) {
+        m_dm.ShowNoRight();
+        return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return;

@@ -172,12 +172,12 @@ public:
         goods.initQty = edtInitQty->value();
         goods.autoBarcode = chkAutoBarcode->isChecked();
         goods.notInUse = chkNotInUse->isChecked();
-        return GoodsCodes(m_dm.Database()).save(goods);
+        return GoodsCodes(m_dm.Database()).save(m_dm.LogInInfo(), goods);
     }
 
     bool codeInUse(int id) override { return GoodsCodes(m_dm.Database()).inUse(id); }
 
-    void removeCode(int id) override { GoodsCodes(m_dm.Database()).remove(id); }
+    void removeCode(int id) override { GoodsCodes(m_dm.Database()).remove(m_dm.LogInInfo(), id); }
 
 private:
     TDm &m_dm;

@@ -125,12 +125,12 @@ public:
             kind.count = edtCount->value();
         kind.notInUse = chkNotInUse->isChecked();
         LockerCodes codes(m_dm.Database());
-        const int stored = codes.save(kind);
+        const int stored = codes.save(m_dm.LogInInfo(), kind);
         if (id == 0) {
             // A kind whose lockers could not be made stays, without lockers.
             try {
                 BusyCursor busy;
-                codes.createLockers(stored, kind.count);
+                codes.createLockers(m_dm.LogInInfo(), stored, kind.count);
             } catch (const fb::Error &e) {
                 if (!e.isLostConnection())
                     m_dm.asker().error(u"오류 메세지"_s, u"에러 "_s + e.text());
@@ -155,7 +155,7 @@ public:
 
     QString inUseWarning(int) override { return m_inUseWarning; }
 
-    void removeCode(int id) override { LockerCodes(m_dm.Database()).remove(id); }
+    void removeCode(int id) override { LockerCodes(m_dm.Database()).remove(m_dm.LogInInfo(), id); }
 
 private:
     QList<QWidget *> fieldOrder(bool withCount) const

@@ -152,12 +152,12 @@ public:
         group.dangaType = cmbDanga->currentText().trimmed().toInt();
         group.progPoint = chkProgPoint->isChecked();
         group.notInUse = chkNotInUse->isChecked();
-        return CustGroups(m_dm.Database()).save(group);
+        return CustGroups(m_dm.Database()).save(m_dm.LogInInfo(), group);
     }
 
     bool codeInUse(int id) override { return CustGroups(m_dm.Database()).inUse(id); }
 
-    void removeCode(int id) override { CustGroups(m_dm.Database()).remove(id); }
+    void removeCode(int id) override { CustGroups(m_dm.Database()).remove(m_dm.LogInInfo(), id); }
 
 private:
     TDm &m_dm;

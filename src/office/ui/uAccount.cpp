@@ -329,7 +329,10 @@ void TFrmAccount::btnDeleteClick()
     if (!m_dm.asker().askYesNo(u"삭제 확인"_s, u"선택한 내역을 삭제합니다.\r\n정말로 삭제할까요?"_s))
         return;
     try {
-        CashBook(m_dm.Database()).remove(id);
+        CashBook(m_dm.Database()).remove(m_dm.LogInInfo(), id);
+    } catch (const NoRightError &) {
+        m_dm.ShowNoRight();
+        return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return;

@@ -118,7 +118,10 @@ void TFrmAccountEdit::btnSaveClick()
     entry.remark = edtBigo->text();
     try {
         const SavingDocument saving(QString(), u"출납 수정"_s, entry.income - entry.expense);
-        CashBook(m_dm.Database()).update(entry, m_dm.LogInInfo().FUserName);
+        CashBook(m_dm.Database()).update(m_dm.LogInInfo(), entry);
+    } catch (const NoRightError &) {
+        m_dm.ShowNoRight();
+        return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 알림"_s);
         return;

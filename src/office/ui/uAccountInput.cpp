@@ -219,7 +219,10 @@ void TFrmAccountInput::btnSaveClick()
         entries.append(p.entry);
     try {
         const SavingDocument saving(QString(), u"입출금 %1건"_s.arg(entries.size()));
-        CashBook(m_dm.Database()).store(entries, m_dm.LogInInfo().FUserName);
+        CashBook(m_dm.Database()).store(m_dm.LogInInfo(), entries);
+    } catch (const NoRightError &) {
+        m_dm.ShowNoRight();
+        return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return;

@@ -165,7 +165,10 @@ void TFrmEmployeeInput::btnApplyClick()
         return;
     }
     try {
-        m_storedId = Employees(m_dm.Database()).save(r);
+        m_storedId = Employees(m_dm.Database()).save(m_dm.LogInInfo(), r);
+    } catch (const NoRightError &) {
+        m_dm.ShowNoRight();
+        return;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return;

@@ -74,12 +74,12 @@ public:
         title.id = id;
         title.name = edtName->text();
         title.kind = cmbGubun->currentText();
-        return AccountTitles(m_dm.Database()).save(title);
+        return AccountTitles(m_dm.Database()).save(m_dm.LogInInfo(), title);
     }
 
     bool codeInUse(int id) override { return AccountTitles(m_dm.Database()).inUse(id); }
 
-    void removeCode(int id) override { AccountTitles(m_dm.Database()).remove(id); }
+    void removeCode(int id) override { AccountTitles(m_dm.Database()).remove(m_dm.LogInInfo(), id); }
 
 private:
     TDm &m_dm;

@@ -148,12 +148,12 @@ public:
         program.countFlag = cmbCntFlag->currentIndex();
         program.weeks = edtWeeks->text();
         program.notInUse = chkNotInUse->isChecked();
-        return ProgramCodes(m_dm.Database()).save(program);
+        return ProgramCodes(m_dm.Database()).save(m_dm.LogInInfo(), program);
     }
 
     bool codeInUse(int id) override { return ProgramCodes(m_dm.Database()).isSold(id); }
 
-    void removeCode(int id) override { ProgramCodes(m_dm.Database()).remove(id); }
+    void removeCode(int id) override { ProgramCodes(m_dm.Database()).remove(m_dm.LogInInfo(), id); }
 
 private:
     void showWeekdays(const QString &text)

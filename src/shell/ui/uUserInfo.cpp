@@ -150,7 +150,10 @@ void TFrmUserInfo::btnApplyClick()
     info.ddd = m_ddd->text();
     info.notice = m_notice->toPlainText();
     try {
-        BusinessInfoStore(m_dm.Database()).save(info);
+        BusinessInfoStore(m_dm.Database()).save(m_dm.LogInInfo(), info);
+    } catch (const NoRightError &) {
+        m_dm.ShowNoRight();
+        return;
     } catch (const fb::Error &e) {
         // The edits stay on the screen so that the operator can correct them.
         m_dm.ShowError(e, windowTitle());
