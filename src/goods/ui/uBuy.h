@@ -6,14 +6,15 @@
 // and "적용" stores the purchase with what is paid at once. finished() tells
 // the account how it ended (the account deletes the screen).
 
+#include "goods/Basket.h"
 #include "goods/Purchases.h"
+#include "goods/ui/BasketPanel.h"
 #include "programs/ui/EmbeddedSale.h"
 #include "store/DocumentDate.h"
 
 #include <QList>
 
 class CalculatorPanel;
-class DataGrid;
 class QAction;
 class QCheckBox;
 class QDateEdit;
@@ -22,7 +23,7 @@ class QLineEdit;
 class QPushButton;
 class TDm;
 
-class TFrmBuy : public EmbeddedSale
+class TFrmBuy : public EmbeddedSale, private BasketPanelHooks
 {
     Q_OBJECT
 
@@ -38,7 +39,7 @@ public:
     bool loadPurchase(const QString &buyCode);
     bool isEdit() const { return m_isEdit; }
 
-    const QList<PurchaseLine> &basket() const { return m_basket; }
+    const QList<PurchaseLine> &basket() const { return m_basket.lines(); }
     Money total() const;
 
 private slots:
@@ -48,30 +49,21 @@ private slots:
 
 private:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
-    void searchByName();
-    void scan(const QString &barcode);
-    void showGoods();
-    void addGoodsRow(int row);
-    void addUnregistered();
-    void showBasket(qsizetype current);
-    void showTotal();
-    void basketCellEdited(int row, const QString &field, const QVariant &value);
-    qsizetype basketIndex(int row) const;
-    int basketRow(qsizetype index) const;
-    void changeQty(int delta);
-    void removeLine();
-    void setUnregisteredMode(bool on);
+    std::optional<QList<QVariantList>> findGoods(const QString &name) override;
+    std::optional<QList<QVariantList>> scanGoods(const QString &barcode) override;
+    qsizetype addGoods(int goodsId) override;
+    qsizetype addUnregistered(const QString &name, Money typedPrice) override;
+    void lineAdded(qsizetype index, BasketAdd how) override;
+    QList<QVariantList> goodsRows() const;
     void paidEdited();
     void finish(SaleFinish how);
     void readOptions();
     void writeOptions();
 
     TDm &m_dm;
-    QList<PurchaseLine> m_basket;
+    Basket<PurchaseLine> m_basket;
     QList<BuyGoodsRow> m_goods;
-    QString m_scan; // what the scanner typed at the goods list so far
     Money m_paid;   // "매입 결제 금액" as last accepted
     bool m_optionsRead = false;
     bool m_finished = false;
@@ -81,18 +73,9 @@ private:
     int m_orgItemCnt = 0;
     int m_companyId = 0;
 
-    QLineEdit *edtSearch;
-    QCheckBox *chkUnregistered;
+    BasketPanel *pnlBasket;
     QCheckBox *chkCloseParent;
-    QLabel *lblPrice;
-    QLineEdit *edtPrice;
-    DataGrid *grdGoods;
-    DataGrid *grdBasket;
     QAction *actPrintBarcode;
-    QPushButton *btnQtyMinus;
-    QPushButton *btnQtyPlus;
-    QPushButton *btnDelete;
-    QLabel *lblTotal;
     QLineEdit *edtPaid;
     QDateEdit *dtBuyDate;
     DocumentDate m_buyDay; // what dtBuyDate was filled with
