@@ -1,8 +1,8 @@
 #include "goods/ui/uSales.h"
 
 #include "controls/ui/CalculatorPanel.h"
+#include "controls/ui/SplitPaymentPanel.h"
 #include "goods/ui/uMiniPrn.h"
-#include "programs/ui/SplitPaymentPanel.h"
 #include "members/PointRule.h"
 #include "store/AppSettings.h"
 #include "store/DateText.h"

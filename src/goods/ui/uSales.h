@@ -18,7 +18,7 @@
 #include "goods/ui/BasketPanel.h"
 #include "members/CustInfo.h"
 #include "programs/ProgramRules.h"
-#include "programs/ui/EmbeddedSale.h"
+#include "controls/ui/EmbeddedSale.h"
 #include "store/DocumentDate.h"
 
 #include <QList>
