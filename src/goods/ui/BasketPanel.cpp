@@ -1,10 +1,14 @@
 #include "goods/ui/BasketPanel.h"
 
+#include "controls/ui/CalculatorPanel.h"
 #include "controls/ui/DataGrid.h"
-#include "store/Asker.h"
+#include "store/DateText.h"
+#include "store/IniFile.h"
+#include "store/uDm.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +24,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString kErrorTitle = u"오류 메세지"_s;
+const QString kEnabled = u"ENABLED"_s;
+constexpr int kMemoLength = 100;
 
 // Fields of the two lists.
 const QString kGoodsId = u"GDIDNO"_s;
@@ -52,10 +60,16 @@ bool editingIn(const QTableView *view)
 
 } // namespace
 
-BasketPanel::BasketPanel(BasketAccess &basket, BasketPanelHooks &hooks, Asker &asker, const BasketPanelTexts &texts,
+BasketPanel::BasketPanel(TDm &dm, BasketAccess &basket, BasketPanelHooks &hooks, const BasketPanelTexts &texts,
                          QWidget *parent)
-    : QWidget(parent), m_basket(basket), m_hooks(hooks), m_asker(asker)
+    : QWidget(parent), m_dm(dm), m_basket(basket), m_hooks(hooks)
 {
+    auto *lblCaption = new QLabel(texts.caption, this);
+    QFont big = lblCaption->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    lblCaption->setFont(big);
+
     // Goods search.
     edtSearch = new QLineEdit(this);
     edtSearch->setObjectName(u"edtSearch"_s);
@@ -130,6 +144,29 @@ BasketPanel::BasketPanel(BasketAccess &basket, BasketPanelHooks &hooks, Asker &a
     totalFont.setPointSizeF(totalFont.pointSizeF() * 2);
     lblTotal->setFont(totalFont);
 
+    // The document's date and memo, and the calculator on the total.
+    m_date = new QDateEdit(this);
+    m_date->setObjectName(texts.dateName);
+    m_date->setDisplayFormat(kDateFormat.toString());
+    m_date->setCalendarPopup(true);
+    m_date->setToolTip(u"매출일"_s);
+    showToday();
+    edtMemo = new QLineEdit(this);
+    edtMemo->setObjectName(u"edtMemo"_s);
+    edtMemo->setMaxLength(kMemoLength);
+    edtMemo->setPlaceholderText(texts.memoPlaceholder);
+    btnCalc = plainButton(u"계산기"_s, u"btnCalc"_s, this);
+    btnCalc->setCheckable(true);
+    pnlCalc = new CalculatorPanel(this);
+    pnlCalc->setObjectName(u"pnlCalc"_s);
+    pnlCalc->hide();
+    connect(btnCalc, &QPushButton::toggled, this, [this](bool on) {
+        pnlCalc->setSaleTotal(m_basket.total());
+        pnlCalc->setVisible(on);
+        if (on)
+            pnlCalc->setFocus();
+    });
+
     // Search and goods on the left, the basket with its buttons and total on the right.
     m_options = new QHBoxLayout;
     m_options->addWidget(chkUnregistered);
@@ -154,11 +191,80 @@ BasketPanel::BasketPanel(BasketAccess &basket, BasketPanelHooks &hooks, Asker &a
     m_right->addWidget(grdBasket, 1);
     m_right->addLayout(basketButtons);
 
-    auto *body = new QHBoxLayout(this);
-    body->setContentsMargins(0, 0, 0, 0);
+    auto *body = new QHBoxLayout;
     body->addLayout(left, 2);
     body->addLayout(m_right, 3);
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->addWidget(lblCaption);
+    main->addLayout(body, 1);
     showTotal();
+}
+
+BasketPanel::~BasketPanel()
+{
+    finish();
+}
+
+void BasketPanel::keepOption(QCheckBox *option, const QString &section)
+{
+    m_kept.append({option, section});
+}
+
+void BasketPanel::setLayoutSections(const QString &goodsSection, const QString &basketSection)
+{
+    m_goodsSection = goodsSection;
+    m_basketSection = basketSection;
+}
+
+void BasketPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_settingsRead)
+        return;
+    const QString path = m_dm.paths().iniFile();
+    const IniFile ini = IniFile::fromFile(path);
+    for (const auto &[option, section] : m_kept)
+        option->setChecked(ini.readBool(section, kEnabled, option->isChecked()));
+    grdGoods->setLayoutSection(path, m_goodsSection);
+    grdBasket->setLayoutSection(path, m_basketSection);
+    m_settingsRead = true;
+    edtSearch->setFocus();
+}
+
+bool BasketPanel::finish()
+{
+    if (m_finished)
+        return false;
+    m_finished = true;
+    if (!m_settingsRead)
+        return true;
+    const QString path = m_dm.paths().iniFile();
+    IniFile ini = IniFile::fromFile(path);
+    for (const auto &[option, section] : m_kept)
+        ini.writeBool(section, kEnabled, option->isChecked());
+    ini.save(path);
+    grdGoods->saveLayout();
+    grdBasket->saveLayout();
+    return true;
+}
+
+void BasketPanel::showToday()
+{
+    m_date->setDate(m_dm.clock().today());
+    m_day.filledWithToday(m_date->date());
+}
+
+void BasketPanel::showStoredDate(const QDate &day)
+{
+    const QSignalBlocker block(m_date);
+    m_date->setDate(day);
+    m_day.filledWithStored();
+}
+
+QDateTime BasketPanel::savingMoment() const
+{
+    return m_day.savingMoment(m_date->date(), m_dm.clock());
 }
 
 void BasketPanel::addOption(QCheckBox *option)
@@ -166,18 +272,6 @@ void BasketPanel::addOption(QCheckBox *option)
     m_options->insertWidget(m_options->indexOf(m_lastOption) + 1, option);
     setTabOrder(m_lastOption, option);
     m_lastOption = option;
-}
-
-void BasketPanel::setLayoutSections(const QString &iniFile, const QString &goodsSection, const QString &basketSection)
-{
-    grdGoods->setLayoutSection(iniFile, goodsSection);
-    grdBasket->setLayoutSection(iniFile, basketSection);
-}
-
-void BasketPanel::saveLayouts()
-{
-    grdGoods->saveLayout();
-    grdBasket->saveLayout();
 }
 
 void BasketPanel::focusSearch()
@@ -203,9 +297,19 @@ void BasketPanel::editQty(qsizetype index)
 
 // ---------------------------------------------------------------- adding goods
 
+std::optional<QList<QVariantList>> BasketPanel::lookUp(const QString &text, bool scanned)
+{
+    try {
+        return m_hooks.findGoods(text, scanned);
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, kErrorTitle);
+        return std::nullopt;
+    }
+}
+
 void BasketPanel::searchByName()
 {
-    const std::optional<QList<QVariantList>> rows = m_hooks.findGoods(edtSearch->text().trimmed());
+    const std::optional<QList<QVariantList>> rows = lookUp(edtSearch->text().trimmed(), false);
     if (!rows)
         return;
     grdGoods->setRows(*rows);
@@ -217,11 +321,11 @@ void BasketPanel::searchByName()
 
 void BasketPanel::scan(const QString &barcode)
 {
-    const std::optional<QList<QVariantList>> rows = m_hooks.scanGoods(barcode);
+    const std::optional<QList<QVariantList>> rows = lookUp(barcode, true);
     if (!rows)
         return;
     if (rows->isEmpty()) {
-        m_asker.error(u"제품 찾기"_s, u"등록된 제품이 없습니다."_s);
+        m_dm.asker().error(u"제품 찾기"_s, u"등록된 제품이 없습니다."_s);
         return;
     }
     grdGoods->setRows(*rows);
@@ -292,6 +396,7 @@ void BasketPanel::showBasket(qsizetype current)
 void BasketPanel::showTotal()
 {
     lblTotal->setText(m_basket.total().display());
+    pnlCalc->setSaleTotal(m_basket.total());
     emit changed();
 }
 

@@ -5,8 +5,6 @@
 #include "goods/LabelSheets.h"
 #include "goods/ui/uPrnBarcode.h"
 #include "store/AppSettings.h"
-#include "store/DateText.h"
-#include "store/IniFile.h"
 #include "store/SavingDocument.h"
 #include "store/uDm.h"
 
@@ -28,11 +26,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kErrorTitle = u"오류 메세지"_s;
-const QString kCloseSection = u"PARENTBCLOSE"_s;
-const QString kEnabled = u"ENABLED"_s;
-const QString kGoodsLayout = u"BUYGD"_s;
-const QString kBasketLayout = u"BUYGS"_s;
-constexpr int kMemoLength = 100;
 
 QLineEdit *moneyEdit(QWidget *parent, const QString &name)
 {
@@ -57,21 +50,18 @@ TFrmBuy::TFrmBuy(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
 {
     setWindowTitle(u"상품매입"_s);
 
-    auto *lblCaption = new QLabel(windowTitle(), this);
-    QFont big = lblCaption->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    lblCaption->setFont(big);
-
-    pnlBasket = new BasketPanel(m_basket, *this, m_dm.asker(),
-                                {u"상품검색 : 상품명을 입력하고 엔터하세요."_s, u"GDINPAY"_s, u"매입가"_s,
-                                 u"선택 삭제"_s, u"매입 합계 금액"_s},
+    pnlBasket = new BasketPanel(m_dm, m_basket, *this,
+                                {windowTitle(), u"상품검색 : 상품명을 입력하고 엔터하세요."_s, u"GDINPAY"_s,
+                                 u"매입가"_s, u"선택 삭제"_s, u"매입 합계 금액"_s, u"dtBuyDate"_s,
+                                 u"현 매입건에 대하여  필요한  메모 이곳에 입력하세요."_s},
                                 this);
     pnlBasket->setObjectName(u"pnlBasket"_s);
     chkCloseParent = new QCheckBox(u"매입완료후 거래처화면 닫기"_s, this);
     chkCloseParent->setObjectName(u"chkCloseParent"_s);
     chkCloseParent->setChecked(IniOptions().closeSupplierAfterBuy);
     pnlBasket->addOption(chkCloseParent);
+    pnlBasket->keepOption(chkCloseParent, u"PARENTBCLOSE"_s);
+    pnlBasket->setLayoutSections(u"BUYGD"_s, u"BUYGS"_s);
     // A double click on the goods list adds it too.
     connect(pnlBasket->goodsGrid(), &DataGrid::rowActivated, this,
             [this](int row) { pnlBasket->addGoodsRow(row, BasketAdd::Chosen); });
@@ -89,29 +79,6 @@ TFrmBuy::TFrmBuy(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     edtPaid->setText(m_paid.display());
     connect(edtPaid, &QLineEdit::editingFinished, this, &TFrmBuy::paidEdited);
 
-    dtBuyDate = new QDateEdit(this);
-    dtBuyDate->setObjectName(u"dtBuyDate"_s);
-    dtBuyDate->setDisplayFormat(kDateFormat.toString());
-    dtBuyDate->setCalendarPopup(true);
-    dtBuyDate->setToolTip(u"매출일"_s);
-    dtBuyDate->setDate(m_dm.clock().today());
-    m_buyDay.filledWithToday(dtBuyDate->date());
-    edtMemo = new QLineEdit(this);
-    edtMemo->setObjectName(u"edtMemo"_s);
-    edtMemo->setMaxLength(kMemoLength);
-    edtMemo->setPlaceholderText(u"현 매입건에 대하여  필요한  메모 이곳에 입력하세요."_s);
-    btnCalc = plainButton(u"계산기"_s, u"btnCalc"_s, this);
-    btnCalc->setCheckable(true);
-    pnlCalc = new CalculatorPanel(this);
-    pnlCalc->setObjectName(u"pnlCalc"_s);
-    pnlCalc->hide();
-    connect(btnCalc, &QPushButton::toggled, this, [this](bool on) {
-        pnlCalc->setSaleTotal(total());
-        pnlCalc->setVisible(on);
-        if (on)
-            pnlCalc->setFocus();
-    });
-
     btnApply = plainButton(u"적용"_s, u"btnApply"_s, this);
     btnCancel = plainButton(u"취소"_s, u"btnCancel"_s, this);
     connect(btnApply, &QPushButton::clicked, this, &TFrmBuy::btnApplyClick);
@@ -123,15 +90,15 @@ TFrmBuy::TFrmBuy(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     paidLine->addWidget(new QLabel(u"매입 결제 금액"_s, this));
     paidLine->addWidget(edtPaid);
     auto *buyLine = new QHBoxLayout;
-    buyLine->addWidget(dtBuyDate);
-    buyLine->addWidget(edtMemo, 1);
-    buyLine->addWidget(btnCalc);
+    buyLine->addWidget(pnlBasket->dateEdit());
+    buyLine->addWidget(pnlBasket->memoEdit(), 1);
+    buyLine->addWidget(pnlBasket->calcButton());
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnApply);
     buttons->addWidget(btnCancel);
     auto *panels = new QHBoxLayout;
-    panels->addWidget(pnlCalc);
+    panels->addWidget(pnlBasket->calculator());
     panels->addStretch();
     QVBoxLayout *right = pnlBasket->rightColumn();
     right->addLayout(paidLine);
@@ -140,23 +107,11 @@ TFrmBuy::TFrmBuy(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     right->addLayout(panels);
 
     auto *main = new QVBoxLayout(this);
-    main->addWidget(lblCaption);
     main->addWidget(pnlBasket, 1);
-    connect(pnlBasket, &BasketPanel::changed, this, [this] {
-        pnlCalc->setSaleTotal(total());
-        actPrintBarcode->setEnabled(!m_basket.isEmpty());
-    });
-    pnlCalc->setSaleTotal(total());
+    connect(pnlBasket, &BasketPanel::changed, this, [this] { actPrintBarcode->setEnabled(!m_basket.isEmpty()); });
 }
 
-TFrmBuy::~TFrmBuy()
-{
-    if (!m_finished) {
-        writeOptions();
-        if (m_optionsRead)
-            pnlBasket->saveLayouts();
-    }
-}
+TFrmBuy::~TFrmBuy() = default;
 
 void TFrmBuy::setNew(int companyId)
 {
@@ -167,9 +122,8 @@ void TFrmBuy::setNew(int companyId)
     m_basket.clear();
     m_paid = Money();
     edtPaid->setText(m_paid.display());
-    edtMemo->clear();
-    dtBuyDate->setDate(m_dm.clock().today());
-    m_buyDay.filledWithToday(dtBuyDate->date());
+    pnlBasket->memoEdit()->clear();
+    pnlBasket->showToday();
     pnlBasket->showBasket(-1);
 }
 
@@ -191,9 +145,8 @@ bool TFrmBuy::loadPurchase(const QString &buyCode)
     m_basket.setLines(stored->lines);
     m_paid = stored->paid;
     edtPaid->setText(m_paid.display());
-    edtMemo->setText(stored->memo);
-    dtBuyDate->setDate(stored->at.date());
-    m_buyDay.filledWithStored();
+    pnlBasket->memoEdit()->setText(stored->memo);
+    pnlBasket->showStoredDate(stored->at.date());
     pnlBasket->showBasket(m_basket.isEmpty() ? -1 : 0);
     return true;
 }
@@ -203,56 +156,20 @@ Money TFrmBuy::total() const
     return m_basket.total();
 }
 
-void TFrmBuy::showEvent(QShowEvent *event)
-{
-    EmbeddedSale::showEvent(event);
-    if (m_optionsRead)
-        return;
-    readOptions();
-    pnlBasket->setLayoutSections(m_dm.paths().iniFile(), kGoodsLayout, kBasketLayout);
-    pnlBasket->focusSearch();
-}
-
 // ---------------------------------------------------------------- adding goods
 
-QList<QVariantList> TFrmBuy::goodsRows() const
+QList<QVariantList> TFrmBuy::findGoods(const QString &text, bool scanned)
 {
-    QList<QVariantList> rows;
-    rows.reserve(m_goods.size());
-    for (const BuyGoodsRow &g : m_goods)
-        rows.append({g.id, g.name, g.standard, QVariant::fromValue(g.inPay), g.barcode});
-    return rows;
-}
-
-std::optional<QList<QVariantList>> TFrmBuy::findGoods(const QString &name)
-{
-    try {
-        m_goods = Purchases(m_dm.Database()).findByName(name);
-    } catch (const fb::Error &e) {
-        m_dm.ShowError(e, kErrorTitle);
-        return std::nullopt;
-    }
-    return goodsRows();
-}
-
-std::optional<QList<QVariantList>> TFrmBuy::scanGoods(const QString &barcode)
-{
-    QList<BuyGoodsRow> found;
-    try {
-        found = Purchases(m_dm.Database()).findByBarcode(barcode);
-    } catch (const fb::Error &e) {
-        m_dm.ShowError(e, kErrorTitle);
-        return std::nullopt;
-    }
-    if (!found.isEmpty())
-        m_goods = found;
-    return found.isEmpty() ? QList<QVariantList>() : goodsRows();
+    const Purchases purchases(m_dm.Database());
+    return goodsListRows(scanned ? purchases.findByBarcode(text) : purchases.findByName(text), m_goods,
+                         [](const BuyGoodsRow &g) -> QVariantList {
+                             return {g.id, g.name, g.standard, QVariant::fromValue(g.inPay), g.barcode};
+                         });
 }
 
 qsizetype TFrmBuy::addGoods(int goodsId)
 {
-    const auto goods = std::find_if(m_goods.cbegin(), m_goods.cend(),
-                                    [goodsId](const BuyGoodsRow &g) { return g.id == goodsId; });
+    const auto goods = m_goods.constFind(goodsId);
     if (goods == m_goods.cend())
         return -1;
     // The same goods item again counts one more on its line, at the line's price.
@@ -319,7 +236,7 @@ void TFrmBuy::btnApplyClick()
     }
     m_paid = *paid;
 
-    const QDateTime at = m_buyDay.savingMoment(dtBuyDate->date(), m_dm.clock());
+    const QDateTime at = pnlBasket->savingMoment();
     const QDate day = at.date();
     PurchaseEntry entry;
     entry.code = m_isEdit ? m_buyCode : m_dm.CreateBuyCode(day);
@@ -330,7 +247,7 @@ void TFrmBuy::btnApplyClick()
     entry.companyId = m_companyId;
     entry.at = at;
     entry.paid = m_paid;
-    entry.memo = edtMemo->text();
+    entry.memo = pnlBasket->memoEdit()->text();
     entry.damdang = m_dm.LogInInfo().FUserName;
     entry.lines = m_basket.lines();
     try {
@@ -354,27 +271,6 @@ void TFrmBuy::btnCancelClick()
 
 void TFrmBuy::finish(SaleFinish how)
 {
-    if (m_finished)
-        return;
-    m_finished = true;
-    writeOptions();
-    if (m_optionsRead)
-        pnlBasket->saveLayouts();
-    emit finished(how);
-}
-
-void TFrmBuy::readOptions()
-{
-    chkCloseParent->setChecked(IniOptions::read(m_dm.paths().iniFile()).closeSupplierAfterBuy);
-    m_optionsRead = true;
-}
-
-void TFrmBuy::writeOptions()
-{
-    if (!m_optionsRead)
-        return;
-    const QString path = m_dm.paths().iniFile();
-    IniFile ini = IniFile::fromFile(path);
-    ini.writeBool(kCloseSection, kEnabled, chkCloseParent->isChecked());
-    ini.save(path);
+    if (pnlBasket->finish())
+        emit finished(how);
 }

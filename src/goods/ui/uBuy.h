@@ -12,13 +12,11 @@
 #include "controls/ui/EmbeddedSale.h"
 #include "store/DocumentDate.h"
 
+#include <QHash>
 #include <QList>
 
-class CalculatorPanel;
 class QAction;
 class QCheckBox;
-class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDm;
@@ -48,25 +46,17 @@ private slots:
     void actPrintBarcodeClick();
 
 private:
-    void showEvent(QShowEvent *event) override;
-
-    std::optional<QList<QVariantList>> findGoods(const QString &name) override;
-    std::optional<QList<QVariantList>> scanGoods(const QString &barcode) override;
+    QList<QVariantList> findGoods(const QString &text, bool scanned) override;
     qsizetype addGoods(int goodsId) override;
     qsizetype addUnregistered(const QString &name, Money typedPrice) override;
     void lineAdded(qsizetype index, BasketAdd how) override;
-    QList<QVariantList> goodsRows() const;
     void paidEdited();
     void finish(SaleFinish how);
-    void readOptions();
-    void writeOptions();
 
     TDm &m_dm;
     Basket<PurchaseLine> m_basket;
-    QList<BuyGoodsRow> m_goods;
+    QHash<int, BuyGoodsRow> m_goods; // the goods found, by id
     Money m_paid;   // "매입 결제 금액" as last accepted
-    bool m_optionsRead = false;
-    bool m_finished = false;
     // TBuyInfo: the stored purchase being edited.
     bool m_isEdit = false;
     QString m_buyCode;
@@ -77,11 +67,6 @@ private:
     QCheckBox *chkCloseParent;
     QAction *actPrintBarcode;
     QLineEdit *edtPaid;
-    QDateEdit *dtBuyDate;
-    DocumentDate m_buyDay; // what dtBuyDate was filled with
-    QLineEdit *edtMemo;
-    QPushButton *btnCalc;
-    CalculatorPanel *pnlCalc;
     QPushButton *btnApply;
     QPushButton *btnCancel;
 };

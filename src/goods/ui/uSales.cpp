@@ -5,8 +5,6 @@
 #include "goods/ui/uMiniPrn.h"
 #include "members/PointRule.h"
 #include "store/AppSettings.h"
-#include "store/DateText.h"
-#include "store/IniFile.h"
 #include "store/SavingDocument.h"
 #include "store/uDm.h"
 
@@ -28,10 +26,6 @@ const QString kErrorTitle = u"오류 메세지"_s;
 const QString kPrintSection = u"PrnRecipt"_s;
 const QString kPriceFocusSection = u"DANGAFOCUS"_s;
 const QString kCloseSection = u"PARENTSCLOSE"_s;
-const QString kEnabled = u"ENABLED"_s;
-const QString kGoodsLayout = u"SALESGD"_s;
-const QString kBasketLayout = u"SALESGS"_s;
-constexpr int kMemoLength = 100;
 
 QPushButton *plainButton(const QString &caption, const QString &name, QWidget *parent)
 {
@@ -52,15 +46,10 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
             m_dm.asker().error(kErrorTitle, printer.errorText());
     };
 
-    auto *lblCaption = new QLabel(windowTitle(), this);
-    QFont big = lblCaption->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    lblCaption->setFont(big);
-
-    pnlBasket = new BasketPanel(m_basket, *this, m_dm.asker(),
-                                {u"상품검색 : 상품명을 입력후 엔터하세요."_s, u"GDOUTPAY"_s, u"판매가"_s, u"선택 취소"_s,
-                                 u"판매 합계 금액"_s},
+    pnlBasket = new BasketPanel(m_dm, m_basket, *this,
+                                {windowTitle(), u"상품검색 : 상품명을 입력후 엔터하세요."_s, u"GDOUTPAY"_s, u"판매가"_s,
+                                 u"선택 취소"_s, u"판매 합계 금액"_s, u"dtSaleDate"_s,
+                                 u"현 매출건에 대하여  필요한  메모 이곳에 입력하세요."_s},
                                 this);
     pnlBasket->setObjectName(u"pnlBasket"_s);
     chkPriceFocus = new QCheckBox(u"추가후 단가 수정"_s, this);
@@ -70,30 +59,8 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     pnlBasket->addOption(chkPriceFocus);
     pnlBasket->addOption(chkCloseParent);
 
-    dtSaleDate = new QDateEdit(this);
-    dtSaleDate->setObjectName(u"dtSaleDate"_s);
-    dtSaleDate->setDisplayFormat(kDateFormat.toString());
-    dtSaleDate->setCalendarPopup(true);
-    dtSaleDate->setToolTip(u"매출일"_s);
-    dtSaleDate->setDate(m_dm.clock().today());
-    m_saleDay.filledWithToday(dtSaleDate->date());
-    edtMemo = new QLineEdit(this);
-    edtMemo->setObjectName(u"edtMemo"_s);
-    edtMemo->setMaxLength(kMemoLength);
-    edtMemo->setPlaceholderText(u"현 매출건에 대하여  필요한  메모 이곳에 입력하세요."_s);
     chkPrintReceipt = new QCheckBox(u"영수증 인쇄"_s, this);
     chkPrintReceipt->setObjectName(u"chkPrintReceipt"_s);
-    btnCalc = plainButton(u"계산기"_s, u"btnCalc"_s, this);
-    btnCalc->setCheckable(true);
-    pnlCalc = new CalculatorPanel(this);
-    pnlCalc->setObjectName(u"pnlCalc"_s);
-    pnlCalc->hide();
-    connect(btnCalc, &QPushButton::toggled, this, [this](bool on) {
-        pnlCalc->setSaleTotal(total());
-        pnlCalc->setVisible(on);
-        if (on)
-            pnlCalc->setFocus();
-    });
 
     btnCash = plainButton(u"현금"_s, u"btnCash"_s, this);
     btnCard = plainButton(u"카드"_s, u"btnCard"_s, this);
@@ -115,13 +82,17 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     chkPrintReceipt->setChecked(defaults.printReceipt);
     chkPriceFocus->setChecked(defaults.unitPriceFocus);
     chkCloseParent->setChecked(defaults.closeMemberAfterSale);
+    pnlBasket->keepOption(chkPrintReceipt, kPrintSection);
+    pnlBasket->keepOption(chkPriceFocus, kPriceFocusSection);
+    pnlBasket->keepOption(chkCloseParent, kCloseSection);
+    pnlBasket->setLayoutSections(u"SALESGD"_s, u"SALESGS"_s);
 
     // Layout: search and goods on the left, basket, total and payment on the right.
     auto *saleLine = new QHBoxLayout;
-    saleLine->addWidget(dtSaleDate);
-    saleLine->addWidget(edtMemo, 1);
+    saleLine->addWidget(pnlBasket->dateEdit());
+    saleLine->addWidget(pnlBasket->memoEdit(), 1);
     saleLine->addWidget(chkPrintReceipt);
-    saleLine->addWidget(btnCalc);
+    saleLine->addWidget(pnlBasket->calcButton());
     auto *payButtons = new QHBoxLayout;
     for (QPushButton *b : {btnCash, btnCard, btnEtc, btnSplit})
         payButtons->addWidget(b);
@@ -129,7 +100,7 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     payButtons->addWidget(btnCancel);
     auto *panels = new QHBoxLayout;
     panels->addWidget(pnlSplit);
-    panels->addWidget(pnlCalc);
+    panels->addWidget(pnlBasket->calculator());
     panels->addStretch();
     QVBoxLayout *right = pnlBasket->rightColumn();
     right->addLayout(saleLine);
@@ -137,20 +108,10 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     right->addLayout(panels);
 
     auto *main = new QVBoxLayout(this);
-    main->addWidget(lblCaption);
     main->addWidget(pnlBasket, 1);
-    connect(pnlBasket, &BasketPanel::changed, this, [this] { pnlCalc->setSaleTotal(total()); });
-    pnlCalc->setSaleTotal(total());
 }
 
-TFrmSales::~TFrmSales()
-{
-    if (!m_finished) {
-        writeOptions();
-        if (m_optionsRead)
-            pnlBasket->saveLayouts();
-    }
-}
+TFrmSales::~TFrmSales() = default;
 
 void TFrmSales::setCustInfo(const TCustInfo &info)
 {
@@ -187,12 +148,8 @@ bool TFrmSales::loadSale(const QString &saleCode)
     m_pay = editPayInfo(*sale);
     // The stored lines and total stand as long as nothing in the basket changes.
     m_basket.setStored(basketOf(*sale), sale->salePay);
-    edtMemo->setText(sale->memo);
-    {
-        const QSignalBlocker block(dtSaleDate);
-        dtSaleDate->setDate(sale->saleDateTime.date());
-        m_saleDay.filledWithStored();
-    }
+    pnlBasket->memoEdit()->setText(sale->memo);
+    pnlBasket->showStoredDate(sale->saleDateTime.date());
     SplitPayment split;
     split.usePoint = sale->usePoint;
     split.card = sale->cardPay;
@@ -223,56 +180,21 @@ Money TFrmSales::total() const
     return m_basket.total();
 }
 
-void TFrmSales::showEvent(QShowEvent *event)
-{
-    EmbeddedSale::showEvent(event);
-    if (m_optionsRead)
-        return;
-    readOptions();
-    pnlBasket->setLayoutSections(m_dm.paths().iniFile(), kGoodsLayout, kBasketLayout);
-    pnlBasket->focusSearch();
-}
-
 // ---------------------------------------------------------------- adding goods
 
-QList<QVariantList> TFrmSales::goodsRows() const
+QList<QVariantList> TFrmSales::findGoods(const QString &text, bool scanned)
 {
-    QList<QVariantList> rows;
-    rows.reserve(m_goods.size());
-    for (const SaleGoodsRow &g : m_goods)
-        rows.append({g.id, g.name, g.standard, QVariant::fromValue(Money::fromUnits(g.outPay.wholeUnits())), g.barcode});
-    return rows;
-}
-
-std::optional<QList<QVariantList>> TFrmSales::findGoods(const QString &name)
-{
-    try {
-        m_goods = GoodsSales(m_dm.Database()).findByName(name, m_cust.DangaType);
-    } catch (const fb::Error &e) {
-        m_dm.ShowError(e, kErrorTitle);
-        return std::nullopt;
-    }
-    return goodsRows();
-}
-
-std::optional<QList<QVariantList>> TFrmSales::scanGoods(const QString &barcode)
-{
-    QList<SaleGoodsRow> found;
-    try {
-        found = GoodsSales(m_dm.Database()).findByBarcode(barcode, m_cust.DangaType);
-    } catch (const fb::Error &e) {
-        m_dm.ShowError(e, kErrorTitle);
-        return std::nullopt;
-    }
-    if (!found.isEmpty())
-        m_goods = found;
-    return found.isEmpty() ? QList<QVariantList>() : goodsRows();
+    const GoodsSales sales(m_dm.Database());
+    return goodsListRows(scanned ? sales.findByBarcode(text, m_cust.DangaType) : sales.findByName(text, m_cust.DangaType),
+                         m_goods, [](const SaleGoodsRow &g) -> QVariantList {
+                             return {g.id, g.name, g.standard, QVariant::fromValue(Money::fromUnits(g.outPay.wholeUnits())),
+                                     g.barcode};
+                         });
 }
 
 qsizetype TFrmSales::addGoods(int goodsId)
 {
-    const auto goods = std::find_if(m_goods.cbegin(), m_goods.cend(),
-                                    [goodsId](const SaleGoodsRow &g) { return g.id == goodsId; });
+    const auto goods = m_goods.constFind(goodsId);
     if (goods == m_goods.cend())
         return -1;
     GoodsSaleLine line;
@@ -370,7 +292,7 @@ void TFrmSales::storeSale(const GoodsPayInfo &pay)
 {
     GoodsSaleEntry entry;
     entry.pay = pay;
-    const QDateTime at = m_saleDay.savingMoment(dtSaleDate->date(), m_dm.clock());
+    const QDateTime at = pnlBasket->savingMoment();
     const QDate saleDate = at.date();
     if (!pay.isEdit) {
         entry.pay.SALESCODE = m_dm.CreateSalesCode(saleDate);
@@ -382,7 +304,7 @@ void TFrmSales::storeSale(const GoodsPayInfo &pay)
     entry.custNo = m_cust.CustNo;
     entry.lastOrdDate = m_cust.LastOrdDate;
     entry.saleDateTime = at;
-    entry.memo = edtMemo->text();
+    entry.memo = pnlBasket->memoEdit()->text();
     entry.damdang = m_dm.LogInInfo().FUserName;
     entry.lines = m_basket.lines();
     try {
@@ -420,32 +342,6 @@ void TFrmSales::printReceipt(const QDateTime &saleDateTime)
 
 void TFrmSales::finish(SaleFinish how)
 {
-    if (m_finished)
-        return;
-    m_finished = true;
-    writeOptions();
-    if (m_optionsRead)
-        pnlBasket->saveLayouts();
-    emit finished(how);
-}
-
-void TFrmSales::readOptions()
-{
-    const IniOptions options = IniOptions::read(m_dm.paths().iniFile());
-    chkPrintReceipt->setChecked(options.printReceipt);
-    chkPriceFocus->setChecked(options.unitPriceFocus);
-    chkCloseParent->setChecked(options.closeMemberAfterSale);
-    m_optionsRead = true;
-}
-
-void TFrmSales::writeOptions()
-{
-    if (!m_optionsRead)
-        return;
-    const QString path = m_dm.paths().iniFile();
-    IniFile ini = IniFile::fromFile(path);
-    ini.writeBool(kPrintSection, kEnabled, chkPrintReceipt->isChecked());
-    ini.writeBool(kPriceFocusSection, kEnabled, chkPriceFocus->isChecked());
-    ini.writeBool(kCloseSection, kEnabled, chkCloseParent->isChecked());
-    ini.save(path);
+    if (pnlBasket->finish())
+        emit finished(how);
 }

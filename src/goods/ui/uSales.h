@@ -21,16 +21,13 @@
 #include "controls/ui/EmbeddedSale.h"
 #include "store/DocumentDate.h"
 
+#include <QHash>
 #include <QList>
 
 #include <functional>
 
-class CalculatorPanel;
 class SplitPaymentPanel;
 class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDm;
@@ -76,44 +73,30 @@ public slots:
     void btnSplitCancelClick();
     void btnCancelClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    std::optional<QList<QVariantList>> findGoods(const QString &name) override;
-    std::optional<QList<QVariantList>> scanGoods(const QString &barcode) override;
+    QList<QVariantList> findGoods(const QString &text, bool scanned) override;
     qsizetype addGoods(int goodsId) override;
     qsizetype addUnregistered(const QString &name, Money typedPrice) override;
     void lineAdded(qsizetype index, BasketAdd how) override;
-    QList<QVariantList> goodsRows() const;
 
     void payWhole(PayKind kind);
     void setSplitPanelOpen(bool open);
     void storeSale(const GoodsPayInfo &pay);
     void printReceipt(const QDateTime &saleDateTime);
     void finish(SaleFinish how);
-    void readOptions();
-    void writeOptions();
 
     TDm &m_dm;
     TCustInfo m_cust;
     GoodsPayInfo m_pay;
     Basket<GoodsSaleLine> m_basket;
-    QList<SaleGoodsRow> m_goods;
+    QHash<int, SaleGoodsRow> m_goods; // the goods found, by id
     ReceiptPrinter m_print;
     bool m_walkIn = false;
-    bool m_optionsRead = false;
-    bool m_finished = false;
 
     BasketPanel *pnlBasket;
     QCheckBox *chkPriceFocus;
     QCheckBox *chkCloseParent;
-    QDateEdit *dtSaleDate;
-    DocumentDate m_saleDay; // what dtSaleDate was filled with
-    QLineEdit *edtMemo;
     QCheckBox *chkPrintReceipt;
-    QPushButton *btnCalc;
-    CalculatorPanel *pnlCalc;
     QPushButton *btnCash;
     QPushButton *btnCard;
     QPushButton *btnEtc;
