@@ -36,14 +36,6 @@ const QString kDanga = u"DANGA"_s;
 const QString kQty = u"QTY"_s;
 const QString kSumPay = u"SUMPAY"_s;
 
-QPushButton *plainButton(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool isEnter(const QKeyEvent *key)
 {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -59,6 +51,14 @@ bool editingIn(const QTableView *view)
 }
 
 } // namespace
+
+QPushButton *BasketPanel::plainButton(const QString &caption, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
 
 BasketPanel::BasketPanel(TDm &dm, BasketAccess &basket, BasketPanelHooks &hooks, const BasketPanelTexts &texts,
                          QWidget *parent)
@@ -190,6 +190,14 @@ BasketPanel::BasketPanel(TDm &dm, BasketAccess &basket, BasketPanelHooks &hooks,
     m_right = new QVBoxLayout;
     m_right->addWidget(grdBasket, 1);
     m_right->addLayout(basketButtons);
+    m_documentLine = new QHBoxLayout;
+    m_documentLine->addWidget(m_date);
+    m_documentLine->addWidget(edtMemo, 1);
+    m_documentLine->addWidget(btnCalc);
+    m_calculatorLine = new QHBoxLayout;
+    m_calculatorLine->addWidget(pnlCalc);
+    m_calculatorLine->addStretch();
+    m_right->addLayout(m_calculatorLine);
 
     auto *body = new QHBoxLayout;
     body->addLayout(left, 2);
@@ -199,6 +207,27 @@ BasketPanel::BasketPanel(TDm &dm, BasketAccess &basket, BasketPanelHooks &hooks,
     main->addWidget(lblCaption);
     main->addLayout(body, 1);
     showTotal();
+}
+
+void BasketPanel::addRow(QLayout *row)
+{
+    m_right->insertLayout(m_right->indexOf(m_calculatorLine), row);
+}
+
+void BasketPanel::addBesideCalculator(QWidget *panel)
+{
+    m_calculatorLine->insertWidget(m_calculatorLine->indexOf(pnlCalc), panel);
+}
+
+bool BasketPanel::tried(const std::function<void()> &call)
+{
+    try {
+        call();
+        return true;
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, kErrorTitle);
+        return false;
+    }
 }
 
 BasketPanel::~BasketPanel()

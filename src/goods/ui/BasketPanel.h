@@ -6,7 +6,7 @@
 // like a keyboard and ends with Enter), the basket with its price and quantity
 // cells, the quantity and delete buttons and the total; the document's date
 // and memo and the desk calculator on the total, which the screen places in
-// its own rows under the basket (rightColumn()); its options beside the switch
+// its own rows under the basket (addRow()); its options beside the switch
 // (addOption()), kept in pomispt.ini with the lists' column layouts.
 //
 // The basket is the screen's (goods/Basket.h); the panel shows it and changes
@@ -24,6 +24,7 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class CalculatorPanel;
@@ -31,6 +32,7 @@ class DataGrid;
 class QCheckBox;
 class QDateEdit;
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -84,6 +86,9 @@ public:
                 QWidget *parent = nullptr);
     ~BasketPanel() override;
 
+    // A push button that Enter in a field of the screen does not press.
+    static QPushButton *plainButton(const QString &caption, const QString &name, QWidget *parent);
+
     // A check box of the screen, after the last option beside "미등록상품".
     void addOption(QCheckBox *option);
     // An option kept in pomispt.ini under that section (key ENABLED); its
@@ -94,8 +99,16 @@ public:
     // Stores the options and layouts (once they were read) the first time it
     // is called; false when the screen has finished before.
     bool finish();
-    // The column under the basket's buttons, for the screen's own rows.
-    QVBoxLayout *rightColumn() const { return m_right; }
+    // A row of the screen's under the basket's buttons (in the order added),
+    // over the calculator.
+    void addRow(QLayout *row);
+    // The document's date, memo and the calculator's button, for addRow.
+    QHBoxLayout *documentLine() const { return m_documentLine; }
+    // A panel of the screen's beside the calculator.
+    void addBesideCalculator(QWidget *panel);
+    // Runs a data-service call of the screen; a database failure is told
+    // ("오류 메세지") and gives false.
+    bool tried(const std::function<void()> &call);
     DataGrid *goodsGrid() const { return grdGoods; }
     DataGrid *basketGrid() const { return grdBasket; }
     QDateEdit *dateEdit() const { return m_date; }
@@ -170,6 +183,8 @@ private:
     QHBoxLayout *m_options;
     QWidget *m_lastOption;
     QVBoxLayout *m_right;
+    QHBoxLayout *m_documentLine;
+    QHBoxLayout *m_calculatorLine;
 };
 
 // The rows of the goods list of the goods found, each kept by its id for

@@ -36,14 +36,6 @@ QLineEdit *moneyEdit(QWidget *parent, const QString &name)
     return edit;
 }
 
-QPushButton *plainButton(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TFrmBuy::TFrmBuy(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
@@ -79,8 +71,8 @@ TFrmBuy::TFrmBuy(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     edtPaid->setText(m_paid.display());
     connect(edtPaid, &QLineEdit::editingFinished, this, &TFrmBuy::paidEdited);
 
-    btnApply = plainButton(u"적용"_s, u"btnApply"_s, this);
-    btnCancel = plainButton(u"취소"_s, u"btnCancel"_s, this);
+    btnApply = BasketPanel::plainButton(u"적용"_s, u"btnApply"_s, this);
+    btnCancel = BasketPanel::plainButton(u"취소"_s, u"btnCancel"_s, this);
     connect(btnApply, &QPushButton::clicked, this, &TFrmBuy::btnApplyClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmBuy::btnCancelClick);
 
@@ -89,29 +81,18 @@ TFrmBuy::TFrmBuy(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     paidLine->addStretch();
     paidLine->addWidget(new QLabel(u"매입 결제 금액"_s, this));
     paidLine->addWidget(edtPaid);
-    auto *buyLine = new QHBoxLayout;
-    buyLine->addWidget(pnlBasket->dateEdit());
-    buyLine->addWidget(pnlBasket->memoEdit(), 1);
-    buyLine->addWidget(pnlBasket->calcButton());
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnApply);
     buttons->addWidget(btnCancel);
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(pnlBasket->calculator());
-    panels->addStretch();
-    QVBoxLayout *right = pnlBasket->rightColumn();
-    right->addLayout(paidLine);
-    right->addLayout(buyLine);
-    right->addLayout(buttons);
-    right->addLayout(panels);
+    pnlBasket->addRow(paidLine);
+    pnlBasket->addRow(pnlBasket->documentLine());
+    pnlBasket->addRow(buttons);
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(pnlBasket, 1);
     connect(pnlBasket, &BasketPanel::changed, this, [this] { actPrintBarcode->setEnabled(!m_basket.isEmpty()); });
 }
-
-TFrmBuy::~TFrmBuy() = default;
 
 void TFrmBuy::setNew(int companyId)
 {
@@ -130,13 +111,7 @@ void TFrmBuy::setNew(int companyId)
 bool TFrmBuy::loadPurchase(const QString &buyCode)
 {
     std::optional<PurchaseRecord> stored;
-    try {
-        stored = Purchases(m_dm.Database()).load(buyCode);
-    } catch (const fb::Error &e) {
-        m_dm.ShowError(e, kErrorTitle);
-        return false;
-    }
-    if (!stored)
+    if (!pnlBasket->tried([&] { stored = Purchases(m_dm.Database()).load(buyCode); }) || !stored)
         return false;
     m_isEdit = true;
     m_buyCode = stored->code;
@@ -250,18 +225,15 @@ void TFrmBuy::btnApplyClick()
     entry.memo = pnlBasket->memoEdit()->text();
     entry.damdang = m_dm.LogInInfo().FUserName;
     entry.lines = m_basket.lines();
-    try {
+    const bool stored = pnlBasket->tried([&] {
         const SavingDocument saving(QString(), m_isEdit ? u"상품 매입 수정"_s : u"상품 매입"_s, total());
-        Purchases purchases(m_dm.Database());
         if (m_isEdit)
-            purchases.update(entry);
+            Purchases(m_dm.Database()).update(entry);
         else
-            purchases.store(entry);
-    } catch (const fb::Error &e) {
-        m_dm.ShowError(e, kErrorTitle);
-        return;
-    }
-    finish(chkCloseParent->isChecked() ? SaleFinish::SavedCloseOwner : SaleFinish::Saved);
+            Purchases(m_dm.Database()).store(entry);
+    });
+    if (stored)
+        finish(chkCloseParent->isChecked() ? SaleFinish::SavedCloseOwner : SaleFinish::Saved);
 }
 
 void TFrmBuy::btnCancelClick()

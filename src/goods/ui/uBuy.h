@@ -27,7 +27,6 @@ class TFrmBuy : public EmbeddedSale, private BasketPanelHooks
 
 public:
     explicit TFrmBuy(TDm &dm, QWidget *parent = nullptr);
-    ~TFrmBuy() override;
 
     // A new purchase from that supplier, dated today.
     void setNew(int companyId);

@@ -27,14 +27,6 @@ const QString kPrintSection = u"PrnRecipt"_s;
 const QString kPriceFocusSection = u"DANGAFOCUS"_s;
 const QString kCloseSection = u"PARENTSCLOSE"_s;
 
-QPushButton *plainButton(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
@@ -62,11 +54,11 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     chkPrintReceipt = new QCheckBox(u"영수증 인쇄"_s, this);
     chkPrintReceipt->setObjectName(u"chkPrintReceipt"_s);
 
-    btnCash = plainButton(u"현금"_s, u"btnCash"_s, this);
-    btnCard = plainButton(u"카드"_s, u"btnCard"_s, this);
-    btnEtc = plainButton(u"기타"_s, u"btnEtc"_s, this);
-    btnSplit = plainButton(u"복합"_s, u"btnSplit"_s, this);
-    btnCancel = plainButton(u"취소"_s, u"btnCancel"_s, this);
+    btnCash = BasketPanel::plainButton(u"현금"_s, u"btnCash"_s, this);
+    btnCard = BasketPanel::plainButton(u"카드"_s, u"btnCard"_s, this);
+    btnEtc = BasketPanel::plainButton(u"기타"_s, u"btnEtc"_s, this);
+    btnSplit = BasketPanel::plainButton(u"복합"_s, u"btnSplit"_s, this);
+    btnCancel = BasketPanel::plainButton(u"취소"_s, u"btnCancel"_s, this);
     connect(btnCash, &QPushButton::clicked, this, &TFrmSales::btnCashClick);
     connect(btnCard, &QPushButton::clicked, this, &TFrmSales::btnCardClick);
     connect(btnEtc, &QPushButton::clicked, this, &TFrmSales::btnEtcClick);
@@ -88,30 +80,20 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     pnlBasket->setLayoutSections(u"SALESGD"_s, u"SALESGS"_s);
 
     // Layout: search and goods on the left, basket, total and payment on the right.
-    auto *saleLine = new QHBoxLayout;
-    saleLine->addWidget(pnlBasket->dateEdit());
-    saleLine->addWidget(pnlBasket->memoEdit(), 1);
-    saleLine->addWidget(chkPrintReceipt);
-    saleLine->addWidget(pnlBasket->calcButton());
+    QHBoxLayout *saleLine = pnlBasket->documentLine();
+    saleLine->insertWidget(saleLine->indexOf(pnlBasket->calcButton()), chkPrintReceipt);
     auto *payButtons = new QHBoxLayout;
     for (QPushButton *b : {btnCash, btnCard, btnEtc, btnSplit})
         payButtons->addWidget(b);
     payButtons->addStretch();
     payButtons->addWidget(btnCancel);
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(pnlSplit);
-    panels->addWidget(pnlBasket->calculator());
-    panels->addStretch();
-    QVBoxLayout *right = pnlBasket->rightColumn();
-    right->addLayout(saleLine);
-    right->addLayout(payButtons);
-    right->addLayout(panels);
+    pnlBasket->addRow(saleLine);
+    pnlBasket->addRow(payButtons);
+    pnlBasket->addBesideCalculator(pnlSplit);
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(pnlBasket, 1);
 }
-
-TFrmSales::~TFrmSales() = default;
 
 void TFrmSales::setCustInfo(const TCustInfo &info)
 {
@@ -137,13 +119,7 @@ void TFrmSales::setWalkIn()
 bool TFrmSales::loadSale(const QString &saleCode)
 {
     std::optional<GoodsSaleRecord> sale;
-    try {
-        sale = GoodsSales(m_dm.Database()).load(saleCode);
-    } catch (const fb::Error &e) {
-        m_dm.ShowError(e, kErrorTitle);
-        return false;
-    }
-    if (!sale)
+    if (!pnlBasket->tried([&] { sale = GoodsSales(m_dm.Database()).load(saleCode); }) || !sale)
         return false;
     m_pay = editPayInfo(*sale);
     // The stored lines and total stand as long as nothing in the basket changes.
@@ -307,18 +283,16 @@ void TFrmSales::storeSale(const GoodsPayInfo &pay)
     entry.memo = pnlBasket->memoEdit()->text();
     entry.damdang = m_dm.LogInInfo().FUserName;
     entry.lines = m_basket.lines();
-    try {
+    const bool stored = pnlBasket->tried([&] {
         const SavingDocument saving(m_cust.CustName, entry.pay.isEdit ? u"상품 판매 수정"_s : u"상품 판매"_s,
                                     entry.pay.Salepay);
-        GoodsSales sales(m_dm.Database());
         if (entry.pay.isEdit)
-            sales.update(entry);
+            GoodsSales(m_dm.Database()).update(entry);
         else
-            sales.store(entry);
-    } catch (const fb::Error &e) {
-        m_dm.ShowError(e, kErrorTitle);
+            GoodsSales(m_dm.Database()).store(entry);
+    });
+    if (!stored)
         return;
-    }
     m_pay = entry.pay;
     if (chkPrintReceipt->isChecked())
         printReceipt(entry.saleDateTime);

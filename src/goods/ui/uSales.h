@@ -28,7 +28,6 @@
 
 class SplitPaymentPanel;
 class QCheckBox;
-class QLineEdit;
 class QPushButton;
 class TDm;
 
@@ -38,7 +37,6 @@ class TFrmSales : public EmbeddedSale, private BasketPanelHooks
 
 public:
     explicit TFrmSales(TDm &dm, QWidget *parent = nullptr);
-    ~TFrmSales() override;
 
     // A member's sale: the member with the terms of the group (tier, rates,
     // discount) and the point balance.
