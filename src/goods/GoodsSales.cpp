@@ -104,7 +104,7 @@ QList<GoodsSaleLine> basketOf(const GoodsSaleRecord &sale)
 {
     QList<GoodsSaleLine> basket;
     for (const GoodsSaleLineRecord &l : sale.lines)
-        basket.append({l.goodsId, l.name, l.standard, l.unitPrice, l.qty});
+        basket.append(withStoredAmount(GoodsSaleLine{l.goodsId, l.name, l.standard, l.unitPrice, l.qty}, l.amount));
     return basket;
 }
 

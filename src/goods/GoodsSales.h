@@ -76,7 +76,8 @@ struct SaleGoodsRow
 // The payment record of the screen when the sale is loaded for editing: the
 // code, the stored amount, net points, unpaid part and line count.
 GoodsPayInfo editPayInfo(const GoodsSaleRecord &sale);
-// The basket of the loaded sale, in line order.
+// The basket of the loaded sale, in line order; a line keeps the amount it
+// was stored with where its stored price × quantity does not give it again.
 QList<GoodsSaleLine> basketOf(const GoodsSaleRecord &sale);
 
 // What one store writes.

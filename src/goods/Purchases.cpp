@@ -102,16 +102,12 @@ QList<BuyGoodsRow> readGoods(const fb::Attachment &db, const QString &where, con
 
 Money purchaseLineAmount(const PurchaseLine &line)
 {
-    return line.unitPrice * line.qty;
+    return basketLineAmount(line);
 }
 
 Money purchaseTotal(const QList<PurchaseLine> &basket)
 {
-    Money sum;
-    for (const PurchaseLine &line : basket)
-        sum += purchaseLineAmount(line);
-    // Integer division truncates toward zero.
-    return Money::fromUnits(sum.raw() / Money::kScale);
+    return basketTotal(basket);
 }
 
 Purchases::Purchases(const fb::Attachment &db) : m_db(db) {}
@@ -175,11 +171,6 @@ int Purchases::store(const PurchaseEntry &entry) const
 void Purchases::update(const TLogInInfo &op, const PurchaseEntry &entry) const
 {
     requireLevel1(op);
-    update(entry);
-}
-
-void Purchases::update(const PurchaseEntry &entry) const
-{
     fb::Transaction tr(m_db);
     checkTexts(tr, entry);
     // The lines stored now, whatever the screen was told when it opened.

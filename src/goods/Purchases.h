@@ -113,10 +113,6 @@ public:
     // BDINDX, the rest inserted. Level 1 only (NoRightError before anything
     // is touched). Throws fb::Error when no row has the code.
     void update(const TLogInInfo &op, const PurchaseEntry &entry) const;
-    // The same edit without the operator's level, for the purchase screen
-    // until it hands its operator over; it reaches the edit only from the
-    // supplier account, which level 1 opens.
-    void update(const PurchaseEntry &entry) const;
 
     // The document with that code and its lines; nothing when no row has it.
     std::optional<PurchaseRecord> load(const QString &code) const;

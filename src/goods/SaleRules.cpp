@@ -13,32 +13,12 @@ Money typedLinePrice(Money typedPrice, const TCustInfo &cust)
 
 Money lineAmount(const GoodsSaleLine &line)
 {
-    return line.unitPrice * line.qty;
+    return basketLineAmount(line);
 }
 
 Money saleTotal(const QList<GoodsSaleLine> &basket)
 {
-    Money sum;
-    for (const GoodsSaleLine &line : basket)
-        sum += lineAmount(line);
-    // Integer division truncates toward zero.
-    return Money::fromUnits(sum.raw() / Money::kScale);
-}
-
-qsizetype addToBasket(QList<GoodsSaleLine> &basket, const GoodsSaleLine &item)
-{
-    if (item.goodsId >= 1) {
-        for (qsizetype i = 0; i < basket.size(); ++i) {
-            if (basket[i].goodsId == item.goodsId) {
-                ++basket[i].qty;
-                return i;
-            }
-        }
-    }
-    GoodsSaleLine line = item;
-    line.qty = 1;
-    basket.append(line);
-    return basket.size() - 1;
+    return basketTotal(basket);
 }
 
 PaySplit paySplitOf(const GoodsPayInfo &pay)

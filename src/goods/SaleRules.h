@@ -9,6 +9,7 @@
 // a 10 % discount is 1,110.6 a piece, two of them 2,221.2, the sale total
 // 2,221. The stored row holds whole numbers (1,111 and 2,221).
 
+#include "goods/Basket.h"
 #include "members/CustInfo.h"
 #include "members/PointRule.h"
 #include "programs/ProgramRules.h"
@@ -26,6 +27,9 @@ struct GoodsSaleLine
     QString standard;  // GDSPEC, the size or grade
     Money unitPrice;   // Danga: after the member discount, to four decimals
     int qty = 1;       // Qty
+    // SDSALEPAY of a stored line whose stored price × quantity does not give
+    // it again; gone once the line's price or quantity changes (Basket.h).
+    std::optional<Money> storedAmount = std::nullopt;
 
     friend bool operator==(const GoodsSaleLine &, const GoodsSaleLine &) = default;
 };
@@ -36,16 +40,12 @@ Money goodsLinePrice(const GoodsPrices &prices, const TCustInfo &cust);
 // A typed price of unregistered goods less the group discount.
 Money typedLinePrice(Money typedPrice, const TCustInfo &cust);
 
-// Qty × Danga, exact to four decimals.
+// Qty × Danga, exact to four decimals (a stored line unchanged: its stored
+// amount); basketLineAmount.
 Money lineAmount(const GoodsSaleLine &line);
-// The sum of the line amounts truncated toward zero to whole won.
+// The sum of the line amounts truncated toward zero to whole won; basketTotal.
 Money saleTotal(const QList<GoodsSaleLine> &basket);
-
-// Adds a goods item to the basket: a registered goods item (id ≥ 1) already
-// in the basket grows that line's quantity by 1 and keeps its price; anything
-// else (unregistered goods are never merged) is appended with quantity 1.
-// Returns the index of the line that was added or grown.
-qsizetype addToBasket(QList<GoodsSaleLine> &basket, const GoodsSaleLine &item);
+// Merging a repeated scan: addToBasket in Basket.h.
 
 // The payment state of the goods sale screen. The program sale has a payment
 // record of the same name; this one carries the sales code as text and the

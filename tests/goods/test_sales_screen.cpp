@@ -1,7 +1,8 @@
 // The goods sale at the desk, through the real screens on a real embedded
 // database: a member's sale from the account screen (scans merged, a scan
 // that finds nothing, unregistered goods, the receipt), its edit (a line
-// removed, a quantity raised, split payment with points beyond the balance), the walk-in sale from the
+// removed, a quantity raised, split payment with points beyond the balance), an edit that
+// changes nothing, the walk-in sale from the
 // navigator, the basket's keys, and a sale the database refuses.
 
 #include "controls/ui/DataGrid.h"
@@ -94,6 +95,7 @@ private slots:
     void cleanup();
     void memberSaleWithScansAndUnregisteredGoods();
     void editOfAStoredSale();
+    void unchangedEditMovesNoMoney();
     void walkInSaleFromTheNavigator();
     void basketKeysAndAFailedStore();
 
@@ -346,6 +348,45 @@ void SalesScreen::editOfAStoredSale()
     QCOMPARE(stored->usePoint, Money::fromUnits(2'000));
     // Card 1,333 at 2 % earns 26.66 → 27; the balance loses the 175 first earned.
     QCOMPARE(storedTotals(), (Totals{3'333, 0, 1'175 - 175 + 27 - 2'000, 1}));
+}
+
+void SalesScreen::unchangedEditMovesNoMoney()
+{
+    startDesk();
+    // Stored: 2 × water at 1,110.6 is 2,221.2, stored as 1,111 a piece and
+    // 2,221 for the line; 2,221 in cash earns 66.63, stored as 67.
+    GoodsSaleEntry entry;
+    entry.pay.SALESCODE = m_dm->CreateSalesCode(QDate(2026, 12, 10));
+    entry.custNo = m_memberId;
+    entry.saleDateTime = QDateTime(QDate(2026, 12, 10), QTime(10, 0));
+    entry.lines = {{m_waterId, u"생수 500ml"_s, u"500ml"_s, Money::fromRaw(1'110'6000), 2}};
+    entry.pay.Salepay = entry.pay.CashPay = Money::fromUnits(2'221);
+    entry.pay.BonusPoint = Money::fromUnits(67);
+    GoodsSales(m_dm->Database()).store(entry);
+    const Totals before = storedTotals();
+    QCOMPARE(before, (Totals{2'221, 0, 1'067, 1}));
+
+    // "내역 수정", then "적용" with nothing touched.
+    openAccount();
+    auto *sales = child<DataGrid>(m_account, u"grdSales"_s);
+    sales->setCurrentRow(0);
+    child<QAction>(m_account, u"actSalesEdit"_s)->trigger();
+    TFrmSales *sale = embeddedSale();
+    QVERIFY(sale->isEdit());
+    QCOMPARE(child<QLabel>(sale, u"lblTotal"_s)->text(), u"2,221"_s);
+    QCOMPARE(child<DataGrid>(sale, u"grdBasket"_s)->displayText(0, u"SUMPAY"_s), u"2,221"_s);
+    click(sale, u"btnSplitApply"_s);
+    QTRY_VERIFY(!m_account->embedded());
+
+    const auto stored = GoodsSales(m_dm->Database()).load(entry.pay.SALESCODE);
+    QVERIFY(stored);
+    QCOMPARE(stored->salePay, Money::fromUnits(2'221));
+    QCOMPARE(stored->cashPay + stored->cardPay + stored->etcPay + stored->usePoint + stored->miPay,
+             stored->salePay);
+    QCOMPARE(stored->lines.size(), 1);
+    QCOMPARE(stored->lines[0].unitPrice, Money::fromUnits(1'111));
+    QCOMPARE(stored->lines[0].amount, Money::fromUnits(2'221));
+    QCOMPARE(storedTotals(), before);
 }
 
 void SalesScreen::walkInSaleFromTheNavigator()

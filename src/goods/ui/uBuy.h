@@ -6,29 +6,27 @@
 // and "적용" stores the purchase with what is paid at once. finished() tells
 // the account how it ended (the account deletes the screen).
 
+#include "goods/Basket.h"
 #include "goods/Purchases.h"
-#include "programs/ui/EmbeddedSale.h"
+#include "goods/ui/BasketPanel.h"
+#include "controls/ui/EmbeddedSale.h"
 #include "store/DocumentDate.h"
 
+#include <QHash>
 #include <QList>
 
-class CalculatorPanel;
-class DataGrid;
 class QAction;
 class QCheckBox;
-class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDm;
 
-class TFrmBuy : public EmbeddedSale
+class TFrmBuy : public EmbeddedSale, private BasketPanelHooks
 {
     Q_OBJECT
 
 public:
     explicit TFrmBuy(TDm &dm, QWidget *parent = nullptr);
-    ~TFrmBuy() override;
 
     // A new purchase from that supplier, dated today.
     void setNew(int companyId);
@@ -38,7 +36,7 @@ public:
     bool loadPurchase(const QString &buyCode);
     bool isEdit() const { return m_isEdit; }
 
-    const QList<PurchaseLine> &basket() const { return m_basket; }
+    const QList<PurchaseLine> &basket() const { return m_basket.lines(); }
     Money total() const;
 
 private slots:
@@ -47,58 +45,27 @@ private slots:
     void actPrintBarcodeClick();
 
 private:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-    void searchByName();
-    void scan(const QString &barcode);
-    void showGoods();
-    void addGoodsRow(int row);
-    void addUnregistered();
-    void showBasket(qsizetype current);
-    void showTotal();
-    void basketCellEdited(int row, const QString &field, const QVariant &value);
-    qsizetype basketIndex(int row) const;
-    int basketRow(qsizetype index) const;
-    void changeQty(int delta);
-    void removeLine();
-    void setUnregisteredMode(bool on);
+    QList<QVariantList> findGoods(const QString &text, bool scanned) override;
+    qsizetype addGoods(int goodsId) override;
+    qsizetype addUnregistered(const QString &name, Money typedPrice) override;
+    void lineAdded(qsizetype index, BasketAdd how) override;
     void paidEdited();
     void finish(SaleFinish how);
-    void readOptions();
-    void writeOptions();
 
     TDm &m_dm;
-    QList<PurchaseLine> m_basket;
-    QList<BuyGoodsRow> m_goods;
-    QString m_scan; // what the scanner typed at the goods list so far
+    Basket<PurchaseLine> m_basket;
+    QHash<int, BuyGoodsRow> m_goods; // the goods found, by id
     Money m_paid;   // "매입 결제 금액" as last accepted
-    bool m_optionsRead = false;
-    bool m_finished = false;
     // TBuyInfo: the stored purchase being edited.
     bool m_isEdit = false;
     QString m_buyCode;
     int m_orgItemCnt = 0;
     int m_companyId = 0;
 
-    QLineEdit *edtSearch;
-    QCheckBox *chkUnregistered;
+    BasketPanel *pnlBasket;
     QCheckBox *chkCloseParent;
-    QLabel *lblPrice;
-    QLineEdit *edtPrice;
-    DataGrid *grdGoods;
-    DataGrid *grdBasket;
     QAction *actPrintBarcode;
-    QPushButton *btnQtyMinus;
-    QPushButton *btnQtyPlus;
-    QPushButton *btnDelete;
-    QLabel *lblTotal;
     QLineEdit *edtPaid;
-    QDateEdit *dtBuyDate;
-    DocumentDate m_buyDay; // what dtBuyDate was filled with
-    QLineEdit *edtMemo;
-    QPushButton *btnCalc;
-    CalculatorPanel *pnlCalc;
     QPushButton *btnApply;
     QPushButton *btnCancel;
 };

@@ -6,7 +6,7 @@
 // screens take the place of the supplier's data while open.
 
 #include "goods/Suppliers.h"
-#include "programs/ui/EmbeddedSale.h"
+#include "controls/ui/EmbeddedSale.h"
 #include "store/Money.h"
 
 #include <QPointer>

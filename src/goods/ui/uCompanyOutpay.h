@@ -4,7 +4,7 @@
 // for a new payment or to edit a stored one. "적용" stores it at once and
 // finished() tells the account how to go on (the account deletes the screen).
 
-#include "programs/ui/EmbeddedSale.h"
+#include "controls/ui/EmbeddedSale.h"
 #include "store/DocumentDate.h"
 
 #include <QString>

@@ -9,7 +9,7 @@
 #include "goods/CustInpay.h"
 #include "goods/ReceiptLayout.h"
 #include "members/CustInfo.h"
-#include "programs/ui/EmbeddedSale.h"
+#include "controls/ui/EmbeddedSale.h"
 #include "store/DocumentDate.h"
 
 #include <functional>

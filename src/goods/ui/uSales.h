@@ -11,36 +11,32 @@
 // sale ("미등록 고객 판매", setWalkIn) from the navigator. finished() tells
 // the owner how it ended; a walk-in window is closed by its owner.
 
+#include "goods/Basket.h"
 #include "goods/GoodsSales.h"
 #include "goods/ReceiptLayout.h"
 #include "goods/SaleRules.h"
+#include "goods/ui/BasketPanel.h"
 #include "members/CustInfo.h"
 #include "programs/ProgramRules.h"
-#include "programs/ui/EmbeddedSale.h"
+#include "controls/ui/EmbeddedSale.h"
 #include "store/DocumentDate.h"
 
+#include <QHash>
 #include <QList>
 
 #include <functional>
 
-class CalculatorPanel;
-class DataGrid;
 class SplitPaymentPanel;
 class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class TDm;
 
-class TFrmSales : public EmbeddedSale
+class TFrmSales : public EmbeddedSale, private BasketPanelHooks
 {
     Q_OBJECT
 
 public:
     explicit TFrmSales(TDm &dm, QWidget *parent = nullptr);
-    ~TFrmSales() override;
 
     // A member's sale: the member with the terms of the group (tier, rates,
     // discount) and the point balance.
@@ -54,7 +50,7 @@ public:
     bool loadSale(const QString &saleCode);
     bool isEdit() const { return m_pay.isEdit; }
 
-    const QList<GoodsSaleLine> &basket() const { return m_basket; }
+    const QList<GoodsSaleLine> &basket() const { return m_basket.lines(); }
     Money total() const;
     const GoodsPayInfo &payInfo() const { return m_pay; }
 
@@ -75,61 +71,30 @@ public slots:
     void btnSplitCancelClick();
     void btnCancelClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void searchByName();
-    void scan(const QString &barcode);
-    void addGoodsRow(int row, bool scanned);
-    void addUnregistered();
-    void added(qsizetype index, bool scanned);
-    void showBasket(qsizetype current);
-    void showTotal();
-    void basketCellEdited(int row, const QString &field, const QVariant &value);
-    qsizetype basketIndex(int row) const;
-    void changeQty(int delta);
-    void removeLine();
-    void setUnregisteredMode(bool on);
+    QList<QVariantList> findGoods(const QString &text, bool scanned) override;
+    qsizetype addGoods(int goodsId) override;
+    qsizetype addUnregistered(const QString &name, Money typedPrice) override;
+    void lineAdded(qsizetype index, BasketAdd how) override;
 
     void payWhole(PayKind kind);
     void setSplitPanelOpen(bool open);
     void storeSale(const GoodsPayInfo &pay);
     void printReceipt(const QDateTime &saleDateTime);
     void finish(SaleFinish how);
-    void readOptions();
-    void writeOptions();
 
     TDm &m_dm;
     TCustInfo m_cust;
     GoodsPayInfo m_pay;
-    QList<GoodsSaleLine> m_basket;
-    QList<SaleGoodsRow> m_goods;
-    QString m_scan; // what the scanner typed at the goods list so far
+    Basket<GoodsSaleLine> m_basket;
+    QHash<int, SaleGoodsRow> m_goods; // the goods found, by id
     ReceiptPrinter m_print;
     bool m_walkIn = false;
-    bool m_optionsRead = false;
-    bool m_finished = false;
 
-    QLineEdit *edtSearch;
-    QCheckBox *chkUnregistered;
+    BasketPanel *pnlBasket;
     QCheckBox *chkPriceFocus;
     QCheckBox *chkCloseParent;
-    QLabel *lblPrice;
-    QLineEdit *edtPrice;
-    DataGrid *grdGoods;
-    DataGrid *grdBasket;
-    QPushButton *btnQtyMinus;
-    QPushButton *btnQtyPlus;
-    QPushButton *btnDelete;
-    QLabel *lblTotal;
-    QDateEdit *dtSaleDate;
-    DocumentDate m_saleDay; // what dtSaleDate was filled with
-    QLineEdit *edtMemo;
     QCheckBox *chkPrintReceipt;
-    QPushButton *btnCalc;
-    CalculatorPanel *pnlCalc;
     QPushButton *btnCash;
     QPushButton *btnCard;
     QPushButton *btnEtc;

@@ -1,6 +1,10 @@
 #include "members/ui/MemberScreens.h"
 
 #include "devices/uSendSms.h"
+#include "goods/ui/uCustInpay.h"
+#include "goods/ui/uMiniPrn.h"
+#include "goods/ui/uSales.h"
+#include "goods/ui/uViewSales.h"
 #include "lockers/ui/LockerScreens.h"
 #include "members/ui/uCustGroupCode.h"
 #include "members/ui/uCustNoBarcode.h"
@@ -22,6 +26,42 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The goods screens of the member account (goods sale, payment on account,
+// the lines of a sale) and the receipt printer of its program sales.
+void wireAccountGoodsScreens(TFrmCustomSalesInfo &account, TDm &dm)
+{
+    account.setGoodsSaleFactory([&dm](const TCustInfo &info, const QString &saleCode, QWidget *owner) -> EmbeddedSale * {
+        auto screen = std::make_unique<TFrmSales>(dm, owner);
+        screen->setCustInfo(info);
+        if (!saleCode.isEmpty() && !screen->loadSale(saleCode))
+            return nullptr;
+        return screen.release();
+    });
+    account.setPaymentFactory(
+        [&dm, &account](const TCustInfo &info, const QString &saleCode, QWidget *owner) -> EmbeddedSale * {
+            auto screen = std::make_unique<TFrmCustInpay>(dm, owner);
+            screen->setCustInfo(info);
+            if (saleCode.isEmpty())
+                screen->setReceivable(account.member().misuPay);
+            else if (!screen->loadPayment(saleCode))
+                return nullptr;
+            return screen.release();
+        });
+    account.setSaleLinesViewer([&dm, &account](const QString &saleCode) {
+        auto *viewer = new TFrmViewSales(dm, &account);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        if (viewer->showSale(saleCode))
+            viewer->show();
+        else
+            viewer->close();
+    });
+    account.setProgramReceiptPrinter([&dm](const TPrnInfo &info, const TPrnProgramInfo &program) {
+        TMiniPrnter printer(dm.paths(), dm.UserInfo());
+        if (!printer.DoMiniPrnter(info, program))
+            dm.asker().error(u"오류 메세지"_s, printer.errorText());
+    });
+}
 
 TSendSms::Hooks smsHooks(TMyMenu &nav)
 {
@@ -92,6 +132,7 @@ void wireMemberScreens(TMyMenu &nav, TDm &dm, QObject *mainWindow)
     };
     members.openExisting = [&dm, &nav, mainWindow](int id, QWidget *parent) -> QWidget * {
         auto screen = std::make_unique<TFrmCustomSalesInfo>(dm, nav, mainWindow, parent);
+        wireAccountGoodsScreens(*screen, dm);
         screen->setSmsHandOff([&nav, &dm](const QString &name, const QString &hp) {
             TSendSms(dm, smsHooks(nav)).SendOneceSms(name, hp);
         });

@@ -2,11 +2,11 @@
 
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/EmbeddedSale.h"
 #include "devices/VisitStore.h"
 #include "devices/uSendSms.h"
 #include "goods/CustInpay.h"
 #include "goods/GoodsSales.h"
-#include "goods/ui/uCustInpay.h"
 #include "members/MemberContext.h"
 #include "members/MemberPhotos.h"
 #include "members/ui/uCapture.h"
@@ -14,9 +14,6 @@
 #include "members/ui/uCustomInfo.h"
 #include "programs/MemberAccount.h"
 #include "programs/ProgramSales.h"
-#include "goods/ui/uSales.h"
-#include "goods/ui/uViewSales.h"
-#include "programs/ui/EmbeddedSale.h"
 #include "programs/ui/uProgramPause.h"
 #include "programs/ui/uProgramRefund.h"
 #include "programs/ui/uProgramSales.h"
@@ -223,6 +220,7 @@ TFrmCustomSalesInfo::TFrmCustomSalesInfo(TDm &dm, TMyMenu &nav, QObject *mainWin
 
     m_programSale = [this](const TCustInfo &info, int salesCode, QWidget *owner) -> EmbeddedSale * {
         auto screen = std::make_unique<TFrmProgramSales>(m_dm, owner);
+        screen->setReceiptPrinter(m_programReceipt);
         screen->setCustInfo(info);
         if (salesCode != 0 && !screen->loadSale(salesCode))
             return nullptr;
@@ -237,30 +235,6 @@ TFrmCustomSalesInfo::TFrmCustomSalesInfo(TDm &dm, TMyMenu &nav, QObject *mainWin
         auto screen = std::make_unique<TFrmProgramRefund>(m_dm, owner);
         screen->setCustInfo(info);
         return screen->loadSale(salesCode) ? screen.release() : nullptr;
-    };
-    m_payment = [this](const TCustInfo &info, const QString &saleCode, QWidget *owner) -> EmbeddedSale * {
-        auto screen = std::make_unique<TFrmCustInpay>(m_dm, owner);
-        screen->setCustInfo(info);
-        if (saleCode.isEmpty())
-            screen->setReceivable(m_member.misuPay);
-        else if (!screen->loadPayment(saleCode))
-            return nullptr;
-        return screen.release();
-    };
-    m_goodsSale = [this](const TCustInfo &info, const QString &saleCode, QWidget *owner) -> EmbeddedSale * {
-        auto screen = std::make_unique<TFrmSales>(m_dm, owner);
-        screen->setCustInfo(info);
-        if (!saleCode.isEmpty() && !screen->loadSale(saleCode))
-            return nullptr;
-        return screen.release();
-    };
-    m_saleLines = [this](const QString &saleCode) {
-        auto *viewer = new TFrmViewSales(m_dm, this);
-        viewer->setAttribute(Qt::WA_DeleteOnClose);
-        if (viewer->showSale(saleCode))
-            viewer->show();
-        else
-            viewer->close();
     };
     m_smsHandOff = [this](const QString &name, const QString &hp) { TSendSms(m_dm).SendOneceSms(name, hp); };
     m_runCapture = [this](QWidget *owner) {
@@ -675,6 +649,11 @@ void TFrmCustomSalesInfo::setLockerRoomOpener(std::function<void(int, const QStr
 {
     m_lockerRoom = std::move(open);
     updateEntries();
+}
+
+void TFrmCustomSalesInfo::setProgramReceiptPrinter(TFrmProgramSales::ReceiptPrinter print)
+{
+    m_programReceipt = std::move(print);
 }
 
 void TFrmCustomSalesInfo::setSaleLinesViewer(std::function<void(const QString &)> view)

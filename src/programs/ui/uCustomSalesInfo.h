@@ -7,9 +7,10 @@
 // client area while the top panel is hidden. Documents are edited, paused,
 // refunded or deleted from the lists' context menus.
 
+#include "controls/ui/EmbeddedSale.h"
 #include "members/CustInfo.h"
 #include "members/Members.h"
-#include "programs/ui/EmbeddedSale.h"
+#include "programs/ui/uProgramSales.h"
 
 #include <QImage>
 #include <QPointer>
@@ -53,16 +54,19 @@ public:
     int memberId() const { return m_memberId; }
     const MemberRecord &member() const { return m_member; }
 
-    // The screens this one opens. The program sale, pause, refund, goods sale
-    // and payment on account start as the real screens (a test may put its
-    // own in their place); a factory set empty disables its buttons and menu
-    // entries. The locker room has no default: "사물함" stays disabled until
-    // the caller gives an opener.
+    // The screens this one opens. The program sale, pause and refund start as
+    // the real screens (a test may put its own in their place); the goods
+    // sale, the payment on account and the sale lines viewer are goods
+    // screens, given by the caller (wireMemberScreens). A factory set empty
+    // disables its buttons and menu entries. The locker room has no default:
+    // "사물함" stays disabled until the caller gives an opener.
     void setProgramSaleFactory(ProgramScreenFactory factory);
     void setProgramPauseFactory(ProgramScreenFactory factory);
     void setProgramRefundFactory(ProgramScreenFactory factory);
     void setGoodsSaleFactory(GoodsScreenFactory factory);
     void setPaymentFactory(GoodsScreenFactory factory);
+    // The receipt printer of the program sale screens it opens (none: no receipt).
+    void setProgramReceiptPrinter(TFrmProgramSales::ReceiptPrinter print);
     // "사물함": presets the locker room to this member and opens it.
     void setLockerRoomOpener(std::function<void(int memberId, const QString &name)> open);
     // Double click on a goods sale with lines: the lines of that SALECODE.
@@ -153,6 +157,7 @@ private:
     GoodsScreenFactory m_payment;
     std::function<void(int, const QString &)> m_lockerRoom;
     std::function<void(const QString &)> m_saleLines;
+    TFrmProgramSales::ReceiptPrinter m_programReceipt;
     std::function<void(const QString &, const QString &)> m_smsHandOff;
     CaptureRunner m_runCapture;
     std::function<void(TFrmCustomInfo &)> m_recordSetUp;

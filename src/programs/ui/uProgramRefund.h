@@ -7,7 +7,7 @@
 
 #include "members/CustInfo.h"
 #include "programs/ProgramPauseRefund.h"
-#include "programs/ui/EmbeddedSale.h"
+#include "controls/ui/EmbeddedSale.h"
 
 class ProgramSaleSummary;
 class QCheckBox;

@@ -1,8 +1,7 @@
 #include "programs/ui/uProgramSales.h"
 
 #include "controls/ui/DataGrid.h"
-#include "goods/ui/uMiniPrn.h"
-#include "programs/ui/SplitPaymentPanel.h"
+#include "controls/ui/SplitPaymentPanel.h"
 #include "store/AppSettings.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
@@ -76,11 +75,6 @@ QTimeEdit *timeEdit(QWidget *parent, const QString &name)
 TFrmProgramSales::TFrmProgramSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
 {
     setWindowTitle(u"프로그램 판매/수정"_s);
-    m_print = [this](const TPrnInfo &info, const TPrnProgramInfo &program) {
-        TMiniPrnter printer(m_dm.paths(), m_dm.UserInfo());
-        if (!printer.DoMiniPrnter(info, program))
-            m_dm.asker().error(kErrorTitle, printer.errorText());
-    };
 
     auto *lblCaption = new QLabel(windowTitle(), this);
     QFont big = lblCaption->font();

@@ -10,7 +10,7 @@
 #include "members/CustInfo.h"
 #include "programs/ProgramRules.h"
 #include "programs/ProgramSales.h"
-#include "programs/ui/EmbeddedSale.h"
+#include "controls/ui/EmbeddedSale.h"
 #include "store/DocumentDate.h"
 
 #include <QDateTime>
@@ -44,7 +44,8 @@ public:
     bool loadSale(int salesCode);
 
     using ReceiptPrinter = std::function<void(const TPrnInfo &, const TPrnProgramInfo &)>;
-    // Default: TMiniPrnter with the program folder and the business information.
+    // None by default (no receipt); the member account screen gives the desk's
+    // receipt printer (setProgramReceiptPrinter).
     void setReceiptPrinter(ReceiptPrinter print);
 
     const TPayInfo &payInfo() const { return m_pay; }

@@ -1,4 +1,4 @@
-#include "programs/ui/SplitPaymentPanel.h"
+#include "controls/ui/SplitPaymentPanel.h"
 
 #include "members/PointRule.h"
 

@@ -1,0 +1,1 @@
+#include "controls/ui/EmbeddedSale.h"

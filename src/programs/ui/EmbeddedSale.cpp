@@ -1,1 +1,0 @@
-#include "programs/ui/EmbeddedSale.h"
