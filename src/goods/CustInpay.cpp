@@ -10,19 +10,6 @@ namespace {
 
 const QString kPaymentKind = u"입금"_s;
 
-// An amount as its row stores it: whole units.
-Money whole(Money amount)
-{
-    return Money::fromUnits(amount.wholeUnits());
-}
-
-// The time stamp to the second, as the row's SDATETIME is written.
-QDateTime toSeconds(const QDateTime &at)
-{
-    const QTime t = at.time();
-    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
-}
-
 PaySplit splitOf(const CustPayment &p)
 {
     PaySplit split;
@@ -44,12 +31,12 @@ void bindPayment(fb::Statement &st, const CustPayment &p)
 {
     st.set(u"SDATETIME"_s, toSeconds(p.payDateTime))
         .set(u"SYOIL"_s, WeekdayLetter(p.payDateTime.date()))
-        .set(u"SCASHPAY"_s, whole(p.cashPay))
-        .set(u"SCARDPAY"_s, whole(p.cardPay))
-        .set(u"SETCPAY"_s, whole(p.etcPay))
-        .set(u"SUSEPOINT"_s, whole(p.usePoint))
-        .set(u"SMIPAY"_s, whole(p.miPay()))
-        .set(u"SBONUSPOINT"_s, whole(p.bonusPoint))
+        .set(u"SCASHPAY"_s, p.cashPay.roundedToUnits())
+        .set(u"SCARDPAY"_s, p.cardPay.roundedToUnits())
+        .set(u"SETCPAY"_s, p.etcPay.roundedToUnits())
+        .set(u"SUSEPOINT"_s, p.usePoint.roundedToUnits())
+        .set(u"SMIPAY"_s, p.miPay().roundedToUnits())
+        .set(u"SBONUSPOINT"_s, p.bonusPoint.roundedToUnits())
         .set(u"SBIGO"_s, p.memo)
         .set(u"SDAMDANG"_s, p.damdang);
 }

@@ -10,19 +10,6 @@ namespace {
 
 const QString kGoodsSaleKind = u"판매"_s;
 
-// An amount as its row stores it: whole units.
-Money whole(Money amount)
-{
-    return Money::fromUnits(amount.wholeUnits());
-}
-
-// The time of day to the second, as the sale's time stamp is written.
-QDateTime toSeconds(const QDateTime &at)
-{
-    const QTime t = at.time();
-    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
-}
-
 void checkTexts(fb::Transaction &tr, const GoodsSaleEntry &e)
 {
     const QString tooLong = textWidthProblem(textColumnWidths(tr, u"TB_SALES"_s),
@@ -44,13 +31,13 @@ void bindSale(fb::Statement &st, const GoodsSaleEntry &e)
     const GoodsPayInfo &p = e.pay;
     st.set(u"SDATETIME"_s, toSeconds(e.saleDateTime))
         .set(u"SYOIL"_s, WeekdayLetter(e.saleDateTime.date()))
-        .set(u"SSALEPAY"_s, whole(p.Salepay))
-        .set(u"SCASHPAY"_s, whole(p.CashPay))
-        .set(u"SCARDPAY"_s, whole(p.CardPay))
-        .set(u"SETCPAY"_s, whole(p.EtcPay))
-        .set(u"SUSEPOINT"_s, whole(p.UsePoint))
-        .set(u"SMIPAY"_s, whole(p.MiPay))
-        .set(u"SBONUSPOINT"_s, whole(p.BonusPoint))
+        .set(u"SSALEPAY"_s, p.Salepay.roundedToUnits())
+        .set(u"SCASHPAY"_s, p.CashPay.roundedToUnits())
+        .set(u"SCARDPAY"_s, p.CardPay.roundedToUnits())
+        .set(u"SETCPAY"_s, p.EtcPay.roundedToUnits())
+        .set(u"SUSEPOINT"_s, p.UsePoint.roundedToUnits())
+        .set(u"SMIPAY"_s, p.MiPay.roundedToUnits())
+        .set(u"SBONUSPOINT"_s, p.BonusPoint.roundedToUnits())
         .set(u"SBIGO"_s, e.memo)
         .set(u"SDAMDANG"_s, e.damdang)
         .set(u"SITEMS"_s, int(e.lines.size()));
@@ -61,9 +48,9 @@ void bindSale(fb::Statement &st, const GoodsSaleEntry &e)
 void bindLine(fb::Statement &st, const GoodsSaleLine &line)
 {
     st.set(u"SDGDCODE"_s, line.goodsId)
-        .set(u"SDANGA"_s, whole(line.unitPrice))
+        .set(u"SDANGA"_s, line.unitPrice.roundedToUnits())
         .set(u"SDQTY"_s, line.qty)
-        .set(u"SDSALEPAY"_s, whole(lineAmount(line)))
+        .set(u"SDSALEPAY"_s, lineAmount(line).roundedToUnits())
         .set(u"SDBIGO"_s, line.goodsId == 0 ? line.name : QString());
 }
 

@@ -10,17 +10,6 @@ namespace {
 // What one purchase memo may hold; the column is wider.
 constexpr int kMemoLength = 100;
 
-Money whole(Money amount)
-{
-    return Money::fromUnits(amount.wholeUnits());
-}
-
-QDateTime toSeconds(const QDateTime &at)
-{
-    const QTime t = at.time();
-    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
-}
-
 QDateTime startOf(const QDate &day)
 {
     return QDateTime(day, QTime(0, 0));
@@ -48,7 +37,7 @@ void bindDocument(fb::Statement &st, const PurchaseEntry &e)
     st.set(u"BDATE"_s, toSeconds(e.at))
         .set(u"BYOIL"_s, WeekdayLetter(e.at.date()))
         .set(u"BUYPAY"_s, purchaseTotal(e.lines))
-        .set(u"BOUTPAY"_s, whole(e.paid))
+        .set(u"BOUTPAY"_s, e.paid.roundedToUnits())
         .set(u"BBIGO"_s, e.memo)
         .set(u"BDAMDANG"_s, e.damdang)
         .set(u"BITEMS"_s, int(e.lines.size()));
@@ -58,9 +47,9 @@ void bindDocument(fb::Statement &st, const PurchaseEntry &e)
 void bindLine(fb::Statement &st, const PurchaseLine &line)
 {
     st.set(u"BDGDCODE"_s, line.goodsId)
-        .set(u"BDANGA"_s, whole(line.unitPrice))
+        .set(u"BDANGA"_s, line.unitPrice.roundedToUnits())
         .set(u"BDQTY"_s, line.qty)
-        .set(u"BDBUYPAY"_s, whole(purchaseLineAmount(line)))
+        .set(u"BDBUYPAY"_s, purchaseLineAmount(line).roundedToUnits())
         .set(u"BDBIGO"_s, line.goodsId == 0 ? line.name : QString());
 }
 

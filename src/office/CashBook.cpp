@@ -1,5 +1,6 @@
 #include "office/CashBook.h"
 
+#include "store/DateText.h"
 #include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
@@ -9,17 +10,6 @@ namespace {
 QDateTime startOf(const QDate &day)
 {
     return QDateTime(day, QTime(0, 0));
-}
-
-QDateTime toSeconds(const QDateTime &at)
-{
-    const QTime t = at.time();
-    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
-}
-
-Money whole(Money amount)
-{
-    return Money::fromUnits(amount.wholeUnits());
 }
 
 // A NULL amount (a row written by other means) counts as nothing.
@@ -42,8 +32,8 @@ void bindEntry(fb::Statement &st, const CashEntry &e, const QString &damdang)
 {
     st.set(u"ACTGJIDNO"_s, e.titleId)
         .set(u"ACTDATETIME"_s, toSeconds(e.at))
-        .set(u"ACTINPAY"_s, whole(e.income))
-        .set(u"ACTOUTPAY"_s, whole(e.expense))
+        .set(u"ACTINPAY"_s, e.income.roundedToUnits())
+        .set(u"ACTOUTPAY"_s, e.expense.roundedToUnits())
         .set(u"ACTBIGO"_s, e.remark)
         .set(u"ACTDAMDANG"_s, damdang);
 }

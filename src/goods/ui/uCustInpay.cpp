@@ -176,7 +176,7 @@ void TFrmCustInpay::setReceiptPrinter(ReceiptPrinter print)
 
 QString TFrmCustInpay::amountText(Money amount)
 {
-    const Money shown = Money::fromUnits(amount.wholeUnits());
+    const Money shown = amount.roundedToUnits();
     if (shown < Money())
         return u"("_s + (-shown).display() + u")"_s;
     return shown.display();
