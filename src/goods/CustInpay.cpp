@@ -3,12 +3,20 @@
 #include "members/MemberTotals.h"
 #include "members/PointRule.h"
 #include "store/DateText.h"
+#include "store/StorableAmount.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kPaymentKind = u"입금"_s;
+
+// The parts paid and the points earned; the owing a payment stores (SMIPAY)
+// is minus the parts' sum, which is checked with them.
+void checkAmounts(const CustPayment &p)
+{
+    requireStorablePayment({Money(), p.cashPay, p.cardPay, p.etcPay, p.usePoint, Money(), p.bonusPoint});
+}
 
 PaySplit splitOf(const CustPayment &p)
 {
@@ -80,6 +88,7 @@ int CustInpay::store(const CustPayment &payment) const
 {
     if (payment.saleCode.isEmpty())
         throw fb::Error(u"TB_SALES: no sales code"_s);
+    checkAmounts(payment);
     // A desk that stores a payment of a member while another desk stores a
     // document of the same member runs again after the update conflict.
     return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
@@ -108,6 +117,7 @@ int CustInpay::store(const CustPayment &payment) const
 bool CustInpay::update(const CustPayment &payment, const TLogInInfo &by) const
 {
     requireLevel1(by);
+    checkAmounts(payment);
     return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
         // The differences are taken to the row as it is stored now, so that
         // the member's totals stay the sums of the stored rows.

@@ -2,6 +2,7 @@
 
 #include "members/MemberTotals.h"
 #include "store/DateText.h"
+#include "store/StorableAmount.h"
 #include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
@@ -9,6 +10,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kGoodsSaleKind = u"판매"_s;
+
+void checkAmounts(const GoodsSaleEntry &e)
+{
+    QList<std::pair<Money, qint64>> lines;
+    for (const GoodsSaleLine &line : e.lines)
+        lines.append({line.unitPrice, line.qty});
+    storableLinesTotal(u"판매금액"_s, lines);
+    const GoodsPayInfo &p = e.pay;
+    requireStorablePayment({p.Salepay, p.CashPay, p.CardPay, p.EtcPay, p.UsePoint, p.MiPay, p.BonusPoint});
+}
 
 void checkTexts(fb::Transaction &tr, const GoodsSaleEntry &e)
 {
@@ -98,6 +109,7 @@ int GoodsSales::store(fb::Transaction &tr, const GoodsSaleEntry &entry) const
 {
     if (entry.pay.SALESCODE.isEmpty())
         throw fb::Error(u"판매코드 생성 오류"_s);
+    checkAmounts(entry);
     checkTexts(tr, entry);
     fb::Statement st(tr, u"INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SDATETIME, SYOIL, "
                          "SSALEPAY, SCASHPAY, SCARDPAY, SETCPAY, SUSEPOINT, SMIPAY, SBONUSPOINT, SBIGO, SDAMDANG, "
@@ -123,6 +135,7 @@ int GoodsSales::store(const GoodsSaleEntry &entry) const
 
 void GoodsSales::update(fb::Transaction &tr, const GoodsSaleEntry &entry) const
 {
+    checkAmounts(entry);
     checkTexts(tr, entry);
     const QString &code = entry.pay.SALESCODE;
     // The member's totals move by the difference to the figures the screen

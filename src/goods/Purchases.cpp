@@ -1,6 +1,7 @@
 #include "goods/Purchases.h"
 
 #include "store/DateText.h"
+#include "store/StorableAmount.h"
 #include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
@@ -13,6 +14,15 @@ constexpr int kMemoLength = 100;
 QDateTime startOf(const QDate &day)
 {
     return QDateTime(day, QTime(0, 0));
+}
+
+void checkAmounts(const PurchaseEntry &e)
+{
+    QList<std::pair<Money, qint64>> lines;
+    for (const PurchaseLine &line : e.lines)
+        lines.append({line.unitPrice, line.qty});
+    storableLinesTotal(u"매입금액"_s, lines);
+    requireStorableAmount(u"결제금액"_s, e.paid);
 }
 
 void checkTexts(fb::Transaction &tr, const PurchaseEntry &e)
@@ -144,6 +154,7 @@ int Purchases::store(const PurchaseEntry &entry) const
 {
     if (entry.code.isEmpty())
         throw fb::Error(u"매입코드 생성 오류"_s);
+    checkAmounts(entry);
     fb::Transaction tr(m_db);
     checkTexts(tr, entry);
     fb::Statement st(tr, u"INSERT INTO TB_BUY (BUYIDNO, BCODE, BCOMPIDNO, BDATE, BYOIL, BUYPAY, BOUTPAY, BBIGO, "
@@ -163,6 +174,7 @@ int Purchases::store(const PurchaseEntry &entry) const
 
 void Purchases::update(const PurchaseEntry &entry) const
 {
+    checkAmounts(entry);
     fb::Transaction tr(m_db);
     checkTexts(tr, entry);
     // The lines stored now, whatever the screen was told when it opened.

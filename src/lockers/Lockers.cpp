@@ -2,6 +2,7 @@
 
 #include "members/MemberTotals.h"
 #include "store/DateText.h"
+#include "store/StorableAmount.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +24,13 @@ SaleFigures figuresOf(Money rent, Money miPay, Money usePoint)
     f.unpaid = miPay;
     f.used = usePoint;
     return f;
+}
+
+// The rental's figures: the deposit, and the rent as the sale with its payment.
+void checkAmounts(const LockerRentalEntry &e)
+{
+    requireStorableAmount(u"보증금"_s, e.deposit);
+    requireStorablePayment({e.rent, e.cash, e.card, e.etc, e.usePoint, e.miPay, Money()});
 }
 
 // The terms of a rental, bound by the same names in the rent and the change.
@@ -156,6 +164,7 @@ std::optional<LockerRental> Lockers::load(int code, int number) const
 void Lockers::rent(fb::Transaction &tr, int code, int number, const LockerRentalEntry &entry,
                    const QDateTime &now) const
 {
+    checkAmounts(entry);
     fb::Statement st(tr, u"UPDATE TB_LOCKERUSED SET LKDATETIME = :LKDATETIME, LKYOIL = :LKYOIL, "
                          "LKCUSTIDNO = :LKCUSTIDNO, LKSTARTDATE = :LKSTARTDATE, LKENDDATE = :LKENDDATE, "
                          "LKDEPOSIT = :LKDEPOSIT, LKRENTPAY = :LKRENTPAY, LKCASHPAY = :LKCASHPAY, "
@@ -184,6 +193,7 @@ void Lockers::rent(int code, int number, const LockerRentalEntry &entry, const Q
 
 void Lockers::change(fb::Transaction &tr, const LockerRental &opened, const LockerRentalEntry &entry) const
 {
+    checkAmounts(entry);
     fb::Statement st(tr, u"UPDATE TB_LOCKERUSED SET LKSTARTDATE = :LKSTARTDATE, LKENDDATE = :LKENDDATE, "
                          "LKDEPOSIT = :LKDEPOSIT, LKRENTPAY = :LKRENTPAY, LKCASHPAY = :LKCASHPAY, "
                          "LKCARDPAY = :LKCARDPAY, LKETCPAY = :LKETCPAY, LKUSEPOINT = :LKUSEPOINT, LKBONUSPOINT = 0, "

@@ -1,6 +1,7 @@
 #include "office/CashBook.h"
 
 #include "store/DateText.h"
+#include "store/StorableAmount.h"
 #include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
@@ -16,6 +17,11 @@ QDateTime startOf(const QDate &day)
 Money amountOf(const QVariant &cell)
 {
     return cell.canConvert<Money>() ? cell.value<Money>() : Money();
+}
+
+void checkAmounts(const CashEntry &e)
+{
+    requireStorableAmounts({{u"수입금액"_s, e.income}, {u"지출금액"_s, e.expense}});
 }
 
 void checkTexts(fb::Transaction &tr, const CashEntry &e, const QString &damdang)
@@ -109,6 +115,8 @@ GridRows CashBook::summary(Summary kind, const QDate &from, const QDate &to) con
 
 QList<int> CashBook::store(const QList<CashEntry> &entries, const QString &damdang) const
 {
+    for (const CashEntry &e : entries)
+        checkAmounts(e);
     fb::Transaction tr(m_db);
     for (const CashEntry &e : entries)
         checkTexts(tr, e, damdang);
@@ -129,6 +137,7 @@ QList<int> CashBook::store(const QList<CashEntry> &entries, const QString &damda
 
 void CashBook::update(const CashEntry &entry, const QString &damdang) const
 {
+    checkAmounts(entry);
     fb::Transaction tr(m_db);
     checkTexts(tr, entry, damdang);
     fb::Statement st(tr, u"UPDATE TB_ACCOUNT SET ACTGJIDNO = :ACTGJIDNO, ACTDATETIME = :ACTDATETIME, "

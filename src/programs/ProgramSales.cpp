@@ -4,6 +4,7 @@
 #include "members/MemberTotals.h"
 #include "programs/ProgramCodes.h"
 #include "store/DateText.h"
+#include "store/StorableAmount.h"
 
 using namespace Qt::StringLiterals;
 
@@ -138,6 +139,8 @@ int ProgramSales::store(fb::Transaction &tr, const ProgramSaleEntry &entry, cons
 {
     if (entry.pay.isEdit)
         requireLevel1(by);
+    const TPayInfo &p = entry.pay;
+    requireStorablePayment({p.Salepay, p.CashPay, p.CardPay, p.EtcPay, p.UsePoint, p.MiPay, p.BonusPoint});
     int id = entry.pay.SALESCODE;
     if (!entry.pay.isEdit) {
         fb::Statement st(tr, u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, "
