@@ -46,6 +46,21 @@ const QString kDanga = u"DANGA"_s;
 const QString kQty = u"QTY"_s;
 const QString kSumPay = u"SUMPAY"_s;
 
+// Whether the basket would no longer add up to an amount a purchase can store;
+// the operator is told "매입금액이(가) 너무 큽니다." and the edit is to be
+// taken back before anything adds the basket up.
+bool basketRefused(Asker &asker, const QList<PurchaseLine> &basket)
+{
+    QList<std::pair<Money, qint64>> lines;
+    lines.reserve(basket.size());
+    for (const PurchaseLine &l : basket)
+        lines.append({l.unitPrice, l.qty});
+    if (storableLineSum(lines))
+        return false;
+    asker.warning(u"알림"_s, amountTooLargeText(u"매입금액"_s));
+    return true;
+}
+
 QLineEdit *moneyEdit(QWidget *parent, const QString &name)
 {
     auto *edit = new QLineEdit(parent);
@@ -377,6 +392,7 @@ void TFrmBuy::addGoodsRow(int row)
     const auto goods = std::find_if(m_goods.cbegin(), m_goods.cend(), [id](const BuyGoodsRow &g) { return g.id == id; });
     if (goods == m_goods.cend())
         return;
+    const QList<PurchaseLine> before = m_basket;
     // The same goods item again counts one more on its line, at the line's price.
     auto line = std::find_if(m_basket.begin(), m_basket.end(),
                              [id](const PurchaseLine &l) { return l.goodsId != 0 && l.goodsId == id; });
@@ -395,6 +411,10 @@ void TFrmBuy::addGoodsRow(int row)
         added.qty = 1;
         m_basket.append(added);
         index = m_basket.size() - 1;
+    }
+    if (basketRefused(m_dm.asker(), m_basket)) {
+        m_basket = before;
+        return;
     }
     showBasket(index);
     // The quantity of a registered goods item is what is typed next.
@@ -420,6 +440,10 @@ void TFrmBuy::addUnregistered()
     line.unitPrice = unitPrice;
     line.qty = 1;
     m_basket.append(line);
+    if (basketRefused(m_dm.asker(), m_basket)) {
+        m_basket.removeLast();
+        return;
+    }
     showBasket(m_basket.size() - 1);
     edtPrice->clear();
     edtSearch->setFocus();
@@ -483,6 +507,7 @@ void TFrmBuy::basketCellEdited(int row, const QString &field, const QVariant &va
     if (index < 0)
         return;
     PurchaseLine &line = m_basket[index];
+    const PurchaseLine before = line;
     const bool price = field == kDanga;
     // What a line can hold: a price up to 999,999,999 won, a quantity up to
     // 99,999 either way. Anything beyond goes back to what it was.
@@ -505,6 +530,11 @@ void TFrmBuy::basketCellEdited(int row, const QString &field, const QVariant &va
     } else {
         return;
     }
+    if (basketRefused(m_dm.asker(), m_basket)) {
+        line = before;
+        grdBasket->setValue(row, field, price ? QVariant::fromValue(line.unitPrice) : QVariant(line.qty));
+        return;
+    }
     grdBasket->setValue(row, kSumPay, QVariant::fromValue(purchaseLineAmount(line)));
     showTotal();
     // Enter on the price goes on to the quantity, on the quantity back to the
@@ -525,6 +555,10 @@ void TFrmBuy::changeQty(int delta)
         return;
     PurchaseLine &line = m_basket[index];
     line.qty += delta;
+    if (basketRefused(m_dm.asker(), m_basket)) {
+        line.qty -= delta;
+        return;
+    }
     grdBasket->setValue(row, kQty, line.qty);
     grdBasket->setValue(row, kSumPay, QVariant::fromValue(purchaseLineAmount(line)));
     showTotal();

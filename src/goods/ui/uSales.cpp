@@ -55,6 +55,32 @@ Money moneyOf(const QLineEdit *edit)
     return Money::parse(edit->text()).value_or(Money());
 }
 
+// Whether the basket would no longer add up to an amount a sale can store; the
+// operator is told "판매금액이(가) 너무 큽니다." and the edit is to be taken
+// back before anything adds the basket up.
+bool basketRefused(Asker &asker, const QList<GoodsSaleLine> &basket)
+{
+    QList<std::pair<Money, qint64>> lines;
+    lines.reserve(basket.size());
+    for (const GoodsSaleLine &l : basket)
+        lines.append({l.unitPrice, l.qty});
+    if (storableLineSum(lines))
+        return false;
+    asker.warning(u"알림"_s, amountTooLargeText(u"판매금액"_s));
+    return true;
+}
+
+// addToBasket, unless the basket would then be refused: the line's index, or nullopt.
+std::optional<qsizetype> addedWithinRange(Asker &asker, QList<GoodsSaleLine> &basket, const GoodsSaleLine &line)
+{
+    QList<GoodsSaleLine> grown = basket;
+    const qsizetype index = addToBasket(grown, line);
+    if (basketRefused(asker, grown))
+        return std::nullopt;
+    basket = std::move(grown);
+    return index;
+}
+
 QLineEdit *moneyEdit(QWidget *parent, const QString &name)
 {
     auto *edit = new QLineEdit(parent);
@@ -425,7 +451,8 @@ void TFrmSales::addGoodsRow(int row, bool scanned)
     line.name = goods->name;
     line.standard = goods->standard;
     line.unitPrice = goodsLinePrice(goods->prices, m_cust);
-    added(addToBasket(m_basket, line), scanned);
+    if (const auto index = addedWithinRange(m_dm.asker(), m_basket, line))
+        added(*index, scanned);
 }
 
 void TFrmSales::addUnregistered()
@@ -444,7 +471,8 @@ void TFrmSales::addUnregistered()
     GoodsSaleLine line;
     line.name = name;
     line.unitPrice = typedLinePrice(typed, m_cust);
-    added(addToBasket(m_basket, line), false);
+    if (const auto index = addedWithinRange(m_dm.asker(), m_basket, line))
+        added(*index, false);
     edtPrice->clear();
 }
 
@@ -511,6 +539,7 @@ void TFrmSales::basketCellEdited(int row, const QString &field, const QVariant &
     if (index < 0)
         return;
     GoodsSaleLine &line = m_basket[index];
+    const GoodsSaleLine before = line;
     const bool price = field == kDanga;
     // What a line can hold: a price up to 999,999,999 won, a quantity up to
     // 99,999 either way. Anything beyond goes back to what it was.
@@ -533,6 +562,11 @@ void TFrmSales::basketCellEdited(int row, const QString &field, const QVariant &
     } else {
         return;
     }
+    if (basketRefused(m_dm.asker(), m_basket)) {
+        line = before;
+        grdBasket->setValue(row, field, price ? QVariant::fromValue(line.unitPrice) : QVariant(line.qty));
+        return;
+    }
     grdBasket->setValue(row, kSumPay, QVariant::fromValue(lineAmount(line)));
     showTotal();
     // Enter on the price goes on to the quantity, on the quantity back to the
@@ -553,6 +587,10 @@ void TFrmSales::changeQty(int delta)
         return;
     GoodsSaleLine &line = m_basket[index];
     line.qty += delta;
+    if (basketRefused(m_dm.asker(), m_basket)) {
+        line.qty -= delta;
+        return;
+    }
     grdBasket->setValue(row, kQty, line.qty);
     grdBasket->setValue(row, kSumPay, QVariant::fromValue(lineAmount(line)));
     showTotal();
