@@ -3,6 +3,7 @@
 #include "members/MemberTotals.h"
 #include "programs/ProgramRules.h"
 #include "store/FbClient.h"
+#include "store/StorableAmount.h"
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +92,7 @@ void ProgramPauseRefund::applyRefund(const RefundRecord &refund, int custNo, con
                                      const QString &memo, const TLogInInfo &by)
 {
     requireLevel1(by);
+    requireStorableAmount(u"환불금액"_s, refund.refundPay);
     fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
         fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSGJONG = :state, PGPAUSESTATE = 0, PGSBIGO = :memo, "
                              "PGREFUNDDATE = :refundDate, PGREFUNDPAY = %1 WHERE PROGSALESIDNO = :id"_s.arg(
