@@ -13,10 +13,7 @@ const QString kGoodsSaleKind = u"판매"_s;
 
 void checkAmounts(const GoodsSaleEntry &e)
 {
-    QList<std::pair<Money, qint64>> lines;
-    for (const GoodsSaleLine &line : e.lines)
-        lines.append({line.unitPrice, line.qty});
-    storableLinesTotal(u"판매금액"_s, lines);
+    storableLinesTotal(u"판매금액"_s, pricesAndQuantities(e.lines));
     const GoodsPayInfo &p = e.pay;
     requireStorablePayment({p.Salepay, p.CashPay, p.CardPay, p.EtcPay, p.UsePoint, p.MiPay, p.BonusPoint});
 }

@@ -18,10 +18,7 @@ QDateTime startOf(const QDate &day)
 
 void checkAmounts(const PurchaseEntry &e)
 {
-    QList<std::pair<Money, qint64>> lines;
-    for (const PurchaseLine &line : e.lines)
-        lines.append({line.unitPrice, line.qty});
-    storableLinesTotal(u"매입금액"_s, lines);
+    storableLinesTotal(u"매입금액"_s, pricesAndQuantities(e.lines));
     requireStorableAmount(u"결제금액"_s, e.paid);
 }
 

@@ -21,6 +21,14 @@ bool refuseUnstorable(Asker &asker, const QString &field, Money amount)
     return true;
 }
 
+bool refuseUnstorableLines(Asker &asker, const QString &field, const QList<std::pair<Money, qint64>> &lines)
+{
+    if (storableLineSum(lines))
+        return false;
+    asker.warning(u"알림"_s, amountTooLargeText(field));
+    return true;
+}
+
 void requireStorableAmounts(std::initializer_list<std::pair<QString, Money>> amounts)
 {
     for (const auto &[field, amount] : amounts)

@@ -22,6 +22,29 @@ void requireStorableAmount(const QString &field, Money amount);
 // (title "알림"). True when it was refused.
 bool refuseUnstorable(Asker &asker, const QString &field, Money amount);
 
+// A basket's lines (anything with a unitPrice and a qty: GoodsSaleLine,
+// PurchaseLine) as price and quantity.
+template <class Line>
+QList<std::pair<Money, qint64>> pricesAndQuantities(const QList<Line> &basket)
+{
+    QList<std::pair<Money, qint64>> lines;
+    lines.reserve(basket.size());
+    for (const Line &l : basket)
+        lines.append({l.unitPrice, l.qty});
+    return lines;
+}
+
+// What a basket screen does after an edit, before the basket is added up:
+// when the lines no longer add up to a storable amount (storableLineSum) the
+// operator is warned "<field>이(가) 너무 큽니다." (title "알림") and true says
+// the edit is to be taken back.
+bool refuseUnstorableLines(Asker &asker, const QString &field, const QList<std::pair<Money, qint64>> &lines);
+template <class Line>
+bool refuseUnstorableBasket(Asker &asker, const QString &field, const QList<Line> &basket)
+{
+    return refuseUnstorableLines(asker, field, pricesAndQuantities(basket));
+}
+
 // requireStorableAmount on each {field, amount}, in order.
 void requireStorableAmounts(std::initializer_list<std::pair<QString, Money>> amounts);
 

@@ -8,6 +8,7 @@
 #include "store/DateText.h"
 #include "store/IniFile.h"
 #include "store/SavingDocument.h"
+#include "store/StorableAmount.h"
 #include "store/uDm.h"
 
 #include <QAction>
@@ -45,21 +46,6 @@ const QString kNum = u"NUM"_s;
 const QString kDanga = u"DANGA"_s;
 const QString kQty = u"QTY"_s;
 const QString kSumPay = u"SUMPAY"_s;
-
-// Whether the basket would no longer add up to an amount a purchase can store;
-// the operator is told "매입금액이(가) 너무 큽니다." and the edit is to be
-// taken back before anything adds the basket up.
-bool basketRefused(Asker &asker, const QList<PurchaseLine> &basket)
-{
-    QList<std::pair<Money, qint64>> lines;
-    lines.reserve(basket.size());
-    for (const PurchaseLine &l : basket)
-        lines.append({l.unitPrice, l.qty});
-    if (storableLineSum(lines))
-        return false;
-    asker.warning(u"알림"_s, amountTooLargeText(u"매입금액"_s));
-    return true;
-}
 
 QLineEdit *moneyEdit(QWidget *parent, const QString &name)
 {
@@ -412,7 +398,7 @@ void TFrmBuy::addGoodsRow(int row)
         m_basket.append(added);
         index = m_basket.size() - 1;
     }
-    if (basketRefused(m_dm.asker(), m_basket)) {
+    if (refuseUnstorableBasket(m_dm.asker(), u"매입금액"_s, m_basket)) {
         m_basket = before;
         return;
     }
@@ -440,7 +426,7 @@ void TFrmBuy::addUnregistered()
     line.unitPrice = unitPrice;
     line.qty = 1;
     m_basket.append(line);
-    if (basketRefused(m_dm.asker(), m_basket)) {
+    if (refuseUnstorableBasket(m_dm.asker(), u"매입금액"_s, m_basket)) {
         m_basket.removeLast();
         return;
     }
@@ -530,7 +516,7 @@ void TFrmBuy::basketCellEdited(int row, const QString &field, const QVariant &va
     } else {
         return;
     }
-    if (basketRefused(m_dm.asker(), m_basket)) {
+    if (refuseUnstorableBasket(m_dm.asker(), u"매입금액"_s, m_basket)) {
         line = before;
         grdBasket->setValue(row, field, price ? QVariant::fromValue(line.unitPrice) : QVariant(line.qty));
         return;
@@ -555,7 +541,7 @@ void TFrmBuy::changeQty(int delta)
         return;
     PurchaseLine &line = m_basket[index];
     line.qty += delta;
-    if (basketRefused(m_dm.asker(), m_basket)) {
+    if (refuseUnstorableBasket(m_dm.asker(), u"매입금액"_s, m_basket)) {
         line.qty -= delta;
         return;
     }

@@ -9,6 +9,7 @@
 #include "store/DateText.h"
 #include "store/IniFile.h"
 #include "store/SavingDocument.h"
+#include "store/StorableAmount.h"
 #include "store/uDm.h"
 
 #include <QApplication>
@@ -55,27 +56,12 @@ Money moneyOf(const QLineEdit *edit)
     return Money::parse(edit->text()).value_or(Money());
 }
 
-// Whether the basket would no longer add up to an amount a sale can store; the
-// operator is told "판매금액이(가) 너무 큽니다." and the edit is to be taken
-// back before anything adds the basket up.
-bool basketRefused(Asker &asker, const QList<GoodsSaleLine> &basket)
-{
-    QList<std::pair<Money, qint64>> lines;
-    lines.reserve(basket.size());
-    for (const GoodsSaleLine &l : basket)
-        lines.append({l.unitPrice, l.qty});
-    if (storableLineSum(lines))
-        return false;
-    asker.warning(u"알림"_s, amountTooLargeText(u"판매금액"_s));
-    return true;
-}
-
 // addToBasket, unless the basket would then be refused: the line's index, or nullopt.
 std::optional<qsizetype> addedWithinRange(Asker &asker, QList<GoodsSaleLine> &basket, const GoodsSaleLine &line)
 {
     QList<GoodsSaleLine> grown = basket;
     const qsizetype index = addToBasket(grown, line);
-    if (basketRefused(asker, grown))
+    if (refuseUnstorableBasket(asker, u"판매금액"_s, grown))
         return std::nullopt;
     basket = std::move(grown);
     return index;
@@ -562,7 +548,7 @@ void TFrmSales::basketCellEdited(int row, const QString &field, const QVariant &
     } else {
         return;
     }
-    if (basketRefused(m_dm.asker(), m_basket)) {
+    if (refuseUnstorableBasket(m_dm.asker(), u"판매금액"_s, m_basket)) {
         line = before;
         grdBasket->setValue(row, field, price ? QVariant::fromValue(line.unitPrice) : QVariant(line.qty));
         return;
@@ -587,7 +573,7 @@ void TFrmSales::changeQty(int delta)
         return;
     GoodsSaleLine &line = m_basket[index];
     line.qty += delta;
-    if (basketRefused(m_dm.asker(), m_basket)) {
+    if (refuseUnstorableBasket(m_dm.asker(), u"판매금액"_s, m_basket)) {
         line.qty -= delta;
         return;
     }
