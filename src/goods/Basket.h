@@ -24,6 +24,7 @@
 
 #include <concepts>
 #include <optional>
+#include <utility>
 
 // What a line can hold: a price up to 999,999,999 won, a quantity up to 99,999
 // either way.
@@ -111,7 +112,30 @@ enum class LineEdit {
     Changed,   // the line has the new value
     Unchanged, // it had that value already
     Refused,   // beyond what a line holds: the line keeps its value
+    TooLarge,  // the document's total would be beyond what it stores: the line keeps its value
 };
+
+// Whether the lines add up to a total that a money column takes
+// (Money::isStorable), worked out without leaving the range of Money.
+template <BasketLine Line>
+bool basketTotalFits(const QList<Line> &lines)
+{
+    Money sum;
+    for (const Line &line : lines) {
+        const std::optional<Money> amount = [&]() -> std::optional<Money> {
+            if constexpr (StoredBasketLine<Line>) {
+                if (line.storedAmount)
+                    return *line.storedAmount;
+            }
+            return checkedMul(line.unitPrice, line.qty);
+        }();
+        const std::optional<Money> grown = amount ? checkedAdd(sum, *amount) : std::nullopt;
+        if (!grown || !grown->isStorable())
+            return false;
+        sum = *grown;
+    }
+    return true;
+}
 
 // The basket as a screen keeps it, seen through what every basket has: its
 // rows as shown, the changes a panel makes, and the total.
@@ -134,6 +158,9 @@ public:
     virtual LineEdit setQty(qsizetype index, int qty) = 0;
     virtual void remove(qsizetype index) = 0;
     virtual Money total() const = 0;
+    // Whether an add was refused since the last question because the total
+    // would be beyond what the document stores (the basket is as it was).
+    virtual bool takeAddRefusal() = 0;
 
     bool isEmpty() const { return size() == 0; }
     // The quantity buttons: one more or one less, within what a line holds.
@@ -167,11 +194,21 @@ public:
     const QList<Line> &lines() const { return m_lines; }
     const Line &at(qsizetype index) const { return m_lines.at(index); }
 
+    // The index of the line added or grown; -1, and nothing changed, when the
+    // total would then be beyond what the document stores.
     qsizetype add(const Line &item)
     {
+        QList<Line> grown = m_lines;
+        const qsizetype index = addToBasket(grown, item);
+        if (!basketTotalFits(grown)) {
+            m_addRefused = true;
+            return -1;
+        }
+        m_lines = std::move(grown);
         m_storedTotal.reset();
-        return addToBasket(m_lines, item);
+        return index;
     }
+    bool takeAddRefusal() override { return std::exchange(m_addRefused, false); }
 
     qsizetype size() const override { return m_lines.size(); }
     Row row(qsizetype index) const override
@@ -186,8 +223,15 @@ public:
         Line &l = m_lines[index];
         if (l.unitPrice == price)
             return LineEdit::Unchanged;
+        const Line before = l;
+        const std::optional<Money> storedTotal = m_storedTotal;
         l.unitPrice = price;
         changed(l);
+        if (!basketTotalFits(m_lines)) {
+            l = before;
+            m_storedTotal = storedTotal;
+            return LineEdit::TooLarge;
+        }
         return LineEdit::Changed;
     }
     LineEdit setQty(qsizetype index, int qty) override
@@ -197,8 +241,15 @@ public:
         Line &l = m_lines[index];
         if (l.qty == qty)
             return LineEdit::Unchanged;
+        const Line before = l;
+        const std::optional<Money> storedTotal = m_storedTotal;
         l.qty = qty;
         changed(l);
+        if (!basketTotalFits(m_lines)) {
+            l = before;
+            m_storedTotal = storedTotal;
+            return LineEdit::TooLarge;
+        }
         return LineEdit::Changed;
     }
     void remove(qsizetype index) override
@@ -218,4 +269,5 @@ private:
 
     QList<Line> m_lines;
     std::optional<Money> m_storedTotal;
+    bool m_addRefused = false;
 };

@@ -3,6 +3,7 @@
 #include "members/MemberTotals.h"
 #include "members/PointRule.h"
 #include "store/DateText.h"
+#include "store/StorableAmount.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,17 +11,11 @@ namespace {
 
 const QString kPaymentKind = u"입금"_s;
 
-// An amount as its row stores it: whole units.
-Money whole(Money amount)
+// The parts paid and the points earned; the owing a payment stores (SMIPAY)
+// is minus the parts' sum, which is checked with them.
+void checkAmounts(const CustPayment &p)
 {
-    return Money::fromUnits(amount.wholeUnits());
-}
-
-// The time stamp to the second, as the row's SDATETIME is written.
-QDateTime toSeconds(const QDateTime &at)
-{
-    const QTime t = at.time();
-    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
+    requireStorablePayment({Money(), p.cashPay, p.cardPay, p.etcPay, p.usePoint, Money(), p.bonusPoint});
 }
 
 PaySplit splitOf(const CustPayment &p)
@@ -44,12 +39,12 @@ void bindPayment(fb::Statement &st, const CustPayment &p)
 {
     st.set(u"SDATETIME"_s, toSeconds(p.payDateTime))
         .set(u"SYOIL"_s, WeekdayLetter(p.payDateTime.date()))
-        .set(u"SCASHPAY"_s, whole(p.cashPay))
-        .set(u"SCARDPAY"_s, whole(p.cardPay))
-        .set(u"SETCPAY"_s, whole(p.etcPay))
-        .set(u"SUSEPOINT"_s, whole(p.usePoint))
-        .set(u"SMIPAY"_s, whole(p.miPay()))
-        .set(u"SBONUSPOINT"_s, whole(p.bonusPoint))
+        .set(u"SCASHPAY"_s, p.cashPay.roundedToUnits())
+        .set(u"SCARDPAY"_s, p.cardPay.roundedToUnits())
+        .set(u"SETCPAY"_s, p.etcPay.roundedToUnits())
+        .set(u"SUSEPOINT"_s, p.usePoint.roundedToUnits())
+        .set(u"SMIPAY"_s, p.miPay().roundedToUnits())
+        .set(u"SBONUSPOINT"_s, p.bonusPoint.roundedToUnits())
         .set(u"SBIGO"_s, p.memo)
         .set(u"SDAMDANG"_s, p.damdang);
 }
@@ -93,6 +88,7 @@ int CustInpay::store(const CustPayment &payment) const
 {
     if (payment.saleCode.isEmpty())
         throw fb::Error(u"TB_SALES: no sales code"_s);
+    checkAmounts(payment);
     // A desk that stores a payment of a member while another desk stores a
     // document of the same member runs again after the update conflict.
     return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
@@ -121,6 +117,7 @@ int CustInpay::store(const CustPayment &payment) const
 bool CustInpay::update(const CustPayment &payment, const TLogInInfo &by) const
 {
     requireLevel1(by);
+    checkAmounts(payment);
     return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
         // The differences are taken to the row as it is stored now, so that
         // the member's totals stay the sums of the stored rows.

@@ -2,6 +2,7 @@
 
 #include "members/MemberTotals.h"
 #include "store/DateText.h"
+#include "store/StorableAmount.h"
 #include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
@@ -13,17 +14,11 @@ const QString kGoodsSaleKind = u"판매"_s;
 // service (rows of old data may carry no kind at all).
 const QString kPaymentKind = u"입금"_s;
 
-// An amount as its row stores it: whole units.
-Money whole(Money amount)
+void checkAmounts(const GoodsSaleEntry &e)
 {
-    return Money::fromUnits(amount.wholeUnits());
-}
-
-// The time of day to the second, as the sale's time stamp is written.
-QDateTime toSeconds(const QDateTime &at)
-{
-    const QTime t = at.time();
-    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
+    storableLinesTotal(u"판매금액"_s, pricesAndQuantities(e.lines));
+    const GoodsPayInfo &p = e.pay;
+    requireStorablePayment({p.Salepay, p.CashPay, p.CardPay, p.EtcPay, p.UsePoint, p.MiPay, p.BonusPoint});
 }
 
 void checkTexts(fb::Transaction &tr, const GoodsSaleEntry &e)
@@ -47,13 +42,13 @@ void bindSale(fb::Statement &st, const GoodsSaleEntry &e)
     const GoodsPayInfo &p = e.pay;
     st.set(u"SDATETIME"_s, toSeconds(e.saleDateTime))
         .set(u"SYOIL"_s, WeekdayLetter(e.saleDateTime.date()))
-        .set(u"SSALEPAY"_s, whole(p.Salepay))
-        .set(u"SCASHPAY"_s, whole(p.CashPay))
-        .set(u"SCARDPAY"_s, whole(p.CardPay))
-        .set(u"SETCPAY"_s, whole(p.EtcPay))
-        .set(u"SUSEPOINT"_s, whole(p.UsePoint))
-        .set(u"SMIPAY"_s, whole(p.MiPay))
-        .set(u"SBONUSPOINT"_s, whole(p.BonusPoint))
+        .set(u"SSALEPAY"_s, p.Salepay.roundedToUnits())
+        .set(u"SCASHPAY"_s, p.CashPay.roundedToUnits())
+        .set(u"SCARDPAY"_s, p.CardPay.roundedToUnits())
+        .set(u"SETCPAY"_s, p.EtcPay.roundedToUnits())
+        .set(u"SUSEPOINT"_s, p.UsePoint.roundedToUnits())
+        .set(u"SMIPAY"_s, p.MiPay.roundedToUnits())
+        .set(u"SBONUSPOINT"_s, p.BonusPoint.roundedToUnits())
         .set(u"SBIGO"_s, e.memo)
         .set(u"SDAMDANG"_s, e.damdang)
         .set(u"SITEMS"_s, int(e.lines.size()));
@@ -64,9 +59,9 @@ void bindSale(fb::Statement &st, const GoodsSaleEntry &e)
 void bindLine(fb::Statement &st, const GoodsSaleLine &line)
 {
     st.set(u"SDGDCODE"_s, line.goodsId)
-        .set(u"SDANGA"_s, whole(line.unitPrice))
+        .set(u"SDANGA"_s, line.unitPrice.roundedToUnits())
         .set(u"SDQTY"_s, line.qty)
-        .set(u"SDSALEPAY"_s, whole(lineAmount(line)))
+        .set(u"SDSALEPAY"_s, lineAmount(line).roundedToUnits())
         .set(u"SDBIGO"_s, line.goodsId == 0 ? line.name : QString());
 }
 
@@ -114,6 +109,7 @@ int GoodsSales::store(fb::Transaction &tr, const GoodsSaleEntry &entry) const
 {
     if (entry.pay.SALESCODE.isEmpty())
         throw fb::Error(u"판매코드 생성 오류"_s);
+    checkAmounts(entry);
     checkTexts(tr, entry);
     fb::Statement st(tr, u"INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SDATETIME, SYOIL, "
                          "SSALEPAY, SCASHPAY, SCARDPAY, SETCPAY, SUSEPOINT, SMIPAY, SBONUSPOINT, SBIGO, SDAMDANG, "
@@ -140,6 +136,7 @@ int GoodsSales::store(const GoodsSaleEntry &entry) const
 void GoodsSales::update(fb::Transaction &tr, const GoodsSaleEntry &entry, const TLogInInfo &by) const
 {
     requireLevel1(by);
+    checkAmounts(entry);
     checkTexts(tr, entry);
     const QString &code = entry.pay.SALESCODE;
     // The member's totals move by the difference to the figures the screen

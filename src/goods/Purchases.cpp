@@ -1,6 +1,7 @@
 #include "goods/Purchases.h"
 
 #include "store/DateText.h"
+#include "store/StorableAmount.h"
 #include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
@@ -10,20 +11,15 @@ namespace {
 // What one purchase memo may hold; the column is wider.
 constexpr int kMemoLength = 100;
 
-Money whole(Money amount)
-{
-    return Money::fromUnits(amount.wholeUnits());
-}
-
-QDateTime toSeconds(const QDateTime &at)
-{
-    const QTime t = at.time();
-    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
-}
-
 QDateTime startOf(const QDate &day)
 {
     return QDateTime(day, QTime(0, 0));
+}
+
+void checkAmounts(const PurchaseEntry &e)
+{
+    storableLinesTotal(u"매입금액"_s, pricesAndQuantities(e.lines));
+    requireStorableAmount(u"결제금액"_s, e.paid);
 }
 
 void checkTexts(fb::Transaction &tr, const PurchaseEntry &e)
@@ -48,7 +44,7 @@ void bindDocument(fb::Statement &st, const PurchaseEntry &e)
     st.set(u"BDATE"_s, toSeconds(e.at))
         .set(u"BYOIL"_s, WeekdayLetter(e.at.date()))
         .set(u"BUYPAY"_s, purchaseTotal(e.lines))
-        .set(u"BOUTPAY"_s, whole(e.paid))
+        .set(u"BOUTPAY"_s, e.paid.roundedToUnits())
         .set(u"BBIGO"_s, e.memo)
         .set(u"BDAMDANG"_s, e.damdang)
         .set(u"BITEMS"_s, int(e.lines.size()));
@@ -58,9 +54,9 @@ void bindDocument(fb::Statement &st, const PurchaseEntry &e)
 void bindLine(fb::Statement &st, const PurchaseLine &line)
 {
     st.set(u"BDGDCODE"_s, line.goodsId)
-        .set(u"BDANGA"_s, whole(line.unitPrice))
+        .set(u"BDANGA"_s, line.unitPrice.roundedToUnits())
         .set(u"BDQTY"_s, line.qty)
-        .set(u"BDBUYPAY"_s, whole(purchaseLineAmount(line)))
+        .set(u"BDBUYPAY"_s, purchaseLineAmount(line).roundedToUnits())
         .set(u"BDBIGO"_s, line.goodsId == 0 ? line.name : QString());
 }
 
@@ -151,6 +147,7 @@ int Purchases::store(const PurchaseEntry &entry) const
 {
     if (entry.code.isEmpty())
         throw fb::Error(u"매입코드 생성 오류"_s);
+    checkAmounts(entry);
     fb::Transaction tr(m_db);
     checkTexts(tr, entry);
     fb::Statement st(tr, u"INSERT INTO TB_BUY (BUYIDNO, BCODE, BCOMPIDNO, BDATE, BYOIL, BUYPAY, BOUTPAY, BBIGO, "
@@ -171,6 +168,7 @@ int Purchases::store(const PurchaseEntry &entry) const
 void Purchases::update(const TLogInInfo &op, const PurchaseEntry &entry) const
 {
     requireLevel1(op);
+    checkAmounts(entry);
     fb::Transaction tr(m_db);
     checkTexts(tr, entry);
     // The lines stored now, whatever the screen was told when it opened.

@@ -7,12 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An amount as its row stores it: whole units.
-Money whole(Money amount)
-{
-    return Money::fromUnits(amount.wholeUnits());
-}
-
 bool anyRow(const fb::Attachment &db, const QString &sql, int code)
 {
     fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
@@ -54,8 +48,8 @@ int LockerCodes::save(const TLogInInfo &op, const LockerCode &code)
         throw fb::Error(tooLong);
     CodeColumns columns{
         {u"LOCKERNAME"_s, code.name},
-        {u"LCDEPOSIT"_s, whole(code.deposit)},
-        {u"LCRENTPAY"_s, whole(code.rentpay)},
+        {u"LCDEPOSIT"_s, code.deposit.roundedToUnits()},
+        {u"LCRENTPAY"_s, code.rentpay.roundedToUnits()},
         {u"LCUYN"_s, code.notInUse},
     };
     // The number of lockers is fixed once the kind exists: their rows were

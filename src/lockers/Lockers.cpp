@@ -2,6 +2,7 @@
 
 #include "members/MemberTotals.h"
 #include "store/DateText.h"
+#include "store/StorableAmount.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,22 +10,9 @@ namespace {
 
 constexpr int kPageSize = 200;
 
-// An amount as its row stores it: whole units.
-Money whole(Money amount)
-{
-    return Money::fromUnits(amount.wholeUnits());
-}
-
 fb::Value nullIfEmpty(const QDate &date)
 {
     return date.isValid() ? fb::Value(date) : fb::Value();
-}
-
-// The time of a rental or a return to the second, as it is written.
-QDateTime toSeconds(const QDateTime &at)
-{
-    const QTime t = at.time();
-    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
 // What the member's totals follow of a rental: the rent, the amount owing and
@@ -38,18 +26,25 @@ SaleFigures figuresOf(Money rent, Money miPay, Money usePoint)
     return f;
 }
 
+// The rental's figures: the deposit, and the rent as the sale with its payment.
+void checkAmounts(const LockerRentalEntry &e)
+{
+    requireStorableAmount(u"보증금"_s, e.deposit);
+    requireStorablePayment({e.rent, e.cash, e.card, e.etc, e.usePoint, e.miPay, Money()});
+}
+
 // The terms of a rental, bound by the same names in the rent and the change.
 void bindTerms(fb::Statement &st, const LockerRentalEntry &e)
 {
     st.set(u"LKSTARTDATE"_s, nullIfEmpty(e.start))
         .set(u"LKENDDATE"_s, nullIfEmpty(e.end))
-        .set(u"LKDEPOSIT"_s, whole(e.deposit))
-        .set(u"LKRENTPAY"_s, whole(e.rent))
-        .set(u"LKCASHPAY"_s, whole(e.cash))
-        .set(u"LKCARDPAY"_s, whole(e.card))
-        .set(u"LKETCPAY"_s, whole(e.etc))
-        .set(u"LKUSEPOINT"_s, whole(e.usePoint))
-        .set(u"LKMIPAY"_s, whole(e.miPay));
+        .set(u"LKDEPOSIT"_s, e.deposit.roundedToUnits())
+        .set(u"LKRENTPAY"_s, e.rent.roundedToUnits())
+        .set(u"LKCASHPAY"_s, e.cash.roundedToUnits())
+        .set(u"LKCARDPAY"_s, e.card.roundedToUnits())
+        .set(u"LKETCPAY"_s, e.etc.roundedToUnits())
+        .set(u"LKUSEPOINT"_s, e.usePoint.roundedToUnits())
+        .set(u"LKMIPAY"_s, e.miPay.roundedToUnits());
 }
 
 // The condition that the locker still holds the rental the dialog opened:
@@ -169,6 +164,7 @@ std::optional<LockerRental> Lockers::load(int code, int number) const
 void Lockers::rent(fb::Transaction &tr, int code, int number, const LockerRentalEntry &entry,
                    const QDateTime &now) const
 {
+    checkAmounts(entry);
     fb::Statement st(tr, u"UPDATE TB_LOCKERUSED SET LKDATETIME = :LKDATETIME, LKYOIL = :LKYOIL, "
                          "LKCUSTIDNO = :LKCUSTIDNO, LKSTARTDATE = :LKSTARTDATE, LKENDDATE = :LKENDDATE, "
                          "LKDEPOSIT = :LKDEPOSIT, LKRENTPAY = :LKRENTPAY, LKCASHPAY = :LKCASHPAY, "
@@ -197,6 +193,7 @@ void Lockers::rent(int code, int number, const LockerRentalEntry &entry, const Q
 
 void Lockers::change(fb::Transaction &tr, const LockerRental &opened, const LockerRentalEntry &entry) const
 {
+    checkAmounts(entry);
     fb::Statement st(tr, u"UPDATE TB_LOCKERUSED SET LKSTARTDATE = :LKSTARTDATE, LKENDDATE = :LKENDDATE, "
                          "LKDEPOSIT = :LKDEPOSIT, LKRENTPAY = :LKRENTPAY, LKCASHPAY = :LKCASHPAY, "
                          "LKCARDPAY = :LKCARDPAY, LKETCPAY = :LKETCPAY, LKUSEPOINT = :LKUSEPOINT, LKBONUSPOINT = 0, "
@@ -243,13 +240,13 @@ void Lockers::giveBack(fb::Transaction &tr, const LockerRental &opened, const Lo
         .set(u"LSSTARTDATE"_s, nullIfEmpty(shown.start))
         .set(u"LSENDDATE"_s, nullIfEmpty(shown.end))
         .set(u"LSREDATETIME"_s, toSeconds(now))
-        .set(u"LSDEPOSIT"_s, whole(shown.deposit))
-        .set(u"LSPAY"_s, whole(shown.rent))
-        .set(u"LSCASHPAY"_s, whole(shown.cash))
-        .set(u"LSCARDPAY"_s, whole(shown.card))
-        .set(u"LSETCPAY"_s, whole(shown.etc))
-        .set(u"LSUSEPOINT"_s, whole(shown.usePoint))
-        .set(u"LSMIPAY"_s, whole(shown.miPay));
+        .set(u"LSDEPOSIT"_s, shown.deposit.roundedToUnits())
+        .set(u"LSPAY"_s, shown.rent.roundedToUnits())
+        .set(u"LSCASHPAY"_s, shown.cash.roundedToUnits())
+        .set(u"LSCARDPAY"_s, shown.card.roundedToUnits())
+        .set(u"LSETCPAY"_s, shown.etc.roundedToUnits())
+        .set(u"LSUSEPOINT"_s, shown.usePoint.roundedToUnits())
+        .set(u"LSMIPAY"_s, shown.miPay.roundedToUnits());
     history.execute();
 }
 

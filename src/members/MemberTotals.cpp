@@ -4,16 +4,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A figure as the statement takes it: whole units.
-Money whole(Money amount)
-{
-    return Money::fromUnits(amount.wholeUnits());
-}
-
-} // namespace
-
 void applyMemberTotals(fb::Transaction &tr, qint64 custNo, const MemberTotalsChange &change)
 {
     QString sql = u"UPDATE TB_CUSTOMER SET TOTAMOUNT = TOTAMOUNT + :totAmount, MISUPAY = MISUPAY + :misuPay, "
@@ -30,9 +20,9 @@ void applyMemberTotals(fb::Transaction &tr, qint64 custNo, const MemberTotalsCha
     sql += u" WHERE CUSTOMERIDNO = :custNo"_s;
 
     fb::Statement st(tr, sql);
-    st.set(u"totAmount"_s, whole(change.totAmount))
-        .set(u"misuPay"_s, whole(change.misuPay))
-        .set(u"bonusPoint"_s, whole(change.bonusPoint))
+    st.set(u"totAmount"_s, change.totAmount.roundedToUnits())
+        .set(u"misuPay"_s, change.misuPay.roundedToUnits())
+        .set(u"bonusPoint"_s, change.bonusPoint.roundedToUnits())
         .set(u"custNo"_s, custNo);
     if (change.issuedCnt != 0)
         st.set(u"issuedCnt"_s, change.issuedCnt);

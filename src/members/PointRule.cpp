@@ -10,19 +10,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Money whole(Money amount)
-{
-    return Money::fromUnits(amount.wholeUnits());
-}
-
 // The figures as their row stores them.
 SaleFigures stored(SaleKind kind, const SaleFigures &sale)
 {
     SaleFigures w;
-    w.saleAmount = kind == SaleKind::Payment ? Money() : whole(sale.saleAmount);
-    w.unpaid = whole(sale.unpaid);
-    w.earned = kind == SaleKind::Locker ? Money() : whole(sale.earned);
-    w.used = whole(sale.used);
+    w.saleAmount = kind == SaleKind::Payment ? Money() : sale.saleAmount.roundedToUnits();
+    w.unpaid = sale.unpaid.roundedToUnits();
+    w.earned = kind == SaleKind::Locker ? Money() : sale.earned.roundedToUnits();
+    w.used = sale.used.roundedToUnits();
     return w;
 }
 

@@ -1,5 +1,7 @@
 #include "office/CashBook.h"
 
+#include "store/DateText.h"
+#include "store/StorableAmount.h"
 #include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
@@ -11,21 +13,15 @@ QDateTime startOf(const QDate &day)
     return QDateTime(day, QTime(0, 0));
 }
 
-QDateTime toSeconds(const QDateTime &at)
-{
-    const QTime t = at.time();
-    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
-}
-
-Money whole(Money amount)
-{
-    return Money::fromUnits(amount.wholeUnits());
-}
-
 // A NULL amount (a row written by other means) counts as nothing.
 Money amountOf(const QVariant &cell)
 {
     return cell.canConvert<Money>() ? cell.value<Money>() : Money();
+}
+
+void checkAmounts(const CashEntry &e)
+{
+    requireStorableAmounts({{u"수입금액"_s, e.income}, {u"지출금액"_s, e.expense}});
 }
 
 void checkTexts(fb::Transaction &tr, const CashEntry &e, const QString &damdang)
@@ -42,8 +38,8 @@ void bindEntry(fb::Statement &st, const CashEntry &e, const QString &damdang)
 {
     st.set(u"ACTGJIDNO"_s, e.titleId)
         .set(u"ACTDATETIME"_s, toSeconds(e.at))
-        .set(u"ACTINPAY"_s, whole(e.income))
-        .set(u"ACTOUTPAY"_s, whole(e.expense))
+        .set(u"ACTINPAY"_s, e.income.roundedToUnits())
+        .set(u"ACTOUTPAY"_s, e.expense.roundedToUnits())
         .set(u"ACTBIGO"_s, e.remark)
         .set(u"ACTDAMDANG"_s, damdang);
 }
@@ -121,6 +117,8 @@ QList<int> CashBook::store(const TLogInInfo &op, const QList<CashEntry> &entries
 {
     requireLevel1(op);
     const QString &damdang = op.FUserName;
+    for (const CashEntry &e : entries)
+        checkAmounts(e);
     fb::Transaction tr(m_db);
     for (const CashEntry &e : entries)
         checkTexts(tr, e, damdang);
@@ -143,6 +141,7 @@ void CashBook::update(const TLogInInfo &op, const CashEntry &entry) const
 {
     requireLevel1(op);
     const QString &damdang = op.FUserName;
+    checkAmounts(entry);
     fb::Transaction tr(m_db);
     checkTexts(tr, entry, damdang);
     fb::Statement st(tr, u"UPDATE TB_ACCOUNT SET ACTGJIDNO = :ACTGJIDNO, ACTDATETIME = :ACTDATETIME, "

@@ -1,16 +1,12 @@
 #include "office/TimeSheets.h"
 
+#include "store/DateText.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kRemarkLength = 100;
-
-QDateTime toSeconds(const QDateTime &at)
-{
-    const QTime t = at.time();
-    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
-}
 
 fb::Value timeOrNull(const QDateTime &at)
 {

@@ -3,6 +3,7 @@
 #include "members/MemberTotals.h"
 #include "programs/ProgramRules.h"
 #include "store/FbClient.h"
+#include "store/StorableAmount.h"
 
 using namespace Qt::StringLiterals;
 
@@ -130,6 +131,7 @@ void ProgramPauseRefund::applyRefund(const RefundRecord &refund, const QDate &re
                                      const QString &memo, const TLogInInfo &by)
 {
     requireLevel1(by);
+    requireStorableAmount(u"환불금액"_s, refund.refundPay);
     fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
         const int storedCustNo = holdOpenedRefund(tr, refund);
         fb::Statement st(tr, u"UPDATE TB_PROGSALES SET PGSGJONG = :state, PGPAUSESTATE = 0, PGSBIGO = :memo, "

@@ -4,16 +4,11 @@
 #include "members/MemberTotals.h"
 #include "programs/ProgramCodes.h"
 #include "store/DateText.h"
+#include "store/StorableAmount.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// An amount as its row stores it: whole units.
-Money whole(Money amount)
-{
-    return Money::fromUnits(amount.wholeUnits());
-}
 
 // A date or time column: NULL when empty.
 template <class T>
@@ -22,26 +17,19 @@ fb::Value nullIfEmpty(const T &value)
     return value.isValid() ? fb::Value(value) : fb::Value();
 }
 
-// The time of day to the second, as the sale's time stamp is written.
-QDateTime toSeconds(const QDateTime &at)
-{
-    const QTime t = at.time();
-    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
-}
-
 void bindSale(fb::Statement &st, const ProgramSaleEntry &e)
 {
     const TPayInfo &p = e.pay;
     st.set(u"PGSDATETIME"_s, toSeconds(e.saleDateTime))
         .set(u"PGSYOIL"_s, WeekdayLetter(e.saleDateTime.date()))
         .set(u"PGSPROGCODE"_s, p.programcode)
-        .set(u"PGSSALEPAY"_s, whole(p.Salepay))
-        .set(u"PGSCASHPAY"_s, whole(p.CashPay))
-        .set(u"PGSCARDPAY"_s, whole(p.CardPay))
-        .set(u"PGSETCPAY"_s, whole(p.EtcPay))
-        .set(u"PGSUSEPOINT"_s, whole(p.UsePoint))
-        .set(u"PGSMIPAY"_s, whole(p.MiPay))
-        .set(u"PGSBONUSPOINT"_s, whole(p.BonusPoint))
+        .set(u"PGSSALEPAY"_s, p.Salepay.roundedToUnits())
+        .set(u"PGSCASHPAY"_s, p.CashPay.roundedToUnits())
+        .set(u"PGSCARDPAY"_s, p.CardPay.roundedToUnits())
+        .set(u"PGSETCPAY"_s, p.EtcPay.roundedToUnits())
+        .set(u"PGSUSEPOINT"_s, p.UsePoint.roundedToUnits())
+        .set(u"PGSMIPAY"_s, p.MiPay.roundedToUnits())
+        .set(u"PGSBONUSPOINT"_s, p.BonusPoint.roundedToUnits())
         .set(u"PGSTARTDATE"_s, nullIfEmpty(e.startDate))
         .set(u"PGENDDATE"_s, nullIfEmpty(e.endDate))
         .set(u"PGSTARTTIME"_s, nullIfEmpty(e.startTime))
@@ -184,6 +172,8 @@ int ProgramSales::store(fb::Transaction &tr, const ProgramSaleEntry &entry, cons
 {
     if (entry.pay.isEdit)
         requireLevel1(by);
+    const TPayInfo &p = entry.pay;
+    requireStorablePayment({p.Salepay, p.CashPay, p.CardPay, p.EtcPay, p.UsePoint, p.MiPay, p.BonusPoint});
     int id = entry.pay.SALESCODE;
     if (!entry.pay.isEdit) {
         fb::Statement st(tr, u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, "

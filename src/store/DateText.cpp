@@ -13,6 +13,12 @@ QDate readDate(const QString &text)
 
 } // namespace
 
+QDateTime toSeconds(const QDateTime &at)
+{
+    const QTime t = at.time();
+    return QDateTime(at.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
 QString WeekdayLetter(const QDate &date)
 {
     return date.isValid() ? WeekdayLetter(date.dayOfWeek() % 7 + 1) : QString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -10,6 +11,10 @@ inline constexpr QStringView kTimeFormat = u"hh:mm:ss";
 inline constexpr QStringView kDateTimeFormat = u"yyyy-MM-dd hh:mm:ss";
 // The date part of sales and buy codes.
 inline constexpr QStringView kCodeDateFormat = u"yyyyMMdd";
+
+// The moment without its milliseconds: a document's time stamp as it is
+// written, to the second.
+QDateTime toSeconds(const QDateTime &at);
 
 // The one-letter Korean weekday stored beside every document date, Sunday
 // first: "일", "월", "화", "수", "목", "금", "토". Empty for an invalid date.

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 qint64 divideRoundedHalfAway(qint64 n, qint64 d)
 {
     const qint64 q = n / d;
@@ -98,6 +100,33 @@ std::optional<Money> Money::parse(const QString &text)
     if (!anyDigit)
         return std::nullopt;
     return Money(negative ? -raw : raw);
+}
+
+QString amountTooLargeText(const QString &field)
+{
+    return field + u"이(가) 너무 큽니다."_s;
+}
+
+QString amountRangeProblem(const QString &field, Money amount)
+{
+    return amount.isStorable() ? QString() : amountTooLargeText(field);
+}
+
+std::optional<Money> storableLineSum(const QList<std::pair<Money, qint64>> &lines)
+{
+    Money sum;
+    for (const auto &[price, qty] : lines) {
+        const std::optional<Money> amount = checkedMul(price, qty);
+        if (!amount || !amount->isStorable())
+            return std::nullopt;
+        const std::optional<Money> next = checkedAdd(sum, *amount);
+        if (!next)
+            return std::nullopt;
+        sum = *next;
+    }
+    if (!sum.isStorable())
+        return std::nullopt;
+    return sum;
 }
 
 QString Money::statementText() const

@@ -67,6 +67,7 @@ private slots:
     void scansUnregisteredLinesAndLabels();
     void editOfAStoredPurchase();
     void emptyBasketStoresNothing();
+    void basketBeyondTheColumnsIsRefused();
 
 private:
     void startDesk();
@@ -409,6 +410,47 @@ void BuyScreen::emptyBasketStoresNothing()
 
     click(buy, u"btnCancel"_s);
     QVERIFY(m_finish == SaleFinish::Cancelled);
+    QCOMPARE(rowsOf(m_desk->dm->Database(), u"SELECT COUNT(*) FROM TB_BUY"_s)[0][0].toInt(), 0);
+}
+
+void BuyScreen::basketBeyondTheColumnsIsRefused()
+{
+    startDesk();
+    TFrmBuy *buy = openScreen();
+    buy->setNew(m_supplierId);
+    buy->show();
+    QVERIFY(QTest::qWaitForWindowActive(buy));
+    child<QCheckBox>(buy, u"chkUnregistered"_s)->setChecked(true);
+    auto *basket = child<DataGrid>(buy, u"grdBasket"_s);
+
+    // Ten lines at the largest price and quantity a line holds: the first
+    // fits, the second only at one piece, and no further line goes in. Each
+    // refusal is told; the basket never adds up beyond what a purchase stores.
+    for (int i = 0; i < 10; ++i) {
+        enter(buy, u"edtSearch"_s, u"수건 %1"_s.arg(i + 1));
+        enter(buy, u"edtPrice"_s, u"999999999"_s);
+        if (buy->basket().size() == i + 1) {
+            basket->editCell(i, u"QTY"_s);
+            enterInEditor(u"QTY"_s, u"99999"_s);
+            QTest::qWait(20);
+        }
+    }
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1 + 8));
+    for (const auto &m : m_desk->asker.messages) {
+        QCOMPARE(m.title, u"알림"_s);
+        QCOMPARE(m.text, u"매입금액이(가) 너무 큽니다."_s);
+    }
+    QCOMPARE(buy->basket().size(), 2);
+    QCOMPARE(buy->basket()[0].qty, 99'999);
+    QCOMPARE(buy->basket()[1].qty, 1);
+    QCOMPARE(basket->value(1, u"QTY"_s).toInt(), 1);
+    QCOMPARE(child<QLabel>(buy, u"lblTotal"_s)->text(), u"99,999,999,900,000"_s);
+    basket->setCurrentRow(1);
+    click(buy, u"btnQtyPlus"_s);
+    QCOMPARE(m_desk->asker.messages.size(), size_t(10));
+    QCOMPARE(buy->basket()[1].qty, 1);
+
+    click(buy, u"btnCancel"_s);
     QCOMPARE(rowsOf(m_desk->dm->Database(), u"SELECT COUNT(*) FROM TB_BUY"_s)[0][0].toInt(), 0);
 }
 

@@ -61,6 +61,7 @@ private slots:
     void paymentFromTheAccountScreenAndItsEdit();
     void cancelAndFailedStoreStoreNothing();
     void amountsShowNegativesInParentheses();
+    void amountsBeyondTheColumnsStoreNothing();
 
 private:
     void startDesk();
@@ -308,6 +309,37 @@ void CustInpayScreen::amountsShowNegativesInParentheses()
     }
     QCOMPARE(TFrmCustInpay::amountOf(u"-1,000"_s), Money::fromUnits(-1'000));
     QCOMPARE(TFrmCustInpay::amountOf(u"abc"_s), Money());
+}
+
+void CustInpayScreen::amountsBeyondTheColumnsStoreNothing()
+{
+    startDesk();
+    openAccount();
+    const Totals before{80'000, 50'000, 1'000};
+    click(m_account, u"btnPayment"_s);
+    TFrmCustInpay *pay = embeddedPayment();
+    m_asker->messages.clear();
+
+    // 9 x 10^14 in card and cash: the first field beyond the columns is named
+    // before anything adds them up.
+    setText(pay, u"edtCard"_s, u"900,000,000,000,000"_s);
+    setText(pay, u"edtCash"_s, u"900,000,000,000,000"_s);
+    click(pay, u"btnApply"_s);
+    QCOMPARE(m_asker->messages.size(), size_t(1));
+    QCOMPARE(m_asker->messages[0].title, u"알림"_s);
+    QCOMPARE(m_asker->messages[0].text, u"카드입금액이(가) 너무 큽니다."_s);
+
+    // Each within the columns, their sum beyond: the store refuses it.
+    setText(pay, u"edtCard"_s, u"60,000,000,000,000"_s);
+    setText(pay, u"edtCash"_s, u"60,000,000,000,000"_s);
+    click(pay, u"btnApply"_s);
+    QCOMPARE(m_asker->messages.size(), size_t(2));
+    QCOMPARE(m_asker->messages[1].title, u"입금 처리 오류"_s);
+    QCOMPARE(m_asker->messages[1].text, u"결제금액이(가) 너무 큽니다."_s);
+
+    QCOMPARE(m_account->embedded(), pay);
+    QCOMPARE(storedTotals(), before);
+    QCOMPARE(child<DataGrid>(m_account, u"grdSales"_s)->rowCount(), 0);
 }
 
 QTEST_MAIN(CustInpayScreen)

@@ -1,9 +1,11 @@
 // The goods sale at the desk, through the real screens on a real embedded
 // database: a member's sale from the account screen (scans merged, a scan
 // that finds nothing, unregistered goods, the receipt), its edit (a line
-// removed, a quantity raised, split payment with points beyond the balance), an edit that
-// changes nothing, the walk-in sale from the
-// navigator, the basket's keys, and a sale the database refuses.
+// removed, a quantity raised, split payment with points beyond the balance), an
+// edit that changes nothing, the walk-in sale from the navigator, the basket's
+// keys, a sale the database refuses, and amounts beyond
+// what the money columns take (a basket of ten lines at the screen's maxima, a
+// split payment of 9 x 10^14 twice).
 
 #include "controls/ui/DataGrid.h"
 #include "goods/GoodsCodes.h"
@@ -98,6 +100,8 @@ private slots:
     void unchangedEditMovesNoMoney();
     void walkInSaleFromTheNavigator();
     void basketKeysAndAFailedStore();
+    void basketBeyondTheColumnsIsRefused();
+    void splitPaymentBeyondTheColumnsIsRefused();
 
 private:
     void startDesk();
@@ -105,6 +109,7 @@ private:
     TFrmSales *embeddedSale();
     Totals storedTotals() const;
     void scanAtGoodsList(TFrmSales *sale, const QString &barcode);
+    void typeIntoCell(DataGrid *grid, int row, const QString &field, const QString &typed);
 
     std::unique_ptr<DeskFolder> m_desk;
     std::unique_ptr<RecordingAsker> m_asker;
@@ -213,6 +218,22 @@ void SalesScreen::scanAtGoodsList(TFrmSales *sale, const QString &barcode)
     QTableView *list = child<DataGrid>(sale, u"grdGoods"_s)->view();
     QTest::keyClicks(list, barcode);
     QTest::keyClick(list, Qt::Key_Return);
+}
+
+// Opens the cell's editor (unless the screen has already), types and presses
+// Enter, as the operator does.
+void SalesScreen::typeIntoCell(DataGrid *grid, int row, const QString &field, const QString &typed)
+{
+    QLineEdit *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!editor || !grid->isAncestorOf(editor) || grid->currentField() != field || grid->currentRow() != row)
+        grid->editCell(row, field);
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(QApplication::focusWidget())) && grid->isAncestorOf(editor)
+                && grid->currentField() == field);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The screen moves on once the editor has closed.
+    QTest::qWait(20);
 }
 
 void SalesScreen::memberSaleWithScansAndUnregisteredGoods()
@@ -505,6 +526,91 @@ void SalesScreen::basketKeysAndAFailedStore()
     click(sale, u"btnCancel"_s);
     QTRY_VERIFY(!m_account->embedded());
     QVERIFY(m_account->isTopPanelVisible());
+}
+
+void SalesScreen::basketBeyondTheColumnsIsRefused()
+{
+    startDesk();
+    openAccount();
+    QVERIFY(QTest::qWaitForWindowActive(m_owner.get()));
+    click(m_account, u"btnGoods"_s);
+    TFrmSales *sale = embeddedSale();
+    child<QCheckBox>(sale, u"chkPriceFocus"_s)->setChecked(false);
+    child<QCheckBox>(sale, u"chkUnregistered"_s)->setChecked(true);
+    auto *basket = child<DataGrid>(sale, u"grdBasket"_s);
+
+    // Ten lines, each given the largest price and quantity a line holds
+    // (they come in at 1 less 10 %). Every edit that would take the basket
+    // beyond what a sale can store is told and taken back: the second line's
+    // quantity, the third's price, and both of every further line.
+    m_asker->messages.clear();
+    for (int i = 0; i < 10; ++i) {
+        enter(sale, u"edtSearch"_s, u"수건 %1"_s.arg(i + 1));
+        enter(sale, u"edtPrice"_s, u"1"_s);
+        QCOMPARE(basket->rowCount(), i + 1);
+        typeIntoCell(basket, i, u"DANGA"_s, u"999999999"_s);
+        typeIntoCell(basket, i, u"QTY"_s, u"99999"_s);
+    }
+    QCOMPARE(m_asker->messages.size(), size_t(1 + 1 + 7 * 2));
+    for (const auto &m : m_asker->messages) {
+        QCOMPARE(m.title, u"알림"_s);
+        QCOMPARE(m.text, u"판매금액이(가) 너무 큽니다."_s);
+    }
+    const Money largest = Money::fromUnits(999'999'999);
+    const Money typed = Money::fromRaw(9000);
+    const QList<std::pair<Money, int>> lines = {{largest, 99'999}, {largest, 1}, {typed, 99'999}, {typed, 1},
+                                                {typed, 1}, {typed, 1}, {typed, 1}, {typed, 1}, {typed, 1},
+                                                {typed, 1}};
+    QCOMPARE(sale->basket().size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QCOMPARE(sale->basket()[i].unitPrice, lines[i].first);
+        QCOMPARE(sale->basket()[i].qty, lines[i].second);
+        QCOMPARE(basket->value(int(i), u"QTY"_s).toInt(), lines[i].second);
+    }
+    // 99,998,999,900,001 + 999,999,999 + 89,999.1 + 7 x 0.9, truncated.
+    QCOMPARE(child<QLabel>(sale, u"lblTotal"_s)->text(), u"99,999,999,990,005"_s);
+    // The plus button cannot take it beyond either.
+    basket->setCurrentRow(1);
+    click(sale, u"btnQtyPlus"_s);
+    QCOMPARE(m_asker->messages.size(), size_t(17));
+    QCOMPARE(sale->basket()[1].qty, 1);
+    QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
+
+    click(sale, u"btnCancel"_s);
+    QTRY_VERIFY(!m_account->embedded());
+    QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
+    QCOMPARE(storedTotals(), (Totals{0, 0, 1'000, 0}));
+}
+
+void SalesScreen::splitPaymentBeyondTheColumnsIsRefused()
+{
+    startDesk();
+    openAccount();
+    click(m_account, u"btnGoods"_s);
+    TFrmSales *sale = embeddedSale();
+    scanAtGoodsList(sale, kBarcode);
+    click(sale, u"btnSplit"_s);
+    m_asker->messages.clear();
+
+    // 9 x 10^14 in card and cash: told at Enter and at "적용", nothing stored.
+    setText(sale, u"edtSplitCard"_s, u"900000000000000"_s);
+    enter(sale, u"edtSplitCash"_s, u"900000000000000"_s);
+    click(sale, u"btnSplitApply"_s);
+    QCOMPARE(m_asker->messages.size(), size_t(2));
+    for (const auto &m : m_asker->messages) {
+        QCOMPARE(m.title, u"알림"_s);
+        QCOMPARE(m.text, u"카드입금액이(가) 너무 큽니다."_s);
+    }
+    QCOMPARE(m_account->embedded(), sale);
+    QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
+
+    // The card within the columns: now the cash is named.
+    setText(sale, u"edtSplitCard"_s, u"0"_s);
+    click(sale, u"btnSplitApply"_s);
+    QCOMPARE(m_asker->messages.size(), size_t(3));
+    QCOMPARE(m_asker->messages[2].text, u"현금입금액이(가) 너무 큽니다."_s);
+    QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
+    QCOMPARE(storedTotals(), (Totals{0, 0, 1'000, 0}));
 }
 
 QTEST_MAIN(SalesScreen)

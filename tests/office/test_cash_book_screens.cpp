@@ -82,6 +82,7 @@ private slots:
     void batchEntryReachesTheListWithItsBalance();
     void changeAndDeleteThroughTheScreen();
     void printsAndExportsThePageShown();
+    void amountBeyondTheColumnsStaysOutOfTheList();
 
 private:
     std::unique_ptr<TFrmAccount> openScreen();
@@ -291,6 +292,26 @@ void CashBookScreens::printsAndExportsThePageShown()
     QVERIFY2(paper.contains(u"일별 수입/지출 내역 [2026-12-01~2026-12-31]"_s), qPrintable(paper));
     QVERIFY(paper.contains(u"합계"_s));
     QVERIFY(paper.contains(u"2026-12-03"_s));
+}
+
+void CashBookScreens::amountBeyondTheColumnsStaysOutOfTheList()
+{
+    TFrmAccountInput input(*m_desk->dm);
+    input.show();
+    QVERIFY(QTest::qWaitForWindowActive(&input));
+    activate(input.grdTitle, u"GJNAME"_s, u"대관료"_s);
+    setText(&input, u"edtInPay"_s, u"900,000,000,000,000"_s);
+    click(&input, u"btnAdd"_s);
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+    QCOMPARE(m_desk->asker.messages[0].title, u"알림"_s);
+    QCOMPARE(m_desk->asker.messages[0].text, u"수입금액이(가) 너무 큽니다."_s);
+    QCOMPARE(input.prepared().size(), 0);
+
+    // Within the columns it goes in.
+    setText(&input, u"edtInPay"_s, u"99,999,999,999,999"_s);
+    click(&input, u"btnAdd"_s);
+    QCOMPARE(input.prepared().size(), 1);
+    QCOMPARE(input.grdEntries->footerText(u"ACTINPAY"_s), u"99,999,999,999,999"_s);
 }
 
 QTEST_MAIN(CashBookScreens)

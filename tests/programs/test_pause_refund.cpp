@@ -268,6 +268,20 @@ TEST_F(PauseRefundDb, RefundAmountsGoInAsWholeUnits)
     EXPECT_EQ(totals().totAmount, won(69999));
 }
 
+TEST_F(PauseRefundDb, RefundBeyondTheColumnsIsRefused)
+{
+    const Totals before = totals();
+    try {
+        ProgramPauseRefund(db).applyRefund(refundOf(won(100'000'000'000'000)), d(2015, 3, 20), {}, kManager);
+        ADD_FAILURE() << "stored";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.text(), u"환불금액이(가) 너무 큽니다."_s);
+    }
+    EXPECT_EQ(sale().state, u"정상"_s);
+    EXPECT_EQ(sale().refundPay, Money());
+    EXPECT_EQ(totals(), before);
+}
+
 TEST_F(PauseRefundDb, FailedRefundLeavesSaleAndMemberAsTheyWere)
 {
     // The member update, the second statement, is refused by the database.

@@ -58,6 +58,7 @@ private slots:
     void finishedSaysHowToGoOn();
     void failedStoreKeepsTheScreen();
     void editLoadsTheSaleAndStoresTheChange();
+    void amountsBeyondTheColumnsStoreNothing();
 
 private:
     int addMember(Money bonusPoint);
@@ -416,6 +417,38 @@ void ProgramSaleScreen::editLoadsTheSaleAndStoresTheChange()
     QCOMPARE(rs.value(1).toMoney(), won(10000 + 400));
     QCOMPARE(rs.value(2).toMoney(), won(500));
     QCOMPARE(rs.value(3).toMoney(), won(40000));
+}
+
+void ProgramSaleScreen::amountsBeyondTheColumnsStoreNothing()
+{
+    addProgram(u"헬스 1개월"_s, won(40000), 1);
+    auto screen = open(addMember({}));
+    choose(*screen, u"헬스"_s);
+
+    // A price beyond the columns is named before it is paid.
+    setText(screen.get(), u"edtPrice"_s, u"900,000,000,000,000"_s);
+    click(screen.get(), u"btnCash"_s);
+    QCOMPARE(m_asker.messages.size(), size_t(1));
+    QCOMPARE(m_asker.messages[0].title, u"알림"_s);
+    QCOMPARE(m_asker.messages[0].text, u"판매금액이(가) 너무 큽니다."_s);
+
+    // The split panel names the field at Enter and at "적용": 9 x 10^14 in
+    // card and in cash.
+    setText(screen.get(), u"edtPrice"_s, u"40,000"_s);
+    click(screen.get(), u"btnSplit"_s);
+    setText(screen.get(), u"edtSplitCard"_s, u"900,000,000,000,000"_s);
+    enter(screen.get(), u"edtSplitCash"_s, u"900,000,000,000,000"_s);
+    click(screen.get(), u"btnSplitApply"_s);
+    QCOMPARE(m_asker.messages.size(), size_t(3));
+    QCOMPARE(m_asker.messages[1].text, u"카드입금액이(가) 너무 큽니다."_s);
+    QCOMPARE(m_asker.messages[2].text, u"카드입금액이(가) 너무 큽니다."_s);
+
+    QVERIFY(m_finished.isEmpty());
+    fb::Transaction tr(m_dm->Database(), fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT COUNT(*) FROM TB_PROGSALES"_s);
+    auto rs = st.query();
+    QVERIFY(rs.next());
+    QCOMPARE(rs.value(0).toInt64(), 0);
 }
 
 QTEST_MAIN(ProgramSaleScreen)

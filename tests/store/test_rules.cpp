@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -120,6 +122,85 @@ TEST(Money, PercentAndArithmetic)
     EXPECT_LT(b, a);
     EXPECT_GT(a, -a);
     EXPECT_EQ(Money(), Money::fromUnits(0));
+}
+
+// Every operator at the edges of the 64-bit range: the last step that fits
+// gives the exact value, one step beyond throws instead of wrapping, and the
+// checked forms say nullopt.
+TEST(Money, ArithmeticRefusesToWrap)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const Money max = Money::fromRaw(kMax);
+    const Money min = Money::fromRaw(kMin);
+    const Money tiny = Money::fromRaw(1);
+    const struct { const char *what; std::function<Money()> op; std::optional<qint64> raw; } cases[] = {
+        {"max + 0", [&] { return max + Money(); }, kMax},
+        {"max + tiny", [&] { return max + tiny; }, std::nullopt},
+        {"min + -tiny", [&] { return min + Money::fromRaw(-1); }, std::nullopt},
+        {"min - 0", [&] { return min - Money(); }, kMin},
+        {"min - tiny", [&] { return min - tiny; }, std::nullopt},
+        {"max - -tiny", [&] { return max - Money::fromRaw(-1); }, std::nullopt},
+        {"-max", [&] { return -max; }, -kMax},
+        {"-min", [&] { return -min; }, std::nullopt},
+        {"max += tiny", [&] { Money m = max; m += tiny; return m; }, std::nullopt},
+        {"min -= tiny", [&] { Money m = min; m -= tiny; return m; }, std::nullopt},
+        {"max/2 * 2", [&] { return Money::fromRaw(kMax / 2) * 2; }, kMax - 1},
+        {"(max/2 + 1) * 2", [&] { return Money::fromRaw(kMax / 2 + 1) * 2; }, std::nullopt},
+        {"2 * (max/2 + 1)", [&] { return 2 * Money::fromRaw(kMax / 2 + 1); }, std::nullopt},
+        {"min * -1", [&] { return min * -1; }, std::nullopt},
+        {"max * -1", [&] { return max * -1; }, -kMax},
+        // What the goods sale could put in its basket: ten lines of a
+        // 999,999,999 price times 99,999, and a payment of 9 x 10^14 twice.
+        {"ten lines at the sale's maxima",
+         [] {
+             Money sum;
+             for (int i = 0; i < 10; ++i)
+                 sum += Money::fromUnits(999'999'999) * 99'999;
+             return sum;
+         },
+         std::nullopt},
+        {"9e14 + 9e14", [] { return Money::fromUnits(900'000'000'000'000) + Money::fromUnits(900'000'000'000'000); },
+         std::nullopt},
+        {"fromUnits at the edge", [] { return Money::fromUnits(kMax / Money::kScale); },
+         kMax / Money::kScale * Money::kScale},
+        {"fromUnits beyond", [] { return Money::fromUnits(kMax / Money::kScale + 1); }, std::nullopt},
+        {"fromUnits below", [] { return Money::fromUnits(kMin / Money::kScale - 1); }, std::nullopt},
+        {"rounding up at the edge", [&] { return max.roundedToUnits(); }, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        if (c.raw)
+            EXPECT_EQ(c.op().raw(), *c.raw) << c.what;
+        else
+            EXPECT_THROW(c.op(), MoneyRangeError) << c.what;
+    }
+    EXPECT_FALSE(checkedAdd(max, tiny).has_value());
+    EXPECT_FALSE(checkedSub(min, tiny).has_value());
+    EXPECT_FALSE(checkedMul(max, 2).has_value());
+    EXPECT_EQ(checkedAdd(max, Money::fromRaw(-1)).value().raw(), kMax - 1);
+    EXPECT_EQ(checkedMul(Money::fromUnits(3), -2).value(), Money::fromUnits(-6));
+}
+
+// A stored amount has at most fourteen whole digits (NUMERIC(18,4)), judged
+// on the whole units the row takes.
+TEST(Money, StorableAmountsFitTheMoneyColumns)
+{
+    const struct { Money amount; bool storable; } cases[] = {
+        {Money::fromUnits(99'999'999'999'999), true},
+        {Money::fromUnits(-99'999'999'999'999), true},
+        {Money::fromUnits(99'999'999'999'999) + Money::fromRaw(4999), true}, // rounds down to the limit
+        {Money::fromUnits(99'999'999'999'999) + Money::fromRaw(5000), false},
+        {Money::fromUnits(100'000'000'000'000), false},
+        {Money::fromUnits(-100'000'000'000'000), false},
+        {Money::fromRaw(std::numeric_limits<qint64>::max()), false},
+        {Money::fromRaw(std::numeric_limits<qint64>::min()), false},
+        {Money(), true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.amount.isStorable(), c.storable) << c.amount.raw();
+        EXPECT_EQ(amountRangeProblem(u"현금"_s, c.amount), c.storable ? QString() : u"현금이(가) 너무 큽니다."_s)
+            << c.amount.raw();
+    }
 }
 
 // ---------------------------------------------------------------- Dates

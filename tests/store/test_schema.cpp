@@ -187,6 +187,8 @@ TEST(SchemaOnServer, AdminToolRegistersAnAliasAndCreatesThroughIt)
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(conf.readAll());
     EXPECT_EQ(text.count(alias + u" = "_s + path), 1);
+    // The file stays the server's to read: the other aliases still answer.
+    EXPECT_NO_THROW(fb::Attachment::open(server)) << "the server lost its aliases";
 
     // An alias line cannot be smuggled in through the path.
     EXPECT_EQ(run({u"create"_s, u"--server"_s, host + u":other"_s, u"--alias-file"_s, aliases, u"--alias-path"_s,

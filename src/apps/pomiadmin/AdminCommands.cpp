@@ -12,6 +12,11 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 void registerAlias(const QString &aliasFile, const QString &alias, const QString &path)
@@ -38,9 +43,20 @@ void registerAlias(const QString &aliasFile, const QString &alias, const QString
     if (!content.isEmpty() && !content.endsWith('\n'))
         content += '\n';
     content += (alias + u" = "_s + path + u'\n').toUtf8();
+#ifdef Q_OS_UNIX
+    // The server reads the file as its own user: the new file keeps the owner
+    // and group of the old one, which the atomic replace would otherwise lose.
+    struct stat before {};
+    const QByteArray nativePath = QFile::encodeName(aliasFile);
+    const bool hadFile = ::stat(nativePath.constData(), &before) == 0;
+#endif
     QSaveFile out(aliasFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
         throw fb::Error(u"파일에 쓸 수 없습니다: "_s + aliasFile);
+#ifdef Q_OS_UNIX
+    if (hadFile && ::chown(nativePath.constData(), before.st_uid, before.st_gid) != 0)
+        throw fb::Error(u"파일의 소유자를 되돌릴 수 없습니다: "_s + aliasFile);
+#endif
 }
 
 int adminCreate(const AdminTarget &target, int structureVersion, QTextStream &out)

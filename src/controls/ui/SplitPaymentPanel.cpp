@@ -1,6 +1,7 @@
 #include "controls/ui/SplitPaymentPanel.h"
 
 #include "members/PointRule.h"
+#include "store/StorableAmount.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,7 +45,10 @@ SplitPaymentPanel::SplitPaymentPanel(Asker &asker, QWidget *parent)
     btnSplitApply->setObjectName(u"btnSplitApply"_s);
     btnSplitCancel = new QPushButton(u"취소"_s, this);
     btnSplitCancel->setObjectName(u"btnSplitCancel"_s);
-    connect(btnSplitApply, &QPushButton::clicked, this, &SplitPaymentPanel::applyClicked);
+    connect(btnSplitApply, &QPushButton::clicked, this, [this] {
+        if (amountsStorable())
+            emit applyClicked();
+    });
     connect(btnSplitCancel, &QPushButton::clicked, this, &SplitPaymentPanel::cancelClicked);
     const std::pair<QLineEdit *, SplitField> chain[] = {{edtUsePoint, SplitField::UsePoint},
                                                         {edtSplitCard, SplitField::Card},
@@ -114,8 +118,27 @@ void SplitPaymentPanel::open()
     edtUsePoint->selectAll();
 }
 
+bool SplitPaymentPanel::amountsStorable()
+{
+    const std::pair<QString, QLineEdit *> fields[] = {{u"적립금사용"_s, edtUsePoint},
+                                                     {u"카드입금액"_s, edtSplitCard},
+                                                     {u"현금입금액"_s, edtSplitCash},
+                                                     {u"미수금액"_s, edtSplitMiPay},
+                                                     {u"기타금액"_s, edtSplitEtc}};
+    for (const auto &[caption, edit] : fields) {
+        if (refuseUnstorable(m_asker, caption, moneyOf(edit))) {
+            edit->setFocus();
+            edit->selectAll();
+            return false;
+        }
+    }
+    return !refuseUnstorable(m_asker, u"판매금액"_s, m_amount ? m_amount() : Money());
+}
+
 void SplitPaymentPanel::fieldEntered(SplitField field)
 {
+    if (!amountsStorable())
+        return;
     SplitPayment current = split();
     bool refused = false;
     if (field == SplitField::UsePoint) {

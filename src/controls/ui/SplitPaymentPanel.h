@@ -4,7 +4,10 @@
 // cash, unpaid and other, filled from the top. Enter in a field puts what is
 // still open into the next one and moves there; points beyond the member's
 // balance are asked about first ("적립잔액 부족 알림"), and No takes them
-// back and keeps the cursor on them. "적용" and "취소" are the owner's to act on.
+// back and keeps the cursor on them. "적용" and "취소" are the owner's to act on;
+// "적용" reaches the owner only when every field and the amount to be paid
+// are amounts a sale can store, else the first that is not is named
+// ("현금입금액이(가) 너무 큽니다.") and keeps the cursor.
 
 #include "programs/ProgramRules.h"
 #include "store/Money.h"
@@ -41,6 +44,9 @@ signals:
 
 private:
     void fieldEntered(SplitField field);
+    // Warns about the first field (or the amount) a sale cannot store and puts
+    // the cursor there; true when everything is storable.
+    bool amountsStorable();
 
     Asker &m_asker;
     std::function<Money()> m_amount;

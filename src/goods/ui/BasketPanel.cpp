@@ -63,7 +63,7 @@ QPushButton *BasketPanel::plainButton(const QString &caption, const QString &nam
 
 BasketPanel::BasketPanel(TDm &dm, BasketAccess &basket, BasketPanelHooks &hooks, const BasketPanelTexts &texts,
                          QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_basket(basket), m_hooks(hooks)
+    : QWidget(parent), m_dm(dm), m_basket(basket), m_hooks(hooks), m_totalField(texts.totalField)
 {
     auto *lblCaption = new QLabel(texts.caption, this);
     QFont big = lblCaption->font();
@@ -373,8 +373,10 @@ void BasketPanel::addGoodsRow(int row, BasketAdd how)
     if (row < 0 || row >= grdGoods->rowCount())
         return;
     const qsizetype index = m_hooks.addGoods(grdGoods->value(row, kGoodsId).toInt());
-    if (index < 0)
+    if (index < 0) {
+        refuseIfTooLarge();
         return;
+    }
     showBasket(index);
     m_hooks.lineAdded(index, how);
 }
@@ -394,6 +396,11 @@ void BasketPanel::addUnregistered()
         return;
     }
     const qsizetype index = m_hooks.addUnregistered(name, unitPrice);
+    if (index < 0) {
+        refuseIfTooLarge();
+        edtPrice->selectAll();
+        return;
+    }
     edtPrice->clear();
     showBasket(index);
     m_hooks.lineAdded(index, BasketAdd::Typed);
@@ -464,10 +471,13 @@ void BasketPanel::basketCellEdited(int row, const QString &field, const QVariant
     else
         return;
     const BasketAccess::Row line = m_basket.row(index);
-    // Anything beyond what a line holds goes back to what it was.
-    if (edit == LineEdit::Refused) {
+    // Anything beyond what a line or the document holds goes back to what it was.
+    if (edit == LineEdit::Refused || edit == LineEdit::TooLarge) {
         grdBasket->setValue(row, field, price ? QVariant::fromValue(line.unitPrice) : QVariant(line.qty));
-        QApplication::beep();
+        if (edit == LineEdit::TooLarge)
+            m_dm.asker().warning(u"알림"_s, amountTooLargeText(m_totalField));
+        else
+            QApplication::beep();
         return;
     }
     grdBasket->setValue(row, kSumPay, QVariant::fromValue(line.amount));
@@ -482,13 +492,24 @@ void BasketPanel::basketCellEdited(int row, const QString &field, const QVariant
     });
 }
 
+void BasketPanel::refuseIfTooLarge()
+{
+    if (m_basket.takeAddRefusal())
+        m_dm.asker().warning(u"알림"_s, amountTooLargeText(m_totalField));
+}
+
 void BasketPanel::changeQty(int delta)
 {
     const int row = grdBasket->currentRow();
     const qsizetype index = basketIndex(row);
     if (index < 0)
         return;
-    if (m_basket.changeQty(index, delta) == LineEdit::Refused) {
+    const LineEdit edit = m_basket.changeQty(index, delta);
+    if (edit == LineEdit::TooLarge) {
+        m_dm.asker().warning(u"알림"_s, amountTooLargeText(m_totalField));
+        return;
+    }
+    if (edit == LineEdit::Refused) {
         QApplication::beep();
         return;
     }

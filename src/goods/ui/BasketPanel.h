@@ -50,6 +50,7 @@ struct BasketPanelTexts
     QString totalCaption;      // before the total
     QString dateName;          // the object name of the date
     QString memoPlaceholder;   // of the memo
+    QString totalField;        // the total as a refusal names it: "판매금액", "매입금액"
 };
 
 // How a line came into the basket.
@@ -151,6 +152,9 @@ private:
     qsizetype basketIndex(int row) const;
     int basketRow(qsizetype index) const;
     void changeQty(int delta);
+    // After an add that came back without a line: the warning, when the
+    // basket refused it for the total.
+    void refuseIfTooLarge();
     void removeLine();
 
     std::optional<QList<QVariantList>> lookUp(const QString &text, bool scanned);
@@ -158,6 +162,7 @@ private:
     TDm &m_dm;
     BasketAccess &m_basket;
     BasketPanelHooks &m_hooks;
+    QString m_totalField;
     QString m_scan; // what the scanner typed at the goods list so far
     QList<QPair<QCheckBox *, QString>> m_kept;
     QString m_goodsSection;

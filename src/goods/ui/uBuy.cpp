@@ -45,7 +45,7 @@ TFrmBuy::TFrmBuy(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     pnlBasket = new BasketPanel(m_dm, m_basket, *this,
                                 {windowTitle(), u"상품검색 : 상품명을 입력하고 엔터하세요."_s, u"GDINPAY"_s,
                                  u"매입가"_s, u"선택 삭제"_s, u"매입 합계 금액"_s, u"dtBuyDate"_s,
-                                 u"현 매입건에 대하여  필요한  메모 이곳에 입력하세요."_s},
+                                 u"현 매입건에 대하여  필요한  메모 이곳에 입력하세요."_s, u"매입금액"_s},
                                 this);
     pnlBasket->setObjectName(u"pnlBasket"_s);
     chkCloseParent = new QCheckBox(u"매입완료후 거래처화면 닫기"_s, this);

@@ -5,6 +5,7 @@
 #include "store/DateText.h"
 #include "store/IniFile.h"
 #include "store/SavingDocument.h"
+#include "store/StorableAmount.h"
 #include "store/uDm.h"
 
 #include <QCheckBox>
@@ -176,7 +177,7 @@ void TFrmCustInpay::setReceiptPrinter(ReceiptPrinter print)
 
 QString TFrmCustInpay::amountText(Money amount)
 {
-    const Money shown = Money::fromUnits(amount.wholeUnits());
+    const Money shown = amount.roundedToUnits();
     if (shown < Money())
         return u"("_s + (-shown).display() + u")"_s;
     return shown.display();
@@ -244,6 +245,14 @@ void TFrmCustInpay::btnApplyClick()
 {
     if (m_finished)
         return;
+    // A typed amount a payment cannot store is refused before anything adds them up.
+    for (const auto &[caption, edit] : {std::pair{u"카드입금액"_s, edtCard}, std::pair{u"현금입금액"_s, edtCash},
+                                        std::pair{u"기타금액"_s, edtEtc}, std::pair{u"적립금사용"_s, edtUsePoint}}) {
+        if (refuseUnstorable(m_dm.asker(), caption, amountOf(edit->text()))) {
+            edit->setFocus();
+            return;
+        }
+    }
     CustPayment payment = paymentOfFields();
     if (!m_isEdit) {
         payment.saleCode = m_dm.CreateSalesCode(payment.payDateTime.date());

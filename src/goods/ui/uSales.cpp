@@ -41,7 +41,7 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     pnlBasket = new BasketPanel(m_dm, m_basket, *this,
                                 {windowTitle(), u"상품검색 : 상품명을 입력후 엔터하세요."_s, u"GDOUTPAY"_s, u"판매가"_s,
                                  u"선택 취소"_s, u"판매 합계 금액"_s, u"dtSaleDate"_s,
-                                 u"현 매출건에 대하여  필요한  메모 이곳에 입력하세요."_s},
+                                 u"현 매출건에 대하여  필요한  메모 이곳에 입력하세요."_s, u"판매금액"_s},
                                 this);
     pnlBasket->setObjectName(u"pnlBasket"_s);
     chkPriceFocus = new QCheckBox(u"추가후 단가 수정"_s, this);

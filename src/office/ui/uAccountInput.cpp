@@ -6,6 +6,7 @@
 #include "store/Clock.h"
 #include "store/FbError.h"
 #include "store/SavingDocument.h"
+#include "store/StorableAmount.h"
 #include "store/uDm.h"
 
 #include <QDateTimeEdit>
@@ -189,6 +190,10 @@ void TFrmAccountInput::btnAddClick()
     m_edit.entry.income = amountOf(edtInPay);
     m_edit.entry.expense = amountOf(edtOutPay);
     m_edit.entry.remark = edtBigo->text();
+    // The list adds its amounts up: one beyond the columns stays out of it.
+    if (refuseUnstorable(m_dm.asker(), u"수입금액"_s, m_edit.entry.income)
+        || refuseUnstorable(m_dm.asker(), u"지출금액"_s, m_edit.entry.expense))
+        return;
     int index = m_editRow;
     if (index >= 0 && index < m_prepared.size()) {
         m_prepared[index] = m_edit;

@@ -6,6 +6,7 @@
 #include "store/DateText.h"
 #include "store/IniFile.h"
 #include "store/SavingDocument.h"
+#include "store/StorableAmount.h"
 #include "store/uDm.h"
 
 #include <QCheckBox>
@@ -377,6 +378,8 @@ Money TFrmProgramSales::price() const
 
 void TFrmProgramSales::payWhole(PayKind kind)
 {
+    if (refuseUnstorable(m_dm.asker(), u"판매금액"_s, price()))
+        return;
     TPayInfo pay = m_pay;
     if (!applyWholePayment(pay, kind, price(), m_cust))
         return;
