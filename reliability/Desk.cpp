@@ -33,21 +33,48 @@ namespace {
 
 const QString kKeyPhrase = u"00112233445566778899AABBCCDDEEFF"_s;
 
-struct KindName
+// The names of an enumeration's values on the command line and in reports.
+template <typename T>
+struct Named
 {
-    DocKind kind;
+    T value;
     QString name;
 };
 
-const QList<KindName> &kindNames()
+template <typename T>
+QString nameIn(const QList<Named<T>> &names, T value)
 {
-    static const QList<KindName> names = {
+    for (const Named<T> &n : names)
+        if (n.value == value)
+            return n.name;
+    return {};
+}
+
+template <typename T>
+std::optional<T> valueIn(const QList<Named<T>> &names, const QString &name)
+{
+    for (const Named<T> &n : names)
+        if (n.name == name)
+            return n.value;
+    return std::nullopt;
+}
+
+const QList<Named<DocKind>> &kindNames()
+{
+    static const QList<Named<DocKind>> names = {
         {DocKind::ProgramSale, u"program-sale"_s},   {DocKind::PauseRefund, u"pause-refund"_s},
         {DocKind::GoodsSale, u"goods-sale"_s},       {DocKind::Payment, u"payment"_s},
         {DocKind::Locker, u"locker"_s},              {DocKind::Purchase, u"purchase"_s},
         {DocKind::SupplierPayment, u"supplier-payment"_s}, {DocKind::CashBook, u"cash-book"_s},
         {DocKind::Visit, u"visit"_s},
     };
+    return names;
+}
+
+const QList<Named<DocAction>> &actionNames()
+{
+    static const QList<Named<DocAction>> names = {
+        {DocAction::Edit, u"edit"_s}, {DocAction::Delete, u"delete"_s}, {DocAction::GiveBack, u"return"_s}};
     return names;
 }
 
@@ -75,58 +102,29 @@ bool writeText(const QString &path, const QString &text)
 QList<DocKind> allDocKinds()
 {
     QList<DocKind> kinds;
-    for (const KindName &k : kindNames())
-        kinds << k.kind;
+    for (const Named<DocKind> &k : kindNames())
+        kinds << k.value;
     return kinds;
 }
 
 QString kindName(DocKind kind)
 {
-    for (const KindName &k : kindNames())
-        if (k.kind == kind)
-            return k.name;
-    return {};
+    return nameIn(kindNames(), kind);
 }
 
 std::optional<DocKind> kindFromName(const QString &name)
 {
-    for (const KindName &k : kindNames())
-        if (k.name == name)
-            return k.kind;
-    return std::nullopt;
+    return valueIn(kindNames(), name);
 }
-
-namespace {
-
-struct ActionName
-{
-    DocAction action;
-    QString name;
-};
-
-const QList<ActionName> &actionNames()
-{
-    static const QList<ActionName> names = {
-        {DocAction::Edit, u"edit"_s}, {DocAction::Delete, u"delete"_s}, {DocAction::GiveBack, u"return"_s}};
-    return names;
-}
-
-} // namespace
 
 QString actionName(DocAction action)
 {
-    for (const ActionName &a : actionNames())
-        if (a.action == action)
-            return a.name;
-    return {};
+    return nameIn(actionNames(), action);
 }
 
 std::optional<DocAction> actionFromName(const QString &name)
 {
-    for (const ActionName &a : actionNames())
-        if (a.name == name)
-            return a.action;
-    return std::nullopt;
+    return valueIn(actionNames(), name);
 }
 
 QList<DocAction> actionsOf(DocKind kind)
@@ -281,33 +279,25 @@ QList<DocumentKey> documentsFor(const fb::Attachment &db, DocKind kind, DocActio
 bool documentExists(const fb::Attachment &db, DocKind kind, DocAction action, const DocumentKey &key,
                     const Fixture &fixture)
 {
+    // The table and the column the key's id names (documentsFor).
+    static const QMap<DocKind, std::pair<QString, QString>> rows = {
+        {DocKind::ProgramSale, {u"TB_PROGSALES"_s, u"PROGSALESIDNO"_s}},
+        {DocKind::PauseRefund, {u"TB_PROGSALES"_s, u"PROGSALESIDNO"_s}},
+        {DocKind::GoodsSale, {u"TB_SALES"_s, u"SALESIDNO"_s}},
+        {DocKind::Payment, {u"TB_SALES"_s, u"SALESIDNO"_s}},
+        {DocKind::Purchase, {u"TB_BUY"_s, u"BUYIDNO"_s}},
+        {DocKind::SupplierPayment, {u"TB_BUY"_s, u"BUYIDNO"_s}},
+        {DocKind::CashBook, {u"TB_ACCOUNT"_s, u"ACTIDNO"_s}},
+        {DocKind::Visit, {u"TB_PROGUSED"_s, u"PROGUSEDIDNO"_s}},
+    };
     QString sql;
-    switch (kind) {
-    case DocKind::ProgramSale:
-    case DocKind::PauseRefund:
-        sql = u"SELECT 1 FROM TB_PROGSALES WHERE PROGSALESIDNO = :id"_s;
-        break;
-    case DocKind::GoodsSale:
-    case DocKind::Payment:
-        sql = u"SELECT 1 FROM TB_SALES WHERE SALESIDNO = :id"_s;
-        break;
-    case DocKind::Locker:
-        sql = action == DocAction::Delete
-            ? u"SELECT 1 FROM TB_LOCKERSALES WHERE LKSALESIDNO = :id"_s
-            : u"SELECT 1 FROM TB_LOCKERUSED WHERE LKCODE = %1 AND LKNUMBER = :id AND LKUSED = 1"_s.arg(
-                  fixture.lockerKind);
-        break;
-    case DocKind::Purchase:
-    case DocKind::SupplierPayment:
-        sql = u"SELECT 1 FROM TB_BUY WHERE BUYIDNO = :id"_s;
-        break;
-    case DocKind::CashBook:
-        sql = u"SELECT 1 FROM TB_ACCOUNT WHERE ACTIDNO = :id"_s;
-        break;
-    case DocKind::Visit:
-        sql = u"SELECT 1 FROM TB_PROGUSED WHERE PROGUSEDIDNO = :id"_s;
-        break;
-    }
+    if (kind == DocKind::Locker && action == DocAction::Delete)
+        sql = u"SELECT 1 FROM TB_LOCKERSALES WHERE LKSALESIDNO = :id"_s;
+    else if (kind == DocKind::Locker)
+        sql = u"SELECT 1 FROM TB_LOCKERUSED WHERE LKCODE = %1 AND LKNUMBER = :id AND LKUSED = 1"_s.arg(
+            fixture.lockerKind);
+    else
+        sql = u"SELECT 1 FROM %1 WHERE %2 = :id"_s.arg(rows.value(kind).first, rows.value(kind).second);
     fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, sql);
     const bool found = st.set(u"id"_s, key.id).executeReturning().has_value();

@@ -132,8 +132,15 @@ int runDesk(const fb::ConnectParams &params, const Fixture &fixture, int deskNo,
             std::shared_ptr<OpenedDocument> opened;
         };
         QList<Opening> openings;
+        bool contests = true;
         for (;;) {
-            const QStringList w = QString::fromUtf8(in.readLine()).trimmed().split(u' ', Qt::SkipEmptyParts);
+            const QByteArray line = in.readLine();
+            // The input closed: the parent runs no contests.
+            if (line.isEmpty()) {
+                contests = false;
+                break;
+            }
+            const QStringList w = QString::fromUtf8(line).trimmed().split(u' ', Qt::SkipEmptyParts);
             if (w.size() == 1 && w[0] == u"opened?"_s)
                 break;
             const std::optional<DocKind> kind = w.size() == 5 ? kindFromName(w[2]) : std::nullopt;
@@ -146,9 +153,11 @@ int runDesk(const fb::ConnectParams &params, const Fixture &fixture, int deskNo,
             current = u"opening %1"_s.arg(w.join(u' '));
             openings.push_back({w[1].toInt(), documents.open(*kind, *action, *key)});
         }
-        out << u"opened"_s << Qt::endl;
-        if (in.readLine().trimmed() != "go")
-            return 3;
+        if (contests) {
+            out << u"opened"_s << Qt::endl;
+            if (in.readLine().trimmed() != "go")
+                return 3;
+        }
         for (const Opening &o : openings) {
             current = u"contest %1"_s.arg(o.n);
             const ActOutcome outcome = o.opened ? documents.act(*o.opened) : ActOutcome::Gone;
