@@ -5,6 +5,9 @@
 // members, a program, goods, lockers of one kind, a supplier and an account
 // title. A desk is a data module (TDm) started from a program folder of its
 // own, so that sales and buy codes are drawn as the sale screens draw them.
+// The stored documents are edited and deleted the same way: opened as the
+// kind's screen opens them from its list, then stored or deleted through the
+// service that owns the kind.
 
 #include "members/PointRule.h"
 #include "store/Asker.h"
@@ -197,7 +200,8 @@ public:
     // The edit, delete or return of what was opened, as the operator makes
     // it: an edit changes the amounts (by a figure of this desk's own, so that
     // two desks' edits differ). Any failure but the kind's gone and changed
-    // texts, LockerChangedError and a lock conflict is thrown as fb::Error.
+    // texts, LockerChangedError, a lock conflict and the engine's
+    // erased-record text is thrown as fb::Error.
     ActOutcome act(const OpenedDocument &opened);
     // Opens one stored document of the kind at random and acts on it; false
     // when the kind has none for the action. Before a delete that leaves a
