@@ -74,7 +74,7 @@ QString membersIn(const QList<int> &members)
 
 } // namespace
 
-QStringList checkPartialDocuments(const fb::Attachment &db, const Fixture &fixture)
+QStringList checkPartialDocuments(const fb::Attachment &db, const Fixture &fixture, const DeletedParts &deleted)
 {
     // Only the documents of the fixture: its day, its members, its lockers
     // (a server database holds other rows too).
@@ -118,15 +118,19 @@ QStringList checkPartialDocuments(const fb::Attachment &db, const Fixture &fixtu
              "WHERE B.BCODE = D.BDCODE) AND D.BDCODE STARTING WITH :p GROUP BY D.BDCODE"_s,
              prefix);
     // The cash book's batches of three.
-    findRows(out, db, u"cash-book batch stored in part (ACTBIGO, entries)"_s,
-             u"SELECT ACTBIGO, COUNT(*) FROM TB_ACCOUNT WHERE ACTBIGO STARTING WITH 'batch ' "
-             "AND ACTDATETIME >= :d0 AND ACTDATETIME < :d1 GROUP BY ACTBIGO HAVING COUNT(*) <> 3"_s,
-             day);
+    for (const auto &row : rowsOf(db, u"SELECT ACTBIGO, COUNT(*) FROM TB_ACCOUNT WHERE ACTBIGO STARTING WITH 'batch ' "
+                                      "AND ACTDATETIME >= :d0 AND ACTDATETIME < :d1 GROUP BY ACTBIGO "
+                                      "HAVING COUNT(*) <> 3"_s,
+                                  day))
+        if (!deleted.cashBatches.contains(text(row[0])))
+            out << u"cash-book batch stored in part (ACTBIGO, entries): "_s + joined(row);
     // Visits of the visit member: two programs each, counted as one visit.
-    findRows(out, db, u"visit stored in part (PUDATETIME, rows, VISITCNT)"_s,
-             u"SELECT PUDATETIME, COUNT(*), SUM(VISITCNT) FROM TB_PROGUSED WHERE PUCUSTIDNO = :c "
-             "GROUP BY PUDATETIME HAVING COUNT(*) <> 2 OR SUM(VISITCNT) <> 1"_s,
-             {{u"c"_s, fixture.visitMember}});
+    for (const auto &row : rowsOf(db, u"SELECT PUDATETIME, COUNT(*), SUM(VISITCNT) FROM TB_PROGUSED "
+                                      "WHERE PUCUSTIDNO = :c GROUP BY PUDATETIME "
+                                      "HAVING COUNT(*) <> 2 OR SUM(VISITCNT) <> 1"_s,
+                                  {{u"c"_s, fixture.visitMember}}))
+        if (!deleted.visits.contains(row[0].toDateTime().toString(Qt::ISODate)))
+            out << u"visit stored in part (PUDATETIME, rows, VISITCNT): "_s + joined(row);
     // A refunded program sale carries its refund; a paused one its pause.
     findRows(out, db, u"program sale refunded without its refund figures (PROGSALESIDNO, PGREFUNDPAY, "
                       "PGREFUNDDATE)"_s,
@@ -180,7 +184,7 @@ QMap<int, MemberMoves> storedTotals(const fb::Attachment &db, const QList<int> &
     return out;
 }
 
-QStringList checkMemberTotals(const fb::Attachment &db, const QList<int> &members)
+QStringList checkMemberTotals(const fb::Attachment &db, const QList<int> &members, LastOrder lastOrder)
 {
     QMap<int, Sums> sums;
     const auto later = [](QDate &last, const fb::Value &v) {
@@ -247,7 +251,10 @@ QStringList checkMemberTotals(const fb::Attachment &db, const QList<int> &member
         count(u"ISSUEDCNT"_s, row[4], s.issued);
         count(u"ORDCNT"_s, row[5], s.ord);
         const QDate last = row[6].isNull() ? QDate() : row[6].toDate();
-        if (last != s.lastOrder)
+        const bool lastOrderHolds = lastOrder == LastOrder::Exact
+            ? last == s.lastOrder
+            : !s.lastOrder.isValid() || (last.isValid() && last >= s.lastOrder);
+        if (!lastOrderHolds)
             out << u"member %1: LASTORDER is %2, its last document is of %3"_s.arg(id).arg(
                 last.toString(Qt::ISODate), s.lastOrder.toString(Qt::ISODate));
     }

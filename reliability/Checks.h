@@ -11,19 +11,35 @@
 #include "store/FbClient.h"
 
 #include <QMap>
+#include <QSet>
 #include <QStringList>
+
+// The cash-book batches and visits that a delete left in part on purpose
+// (the cash book deletes one entry, the member account one visit row): the
+// batches by remark (ACTBIGO), the visits by time (PUDATETIME, ISO).
+struct DeletedParts
+{
+    QSet<QString> cashBatches;
+    QSet<QString> visits;
+};
 
 // Documents stored in part: a goods sale or purchase whose lines do not match
 // its row (count, amounts) or lines without their row; a payment or supplier
 // payment with lines; a cash-book batch not stored whole; a visit not stored
-// whole; a locker whose state disagrees with its rental figures.
-QStringList checkPartialDocuments(const fb::Attachment &db, const Fixture &fixture);
+// whole (unless a delete took part of it); a locker whose state disagrees
+// with its rental figures.
+QStringList checkPartialDocuments(const fb::Attachment &db, const Fixture &fixture,
+                                  const DeletedParts &deleted = {});
 
 // Each member's TOTAMOUNT, MISUPAY, BONUSPOINT, ISSUEDCNT, ORDCNT and
 // LASTORDER against the sums of the member's documents: program sales less
 // their refunds, goods sales and payments on account, the open locker rentals
-// and the returned ones.
-QStringList checkMemberTotals(const fb::Attachment &db, const QList<int> &members);
+// and the returned ones. LASTORDER only moves forward and a delete leaves it,
+// so once documents were deleted it is only checked not to be before the
+// member's last document (LastOrder::NotBefore).
+enum class LastOrder { Exact, NotBefore };
+QStringList checkMemberTotals(const fb::Attachment &db, const QList<int> &members,
+                              LastOrder lastOrder = LastOrder::Exact);
 
 // The members' running totals as stored (whole units).
 QMap<int, MemberMoves> storedTotals(const fb::Attachment &db, const QList<int> &members);

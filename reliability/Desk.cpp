@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -32,21 +33,48 @@ namespace {
 
 const QString kKeyPhrase = u"00112233445566778899AABBCCDDEEFF"_s;
 
-struct KindName
+// The names of an enumeration's values on the command line and in reports.
+template <typename T>
+struct Named
 {
-    DocKind kind;
+    T value;
     QString name;
 };
 
-const QList<KindName> &kindNames()
+template <typename T>
+QString nameIn(const QList<Named<T>> &names, T value)
 {
-    static const QList<KindName> names = {
+    for (const Named<T> &n : names)
+        if (n.value == value)
+            return n.name;
+    return {};
+}
+
+template <typename T>
+std::optional<T> valueIn(const QList<Named<T>> &names, const QString &name)
+{
+    for (const Named<T> &n : names)
+        if (n.name == name)
+            return n.value;
+    return std::nullopt;
+}
+
+const QList<Named<DocKind>> &kindNames()
+{
+    static const QList<Named<DocKind>> names = {
         {DocKind::ProgramSale, u"program-sale"_s},   {DocKind::PauseRefund, u"pause-refund"_s},
         {DocKind::GoodsSale, u"goods-sale"_s},       {DocKind::Payment, u"payment"_s},
         {DocKind::Locker, u"locker"_s},              {DocKind::Purchase, u"purchase"_s},
         {DocKind::SupplierPayment, u"supplier-payment"_s}, {DocKind::CashBook, u"cash-book"_s},
         {DocKind::Visit, u"visit"_s},
     };
+    return names;
+}
+
+const QList<Named<DocAction>> &actionNames()
+{
+    static const QList<Named<DocAction>> names = {
+        {DocAction::Edit, u"edit"_s}, {DocAction::Delete, u"delete"_s}, {DocAction::GiveBack, u"return"_s}};
     return names;
 }
 
@@ -74,25 +102,79 @@ bool writeText(const QString &path, const QString &text)
 QList<DocKind> allDocKinds()
 {
     QList<DocKind> kinds;
-    for (const KindName &k : kindNames())
-        kinds << k.kind;
+    for (const Named<DocKind> &k : kindNames())
+        kinds << k.value;
     return kinds;
 }
 
 QString kindName(DocKind kind)
 {
-    for (const KindName &k : kindNames())
-        if (k.kind == kind)
-            return k.name;
-    return {};
+    return nameIn(kindNames(), kind);
 }
 
 std::optional<DocKind> kindFromName(const QString &name)
 {
-    for (const KindName &k : kindNames())
-        if (k.name == name)
-            return k.kind;
-    return std::nullopt;
+    return valueIn(kindNames(), name);
+}
+
+QString actionName(DocAction action)
+{
+    return nameIn(actionNames(), action);
+}
+
+std::optional<DocAction> actionFromName(const QString &name)
+{
+    return valueIn(actionNames(), name);
+}
+
+QList<DocAction> actionsOf(DocKind kind)
+{
+    switch (kind) {
+    case DocKind::Visit:
+        return {DocAction::Delete};
+    case DocKind::Locker:
+        return {DocAction::Edit, DocAction::Delete, DocAction::GiveBack};
+    default:
+        return {DocAction::Edit, DocAction::Delete};
+    }
+}
+
+QString outcomeName(ActOutcome outcome)
+{
+    switch (outcome) {
+    case ActOutcome::Stood:
+        return u"stood"_s;
+    case ActOutcome::Gone:
+        return u"gone"_s;
+    case ActOutcome::Changed:
+        return u"changed"_s;
+    case ActOutcome::Conflict:
+        return u"conflict"_s;
+    case ActOutcome::EngineText:
+        return u"engine-text"_s;
+    }
+    return {};
+}
+
+QString DocumentKey::toArg() const
+{
+    return QString::number(id) + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(code)) + u'/'
+        + QString::fromLatin1(QUrl::toPercentEncoding(part));
+}
+
+std::optional<DocumentKey> DocumentKey::fromArg(const QString &arg)
+{
+    const QStringList parts = arg.split(u'/');
+    if (parts.size() != 3)
+        return std::nullopt;
+    DocumentKey key;
+    bool ok = false;
+    key.id = parts[0].toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    key.code = QUrl::fromPercentEncoding(parts[1].toLatin1());
+    key.part = QUrl::fromPercentEncoding(parts[2].toLatin1());
+    return key;
 }
 
 // --- Fixture -------------------------------------------------------------------
@@ -136,6 +218,91 @@ std::optional<Fixture> Fixture::fromArg(const QString &arg)
         || f.lockers < 1 || f.supplier < 1 || f.title < 1 || !f.day.isValid())
         return std::nullopt;
     return f;
+}
+
+// --- Stored documents -------------------------------------------------------
+
+QList<DocumentKey> documentsFor(const fb::Attachment &db, DocKind kind, DocAction action, const Fixture &fixture)
+{
+    const QString members = joinInts(fixture.members);
+    QString sql;
+    switch (kind) {
+    case DocKind::ProgramSale:
+    case DocKind::PauseRefund:
+        // The visit member's two sales stay: only visits touch it.
+        sql = u"SELECT PROGSALESIDNO, '', '' FROM TB_PROGSALES WHERE PGSCUSTIDNO IN (%1) AND PGSGJONG %2 '환불'"_s
+                  .arg(members, kind == DocKind::ProgramSale ? u"<>"_s : u"="_s);
+        break;
+    case DocKind::GoodsSale:
+    case DocKind::Payment:
+        sql = u"SELECT SALESIDNO, SALECODE, '' FROM TB_SALES WHERE SCUSTIDNO IN (%1) AND SGJONG = '%2' "
+              "AND SDATETIME >= :d0 AND SDATETIME < :d1"_s.arg(members, kind == DocKind::GoodsSale ? u"판매"_s
+                                                                                                  : u"입금"_s);
+        break;
+    case DocKind::Locker:
+        sql = action == DocAction::Delete
+            ? u"SELECT LKSALESIDNO, '', '' FROM TB_LOCKERSALES WHERE LSCODE = %1"_s.arg(fixture.lockerKind)
+            : u"SELECT LKNUMBER, '', '' FROM TB_LOCKERUSED WHERE LKCODE = %1 AND LKUSED = 1"_s.arg(fixture.lockerKind);
+        break;
+    case DocKind::Purchase:
+    case DocKind::SupplierPayment:
+        sql = u"SELECT BUYIDNO, BCODE, '' FROM TB_BUY WHERE BCOMPIDNO = %1 AND BITEMS %2 0 "
+              "AND BDATE >= :d0 AND BDATE < :d1"_s.arg(fixture.supplier)
+                  .arg(kind == DocKind::Purchase ? u">"_s : u"="_s);
+        break;
+    case DocKind::CashBook:
+        sql = u"SELECT ACTIDNO, '', ACTBIGO FROM TB_ACCOUNT WHERE ACTGJIDNO = %1 "
+              "AND ACTDATETIME >= :d0 AND ACTDATETIME < :d1"_s.arg(fixture.title);
+        break;
+    case DocKind::Visit:
+        sql = u"SELECT PROGUSEDIDNO, '', PUDATETIME FROM TB_PROGUSED WHERE PUCUSTIDNO = %1"_s.arg(fixture.visitMember);
+        break;
+    }
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, sql + u" ORDER BY 1"_s);
+    if (sql.contains(u":d0"_s))
+        st.set(u"d0"_s, fixture.day.startOfDay()).set(u"d1"_s, fixture.day.addDays(1).startOfDay());
+    QList<DocumentKey> keys;
+    fb::ResultSet rs = st.query();
+    while (rs.next()) {
+        DocumentKey key;
+        key.id = rs.value(0).toInt();
+        key.code = rs.value(1).toText();
+        key.part = kind == DocKind::Visit ? rs.value(2).toDateTime().toString(Qt::ISODate) : rs.value(2).toText();
+        keys << key;
+    }
+    rs.close();
+    tr.commit();
+    return keys;
+}
+
+bool documentExists(const fb::Attachment &db, DocKind kind, DocAction action, const DocumentKey &key,
+                    const Fixture &fixture)
+{
+    // The table and the column the key's id names (documentsFor).
+    static const QMap<DocKind, std::pair<QString, QString>> rows = {
+        {DocKind::ProgramSale, {u"TB_PROGSALES"_s, u"PROGSALESIDNO"_s}},
+        {DocKind::PauseRefund, {u"TB_PROGSALES"_s, u"PROGSALESIDNO"_s}},
+        {DocKind::GoodsSale, {u"TB_SALES"_s, u"SALESIDNO"_s}},
+        {DocKind::Payment, {u"TB_SALES"_s, u"SALESIDNO"_s}},
+        {DocKind::Purchase, {u"TB_BUY"_s, u"BUYIDNO"_s}},
+        {DocKind::SupplierPayment, {u"TB_BUY"_s, u"BUYIDNO"_s}},
+        {DocKind::CashBook, {u"TB_ACCOUNT"_s, u"ACTIDNO"_s}},
+        {DocKind::Visit, {u"TB_PROGUSED"_s, u"PROGUSEDIDNO"_s}},
+    };
+    QString sql;
+    if (kind == DocKind::Locker && action == DocAction::Delete)
+        sql = u"SELECT 1 FROM TB_LOCKERSALES WHERE LKSALESIDNO = :id"_s;
+    else if (kind == DocKind::Locker)
+        sql = u"SELECT 1 FROM TB_LOCKERUSED WHERE LKCODE = %1 AND LKNUMBER = :id AND LKUSED = 1"_s.arg(
+            fixture.lockerKind);
+    else
+        sql = u"SELECT 1 FROM %1 WHERE %2 = :id"_s.arg(rows.value(kind).first, rows.value(kind).second);
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, sql);
+    const bool found = st.set(u"id"_s, key.id).executeReturning().has_value();
+    tr.commit();
+    return found;
 }
 
 TLogInInfo deskOperator()
@@ -304,6 +471,8 @@ QStringList DeskReport::toLines() const
         out << u"documents %1 %2"_s.arg(it.key()).arg(it.value());
     for (auto it = refused.begin(); it != refused.end(); ++it)
         out << u"refused %1 %2"_s.arg(it.key()).arg(it.value());
+    for (auto it = acts.begin(); it != acts.end(); ++it)
+        out << u"acts %1 %2"_s.arg(it.key()).arg(it.value());
     out << u"code-failures %1"_s.arg(codeFailures);
     return out;
 }
@@ -335,6 +504,8 @@ bool DeskReport::addLines(const QStringList &lines)
             documents[w[1]] += w[2].toInt();
         } else if (w[0] == u"refused"_s && w.size() == 3) {
             refused[w[1]] += w[2].toInt();
+        } else if (w[0] == u"acts"_s && w.size() == 5) {
+            acts[w.mid(1, 3).join(u' ')] += w[4].toInt();
         } else if (w[0] == u"code-failures"_s && w.size() == 2) {
             codeFailures += w[1].toInt();
         } else {
@@ -345,6 +516,61 @@ bool DeskReport::addLines(const QStringList &lines)
 }
 
 // --- Documents ---------------------------------------------------------------------
+
+namespace {
+
+// The rental dialog's fields as it opened the rented locker.
+LockerRentalEntry shownRental(const LockerRental &opened)
+{
+    LockerRentalEntry shown;
+    shown.custId = opened.custId;
+    shown.start = opened.start;
+    shown.end = opened.end;
+    shown.deposit = opened.deposit;
+    shown.rent = opened.rentpay;
+    shown.cash = opened.cash;
+    shown.card = opened.card;
+    shown.etc = opened.etc;
+    shown.usePoint = opened.usePoint;
+    shown.miPay = opened.miPay;
+    return shown;
+}
+
+// The texts a service throws when another desk deleted or changed the
+// document the screen opened.
+bool isGoneText(const QString &text)
+{
+    static const QStringList gone = {
+        ProgramSales::goneText(), ProgramPauseRefund::goneText(), GoodsSales::goneText(), CustInpay::goneText(),
+        Lockers::rentalGoneText(), CashBook::goneText(), VisitStore::goneText(),
+        // Purchases::update's text (the service names it nowhere else).
+        u"매입 내역을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s};
+    return gone.contains(text);
+}
+
+bool isChangedText(const QString &text)
+{
+    return text == ProgramSales::changedText() || text == ProgramPauseRefund::changedText()
+        || text == GoodsSales::changedText();
+}
+
+} // namespace
+
+// The stored document as the kind's screen holds it after opening it.
+struct OpenedDocument
+{
+    DocKind kind = DocKind::ProgramSale;
+    DocAction action = DocAction::Edit;
+    DocumentKey key;
+    std::optional<TCustInfo> cust;
+    std::optional<ProgramSaleRecord> programSale;
+    std::optional<ProgramSaleRow> refunded;
+    std::optional<GoodsSaleRecord> goodsSale;
+    std::optional<CustPayment> payment;
+    std::optional<LockerRental> locker;
+    std::optional<PurchaseRecord> purchase;
+    std::optional<CashEntry> cash;
+};
 
 DocumentDesk::DocumentDesk(TDm &dm, const Fixture &fixture, quint32 seed, int deskNo)
     : m_dm(dm), m_db(dm.Database()), m_f(fixture), m_random(seed), m_deskNo(deskNo)
@@ -589,23 +815,9 @@ void DocumentDesk::lockerStep()
             m_report.members[e.custId].add(c);
             ++moves.rents;
         } else {
-            LockerRentalEntry shown;
-            shown.custId = opened->custId;
-            shown.start = opened->start;
-            shown.end = opened->end;
-            shown.deposit = opened->deposit;
-            shown.rent = opened->rentpay;
-            shown.cash = opened->cash;
-            shown.card = opened->card;
-            shown.etc = opened->etc;
-            shown.usePoint = opened->usePoint;
-            shown.miPay = opened->miPay;
+            const LockerRentalEntry shown = shownRental(*opened);
             if (m_random.bounded(2u) == 0) {
-                LockerRentalEntry e = shown;
-                e.end = e.end.addMonths(1);
-                e.rent = shown.rent + units(amount(1000, 5000));
-                e.miPay = shown.miPay + units(amount(0, 1000));
-                e.cash = e.rent - e.usePoint - e.miPay - e.card - e.etc;
+                const LockerRentalEntry e = longerRental(*opened);
                 lockers.change(*opened, e);
                 MemberTotalsChange c;
                 c.totAmount = units(e.rent.wholeUnits() - opened->rentpay.wholeUnits());
@@ -699,4 +911,279 @@ void DocumentDesk::visit()
         throw fb::Error(u"visit at %1: %2 programs ticked, 2 expected"_s.arg(at.toString(Qt::ISODate)).arg(rows.size()));
     store.recordEntry(custId, rows, at);
     ++m_report.documents[kindName(DocKind::Visit)];
+}
+
+// --- Edits and deletes of stored documents -------------------------------------------
+
+// The change of the rental dialog: a month longer, a higher rent, more owing.
+LockerRentalEntry DocumentDesk::longerRental(const LockerRental &opened)
+{
+    LockerRentalEntry e = shownRental(opened);
+    e.end = e.end.addMonths(1);
+    e.rent = e.rent + units(amount(1000, 5000));
+    e.miPay = e.miPay + units(amount(0, 1000));
+    e.cash = e.rent - e.usePoint - e.miPay - e.card - e.etc;
+    return e;
+}
+
+// A figure of this desk's own that an edit adds, so that two desks' edits of
+// one document never store the same amounts.
+qint64 DocumentDesk::editStep()
+{
+    return 100 * (m_deskNo + 1) + amount(0, 9000, 1000);
+}
+
+QDateTime DocumentDesk::editedAt(const QDateTime &stored) const
+{
+    return QDateTime(stored.date(), m_dm.clock().now().time());
+}
+
+std::shared_ptr<OpenedDocument> DocumentDesk::open(DocKind kind, DocAction action, const DocumentKey &key)
+{
+    auto o = std::make_shared<OpenedDocument>();
+    o->kind = kind;
+    o->action = action;
+    o->key = key;
+    switch (kind) {
+    case DocKind::ProgramSale:
+    case DocKind::PauseRefund:
+        if (kind == DocKind::PauseRefund && action == DocAction::Edit) {
+            o->refunded = ProgramPauseRefund(m_db).load(key.id);
+            if (!o->refunded)
+                return nullptr;
+        } else {
+            o->programSale = ProgramSales(m_db).load(key.id);
+            if (!o->programSale)
+                return nullptr;
+            o->cust = CustGroups(m_db).readCustInfo(o->programSale->custNo, CustInfoFor::ProgramSale);
+        }
+        break;
+    case DocKind::GoodsSale:
+        o->goodsSale = GoodsSales(m_db).load(key.code);
+        if (!o->goodsSale)
+            return nullptr;
+        o->cust = CustGroups(m_db).readCustInfo(o->goodsSale->custNo, CustInfoFor::GoodsSaleOrPayment);
+        break;
+    case DocKind::Payment:
+        o->payment = CustInpay(m_db).load(key.code);
+        if (!o->payment)
+            return nullptr;
+        o->cust = CustGroups(m_db).readCustInfo(o->payment->custNo, CustInfoFor::GoodsSaleOrPayment);
+        break;
+    case DocKind::Locker:
+        // A returned rental is deleted from the member's history list by its id.
+        if (action != DocAction::Delete) {
+            o->locker = Lockers(m_db).load(m_f.lockerKind, key.id);
+            if (!o->locker || !o->locker->used)
+                return nullptr;
+        }
+        break;
+    case DocKind::Purchase:
+    case DocKind::SupplierPayment:
+        o->purchase = Purchases(m_db).load(key.code);
+        if (!o->purchase)
+            return nullptr;
+        break;
+    case DocKind::CashBook: {
+        // The row of the cash book's list that the change dialog opens.
+        fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT ACTGJIDNO, ACTDATETIME, ACTINPAY, ACTOUTPAY, ACTBIGO FROM TB_ACCOUNT "
+                             "WHERE ACTIDNO = :id"_s);
+        const auto row = st.set(u"id"_s, key.id).executeReturning();
+        tr.commit();
+        if (!row)
+            return nullptr;
+        CashEntry e;
+        e.id = key.id;
+        e.titleId = row->at(0).toInt();
+        e.at = row->at(1).toDateTime();
+        e.income = row->at(2).toMoney();
+        e.expense = row->at(3).toMoney();
+        e.remark = row->at(4).toText();
+        o->cash = e;
+        break;
+    }
+    case DocKind::Visit:
+        break;
+    }
+    if ((o->programSale || o->goodsSale || o->payment) && !o->cust)
+        throw fb::Error(u"%1 %2: its member is gone"_s.arg(kindName(kind)).arg(key.id));
+    return o;
+}
+
+ActOutcome DocumentDesk::act(const OpenedDocument &opened)
+{
+    ActOutcome outcome = ActOutcome::Stood;
+    try {
+        outcome = actOne(opened);
+    } catch (const LockerChangedError &) {
+        outcome = ActOutcome::Changed;
+    } catch (const fb::Error &e) {
+        if (e.isLockConflict())
+            outcome = ActOutcome::Conflict;
+        else if (isGoneText(e.text()))
+            outcome = ActOutcome::Gone;
+        else if (isChangedText(e.text()))
+            outcome = ActOutcome::Changed;
+        else if (e.text().contains(u"cannot update erased record"_s))
+            outcome = ActOutcome::EngineText;
+        else
+            throw;
+    }
+    ++m_report.acts[u"%1 %2 %3"_s.arg(kindName(opened.kind), actionName(opened.action), outcomeName(outcome))];
+    return outcome;
+}
+
+ActOutcome DocumentDesk::actOne(const OpenedDocument &o)
+{
+    const TLogInInfo by = deskOperator();
+    const bool edit = o.action == DocAction::Edit;
+    switch (o.kind) {
+    case DocKind::ProgramSale:
+    case DocKind::PauseRefund:
+        if (o.refunded) {
+            // The refund screen on a refunded sale: a higher refund, or the
+            // refund taken back once it is large.
+            RefundRecord r;
+            r.isEdit = true;
+            r.SALESCODE = o.key.id;
+            r.orgrefundPay = o.refunded->refundPay;
+            ProgramPauseRefund screen(m_db);
+            if (r.orgrefundPay > units(20000)) {
+                screen.cancelRefund(r, m_f.day, u"환불취소"_s, by);
+            } else {
+                r.refundPay = r.orgrefundPay + units(editStep());
+                screen.applyRefund(r, m_f.day, u"환불수정"_s, by);
+            }
+        } else if (edit) {
+            // The sale screen on a stored sale: a dearer program, the
+            // difference paid in cash.
+            const ProgramSaleRecord &sale = *o.programSale;
+            ProgramSaleEntry e;
+            e.pay = editPayInfo(sale);
+            const Money price = sale.salePay + units(editStep());
+            SplitPayment split;
+            split.usePoint = sale.usePoint;
+            split.card = sale.cardPay;
+            split.etc = sale.etcPay;
+            split.miPay = sale.miPay;
+            split.cash = price - split.usePoint - split.card - split.etc - split.miPay;
+            applySplitPayment(e.pay, split, price, *o.cust);
+            e.custNo = sale.custNo;
+            e.lastOrdDate = o.cust->LastOrdDate;
+            e.saleDateTime = editedAt(sale.saleDateTime);
+            e.startDate = sale.startDate;
+            e.endDate = sale.endDate;
+            e.startTime = sale.startTime;
+            e.endTime = sale.endTime;
+            e.memo = u"수정"_s;
+            e.damdang = by.FUserName;
+            ProgramSales(m_db).store(e, by);
+        } else {
+            ProgramSales(m_db).remove(o.key.id, by);
+        }
+        break;
+    case DocKind::GoodsSale:
+        if (edit) {
+            // One more of the first line, the difference paid in cash.
+            const GoodsSaleRecord &sale = *o.goodsSale;
+            GoodsSaleEntry e;
+            e.pay = editPayInfo(sale);
+            e.lines = basketOf(sale);
+            if (e.lines.isEmpty())
+                throw fb::Error(u"goods sale %1 has no lines"_s.arg(sale.code));
+            e.lines.first().qty += 1 + m_deskNo;
+            const Money total = saleTotal(e.lines);
+            SplitPayment split;
+            split.usePoint = sale.usePoint;
+            split.card = sale.cardPay;
+            split.etc = sale.etcPay;
+            split.miPay = sale.miPay;
+            split.cash = total - split.usePoint - split.card - split.etc - split.miPay;
+            applyGoodsSplitPayment(e.pay, split, total, *o.cust);
+            e.custNo = sale.custNo;
+            e.lastOrdDate = o.cust->LastOrdDate;
+            e.saleDateTime = editedAt(sale.saleDateTime);
+            e.memo = u"수정"_s;
+            e.damdang = by.FUserName;
+            GoodsSales(m_db).update(e, by);
+        } else {
+            GoodsSales(m_db).remove(o.key.id, by);
+        }
+        break;
+    case DocKind::Payment:
+        if (edit) {
+            CustPayment p = *o.payment;
+            p.cashPay = p.cashPay + units(editStep());
+            p.bonusPoint = paymentBonusPoint(p, *o.cust, true);
+            p.payDateTime = editedAt(p.payDateTime);
+            p.lastOrdDate = o.cust->LastOrdDate;
+            p.damdang = by.FUserName;
+            if (!CustInpay(m_db).update(p, by))
+                return ActOutcome::Gone;
+        } else {
+            CustInpay(m_db).remove(o.key.id, by);
+        }
+        break;
+    case DocKind::Locker:
+        if (o.action == DocAction::Delete)
+            Lockers(m_db).removeRental(o.key.id, by);
+        else if (edit)
+            Lockers(m_db).change(*o.locker, longerRental(*o.locker));
+        else
+            Lockers(m_db).giveBack(*o.locker, shownRental(*o.locker), m_dm.clock().now());
+        break;
+    case DocKind::Purchase:
+    case DocKind::SupplierPayment:
+        if (edit) {
+            const PurchaseRecord &r = *o.purchase;
+            PurchaseEntry e;
+            e.code = r.code;
+            e.companyId = r.companyId;
+            e.at = editedAt(r.at);
+            e.paid = r.paid + units(editStep());
+            e.memo = u"수정"_s;
+            e.damdang = by.FUserName;
+            e.lines = r.lines;
+            if (!e.lines.isEmpty())
+                e.lines.first().qty += 1 + m_deskNo;
+            Purchases(m_db).update(e);
+        } else {
+            Purchases(m_db).remove(by, o.key.code);
+        }
+        break;
+    case DocKind::CashBook:
+        if (edit) {
+            CashEntry e = *o.cash;
+            e.income = e.income + units(editStep());
+            CashBook(m_db).update(e, by.FUserName);
+        } else {
+            if (m_beforeDelete)
+                m_beforeDelete(o.kind, o.key.part);
+            CashBook(m_db).remove(o.key.id);
+        }
+        break;
+    case DocKind::Visit:
+        if (m_beforeDelete)
+            m_beforeDelete(o.kind, o.key.part);
+        VisitStore(m_db).remove(o.key.id, by);
+        break;
+    }
+    return ActOutcome::Stood;
+}
+
+bool DocumentDesk::actOnAny(DocKind kind, DocAction action)
+{
+    const QList<DocumentKey> keys = documentsFor(m_db, kind, action, m_f);
+    if (keys.isEmpty())
+        return false;
+    const DocumentKey key = keys[int(m_random.bounded(quint32(keys.size())))];
+    const std::shared_ptr<OpenedDocument> opened = open(kind, action, key);
+    if (!opened) {
+        ++m_report.acts[u"%1 %2 %3"_s.arg(kindName(kind), actionName(action), outcomeName(ActOutcome::Gone))];
+        return true;
+    }
+    think();
+    act(*opened);
+    return true;
 }

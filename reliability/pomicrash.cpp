@@ -10,7 +10,10 @@
 //
 // The parent creates the database F (which must not exist yet) with a small
 // centre, then per kind starts the child, waits until it saves, lets it save
-// for 20 to 400 ms (seeded), kills it and checks. It prints one line per kind
+// for 20 to 400 ms (seeded), kills it and checks. Between its saves the child
+// edits and deletes documents stored before (a locker: deletes returned
+// rentals from the history; its change and return are steps of the save), so
+// the kill lands in those too. It prints one line per kind
 // and ends with status 1 at the first failed check, naming the kind, the
 // document and what was found.
 
@@ -68,7 +71,42 @@ QString fixtureFile(const QString &file)
     return deskRoot(file) + u"/fixture.txt"_s;
 }
 
-// The child: saves documents of one kind until it is killed.
+// The deletes that left a batch or a visit in part on purpose, kept beside
+// the desk folder for --check.
+QString deletedFile(const QString &file)
+{
+    return deskRoot(file) + u"/deleted.txt"_s;
+}
+
+// "deleting <kind> <part>" lines, as the child announces its deletes.
+void addDeleted(DeletedParts &parts, const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        if (!line.startsWith(u"deleting "_s))
+            continue;
+        const QString kind = line.section(u' ', 1, 1);
+        const QString part = line.section(u' ', 2);
+        if (kind == kindName(DocKind::CashBook))
+            parts.cashBatches.insert(part);
+        else if (kind == kindName(DocKind::Visit))
+            parts.visits.insert(part);
+    }
+}
+
+DeletedParts readDeleted(const QString &file)
+{
+    DeletedParts parts;
+    QFile f(deletedFile(file));
+    if (f.open(QIODevice::ReadOnly))
+        addDeleted(parts, QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts));
+    return parts;
+}
+
+// The child: saves documents of one kind until it is killed, and in between
+// edits and deletes documents stored before, as the kind's screens open them
+// from their lists. Each edit or delete is announced on its own line once it
+// ended ("did <kind> <action> <outcome>"); a delete that leaves a batch or a
+// visit in part is announced before it starts ("deleting <kind> <part>").
 int runChild(const QString &file, DocKind kind, const Fixture &fixture, quint32 seed)
 {
     QTextStream out(stdout);
@@ -80,9 +118,24 @@ int runChild(const QString &file, DocKind kind, const Fixture &fixture, quint32 
     }
     try {
         DocumentDesk documents(*desk->dm, fixture, seed, 0);
+        documents.setBeforeDelete([&out](DocKind k, const QString &part) {
+            out << u"deleting "_s << kindName(k) << u' ' << part << Qt::endl;
+        });
+        // The locker's change and return are steps of its save already.
+        const QList<DocAction> actions =
+            kind == DocKind::Locker ? QList<DocAction>{DocAction::Delete} : actionsOf(kind);
+        QRandomGenerator random(seed ^ 0x3c3c3c3cu);
         out << u"ready"_s << Qt::endl;
         for (qint64 n = 1;; ++n) {
-            documents.save(kind);
+            const DocAction action = actions[int(random.bounded(quint32(actions.size())))];
+            if (random.bounded(10u) < 6 && documents.actOnAny(kind, action)) {
+                for (auto it = documents.report().acts.begin(); it != documents.report().acts.end(); ++it)
+                    if (it.key().startsWith(u"%1 %2 "_s.arg(kindName(kind), actionName(action))))
+                        out << u"did "_s << it.key() << u' ' << it.value() << u'\n';
+                out.flush();
+            } else {
+                documents.save(kind);
+            }
             if (n % 25 == 0)
                 out << u"count "_s << n << Qt::endl;
         }
@@ -92,51 +145,104 @@ int runChild(const QString &file, DocKind kind, const Fixture &fixture, quint32 
     return 3;
 }
 
-// gfix -v -full on the file, run with the embedded engine. Errors are
-// findings; warnings (pages a killed process had allocated but not yet
-// linked, which the engine reuses) are counted into `warnings`.
-QStringList validate(const QString &file, int &warnings)
+struct GfixCounts
 {
+    int warnings = 0;
+    int sweptIndexErrors = 0;
+};
+
+struct GfixRun
+{
+    QString output;
+    QString failure; // gfix did not run to its end
+    int errors = 0;
+    int indexErrors = 0;
+    int warnings = 0;
+    QStringList unknown;
+};
+
+// gfix with the arguments on the file, run with the embedded engine; the
+// counts of "Number of index page errors : 2", "Number of pointer page
+// warnings : 1" and the lines that are none of those.
+GfixRun runGfix(const QString &file, QStringList args)
+{
+    GfixRun run;
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, file});
+    args << u"-user"_s << u"SYSDBA"_s << file;
+    gfix.start(u"gfix"_s, args);
     if (!gfix.waitForFinished(120000)) {
         gfix.kill();
         gfix.waitForFinished();
-        return {u"gfix did not finish within two minutes"_s};
+        run.failure = u"gfix %1 did not finish within two minutes"_s.arg(args.first());
+        return run;
     }
-    const QString output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
-    if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
-        return {u"gfix -v -full (exit %1): %2"_s.arg(gfix.exitCode()).arg(output.isEmpty() ? u"-"_s : output)};
-    // "Number of record level errors : 2", "Number of pointer page warnings : 1"
+    run.output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
+    if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0) {
+        run.failure = u"gfix %1 (exit %2): %3"_s.arg(args.mid(0, 2).join(u' ')).arg(gfix.exitCode()).arg(
+            run.output.isEmpty() ? u"-"_s : run.output);
+        return run;
+    }
     static const QRegularExpression count(u"^\\s*Number of (.*) (errors|warnings)\\s*:\\s*(\\d+)\\s*$"_s);
-    QStringList unknown;
-    int errors = 0;
-    for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &line : run.output.split(u'\n', Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = count.match(line);
         if (m.hasMatch()) {
-            (m.captured(2) == u"errors"_s ? errors : warnings) += m.captured(3).toInt();
+            const int n = m.captured(3).toInt();
+            if (m.captured(2) == u"warnings"_s) {
+                run.warnings += n;
+            } else {
+                run.errors += n;
+                if (m.captured(1) == u"index page"_s)
+                    run.indexErrors += n;
+            }
         } else if (line.trimmed() != u"Summary of validation errors"_s) {
-            unknown << line.trimmed();
+            run.unknown << line.trimmed();
         }
     }
-    if (errors > 0 || !unknown.isEmpty())
-        return {u"gfix -v -full: "_s + output};
+    return run;
+}
+
+// gfix -v -full on the file. Errors are findings; warnings (pages a killed
+// process had allocated but not yet linked, which the engine reuses) are
+// counted. Index page errors alone ("missing entries for record n": the
+// record version a killed transaction wrote before its index entries) are
+// looked at again after a sweep, which removes the versions of dead
+// transactions and rebuilds no index: gone then, they are counted; still
+// there, they are findings.
+QStringList validate(const QString &file, GfixCounts &counts)
+{
+    const GfixRun first = runGfix(file, {u"-v"_s, u"-full"_s});
+    if (!first.failure.isEmpty())
+        return {first.failure};
+    counts.warnings += first.warnings;
+    if (first.errors == 0 && first.unknown.isEmpty())
+        return {};
+    if (first.errors != first.indexErrors || !first.unknown.isEmpty())
+        return {u"gfix -v -full: "_s + first.output};
+    const GfixRun sweep = runGfix(file, {u"-sweep"_s});
+    if (!sweep.failure.isEmpty())
+        return {u"gfix -v -full: "_s + first.output, sweep.failure};
+    const GfixRun again = runGfix(file, {u"-v"_s, u"-full"_s});
+    if (!again.failure.isEmpty())
+        return {again.failure};
+    if (again.errors > 0 || !again.unknown.isEmpty())
+        return {u"gfix -v -full: "_s + first.output, u"after gfix -sweep: "_s + again.output};
+    counts.sweptIndexErrors += first.indexErrors;
     return {};
 }
 
-QStringList checkAll(const QString &file, const Fixture &fixture, int &warnings)
+QStringList checkAll(const QString &file, const Fixture &fixture, const DeletedParts &deleted, GfixCounts &gfix)
 {
     QStringList findings;
     {
         fb::Attachment db = fb::Attachment::open(embedded(file));
         QList<int> members = fixture.members;
         members << fixture.visitMember;
-        findings << checkPartialDocuments(db, fixture) << checkMemberTotals(db, members)
+        findings << checkPartialDocuments(db, fixture, deleted) << checkMemberTotals(db, members, LastOrder::NotBefore)
                  << checkCodes(db, fixture.day);
         db.close();
     }
-    findings << validate(file, warnings);
+    findings << validate(file, gfix);
     return findings;
 }
 
@@ -145,8 +251,23 @@ struct KindResult
     int kills = 0;
     qint64 documents = 0;
     int checks = 0;
-    int gfixWarnings = 0;
+    GfixCounts gfix;
+    QMap<QString, int> acts; // "action outcome": the edits and deletes the desks announced
 };
+
+// The counts of the last "did" line of each action and outcome the child
+// wrote before it was killed.
+void addActs(QMap<QString, int> &acts, const QStringList &lines)
+{
+    QMap<QString, int> last;
+    for (const QString &line : lines) {
+        const QStringList w = line.split(u' ', Qt::SkipEmptyParts);
+        if (w.size() == 5 && w[0] == u"did"_s)
+            last[w[2] + u' ' + w[3]] = w[4].toInt();
+    }
+    for (auto it = last.begin(); it != last.end(); ++it)
+        acts[it.key()] += it.value();
+}
 
 int runParent(const QString &file, const QList<DocKind> &kinds, int kills, quint32 seed)
 {
@@ -174,8 +295,9 @@ int runParent(const QString &file, const QList<DocKind> &kinds, int kills, quint
     }
     out << u"database %1, seed %2, %3 kills per kind\n"_s.arg(file).arg(seed).arg(kills);
     out.flush();
-    int warnings = 0;
-    if (const QStringList findings = checkAll(file, fixture, warnings); !findings.isEmpty()) {
+    GfixCounts warnings;
+    DeletedParts deleted;
+    if (const QStringList findings = checkAll(file, fixture, deleted, warnings); !findings.isEmpty()) {
         err << u"FAILED before any kill:\n  "_s << findings.join(u"\n  "_s) << u'\n';
         return 1;
     }
@@ -226,9 +348,22 @@ int runParent(const QString &file, const QList<DocKind> &kinds, int kills, quint
             ::kill(pid_t(child.processId()), SIGKILL);
             child.waitForFinished(30000);
             ++result.kills;
+            seen += child.readAllStandardOutput();
+            const QStringList lines = QString::fromUtf8(seen).split(u'\n', Qt::SkipEmptyParts);
+            addActs(result.acts, lines);
+            addDeleted(deleted, lines);
+            QFile deletedLines(deletedFile(file));
+            if (!deletedLines.open(QIODevice::Append)) {
+                err << u"cannot write "_s << deletedLines.fileName() << u'\n';
+                return 2;
+            }
+            for (const QString &line : lines)
+                if (line.startsWith(u"deleting "_s))
+                    deletedLines.write((line + u'\n').toUtf8());
+            deletedLines.close();
             QStringList findings;
             try {
-                findings = checkAll(params.database, fixture, result.gfixWarnings);
+                findings = checkAll(params.database, fixture, deleted, result.gfix);
             } catch (const fb::Error &e) {
                 findings << u"the database cannot be read: "_s + e.text();
             }
@@ -247,12 +382,22 @@ int runParent(const QString &file, const QList<DocKind> &kinds, int kills, quint
             fb::Attachment db = fb::Attachment::open(params);
             result.documents = countDocuments(db, kind, fixture) - before;
         }
-        out << u"%1: kills %2, documents saved %3, checks passed %4, gfix warnings %5 (%6 s)\n"_s
-                   .arg(kindName(kind), -17)
+        const auto acted = [&](DocAction action) {
+            int stood = 0, told = 0;
+            for (auto it = result.acts.begin(); it != result.acts.end(); ++it)
+                if (it.key().section(u' ', 0, 0) == actionName(action))
+                    (it.key().endsWith(u" stood"_s) ? stood : told) += it.value();
+            return u"%1 %2"_s.arg(stood).arg(told);
+        };
+        out << u"%1: kills %2, documents %3%4, edits/told %5, deletes/told %6, checks passed %7, gfix warnings %8, "
+               "index entries missing until a sweep %9 (%10 s)\n"_s.arg(kindName(kind), -17)
                    .arg(result.kills)
+                   .arg(result.documents >= 0 ? u"+"_s : u""_s)
                    .arg(result.documents)
+                   .arg(acted(DocAction::Edit), acted(DocAction::Delete))
                    .arg(result.checks)
-                   .arg(result.gfixWarnings)
+                   .arg(result.gfix.warnings)
+                   .arg(result.gfix.sweptIndexErrors)
                    .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1);
         out.flush();
     }
@@ -272,8 +417,8 @@ int runCheck(const QString &file)
     }
     QStringList findings;
     try {
-        int warnings = 0;
-        findings = checkAll(QFileInfo(file).absoluteFilePath(), *fixture, warnings);
+        GfixCounts warnings;
+        findings = checkAll(QFileInfo(file).absoluteFilePath(), *fixture, readDeleted(file), warnings);
     } catch (const fb::Error &e) {
         findings << u"the database cannot be read: "_s + e.text();
     }

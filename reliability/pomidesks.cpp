@@ -5,6 +5,18 @@
 // once, every locker held by one rental at a time, and no document stored in
 // part.
 //
+// Then pairs of desks contest the documents the rounds stored: both desks
+// open the same document (read it as its screen does), then both edit it, or
+// one edits and the other deletes it (a locker: changes or returns it), or
+// both delete it. Of two edits or two deletes one stands and the other desk is
+// told (the kind's changed or gone text, LockerChangedError, a lock
+// conflict); of an edit and a delete the delete stands (an edit that landed
+// first is what it takes away) or is told while the edit stands; the
+// document is there or gone accordingly, and afterwards the checks above run
+// again. The kinds whose store keeps no opened figures (payments, purchases,
+// the cash book) let both edits stand, the later over the earlier; the report
+// counts those, and the losers the engine told in its own words.
+//
 //   pomidesks --server HOST/PORT --password-file P [--desks 4] [--rounds N]
 //
 // Without --server the test server of the test command is used
@@ -17,7 +29,9 @@
 #include "Checks.h"
 #include "Desk.h"
 
+#include "lockers/Lockers.h"
 #include "store/FbClient.h"
+#include "store/Money.h"
 #include "store/Schema.h"
 
 #include <QCommandLineParser>
@@ -69,7 +83,9 @@ QDate freshDay(const fb::Attachment &db)
 }
 
 // One desk: waits for "go" on its input, saves `rounds` documents of every
-// kind in an order of its own, and prints what it saved.
+// kind in an order of its own, prints what it saved and "rounds-done"; then
+// opens the documents the parent names and, on the next "go", edits, deletes
+// or returns them, printing how each ended.
 int runDesk(const fb::ConnectParams &params, const Fixture &fixture, int deskNo, int rounds, quint32 seed)
 {
     QTextStream out(stdout);
@@ -106,9 +122,53 @@ int runDesk(const fb::ConnectParams &params, const Fixture &fixture, int deskNo,
         for (const QString &line : documents.report().toLines())
             out << line << u'\n';
         out << u"retries "_s << (fb::retryCount() - retriesBefore) << u'\n';
+        out << u"rounds-done"_s << Qt::endl;
+        // The contests: "open <n> <kind> <action> <key>" lines up to "opened?",
+        // each document opened (read) as its screen opens it; then, on "go",
+        // the actions in the order given.
+        struct Opening
+        {
+            int n = 0;
+            std::shared_ptr<OpenedDocument> opened;
+        };
+        QList<Opening> openings;
+        bool contests = true;
+        for (;;) {
+            const QByteArray line = in.readLine();
+            // The input closed: the parent runs no contests.
+            if (line.isEmpty()) {
+                contests = false;
+                break;
+            }
+            const QStringList w = QString::fromUtf8(line).trimmed().split(u' ', Qt::SkipEmptyParts);
+            if (w.size() == 1 && w[0] == u"opened?"_s)
+                break;
+            const std::optional<DocKind> kind = w.size() == 5 ? kindFromName(w[2]) : std::nullopt;
+            const std::optional<DocAction> action = w.size() == 5 ? actionFromName(w[3]) : std::nullopt;
+            const std::optional<DocumentKey> key = w.size() == 5 ? DocumentKey::fromArg(w[4]) : std::nullopt;
+            if (w.isEmpty() || w[0] != u"open"_s || !kind || !action || !key) {
+                err << u"desk %1: not a contest line: %2\n"_s.arg(deskNo).arg(w.join(u' '));
+                return 3;
+            }
+            current = u"opening %1"_s.arg(w.join(u' '));
+            openings.push_back({w[1].toInt(), documents.open(*kind, *action, *key)});
+        }
+        if (contests) {
+            out << u"opened"_s << Qt::endl;
+            if (in.readLine().trimmed() != "go")
+                return 3;
+        }
+        for (const Opening &o : openings) {
+            current = u"contest %1"_s.arg(o.n);
+            const ActOutcome outcome = o.opened ? documents.act(*o.opened) : ActOutcome::Gone;
+            out << u"contest %1 %2"_s.arg(o.n).arg(outcomeName(outcome)) << u'\n';
+        }
     } catch (const fb::Error &e) {
+        QStringList codes;
+        for (long c : e.codes())
+            codes << QString::number(c);
         err << u"desk %1, %2, retries so far %3: "_s.arg(deskNo).arg(current).arg(fb::retryCount()) << e.text()
-            << u'\n';
+            << u" (gds "_s << codes.join(u' ') << u")\n"_s;
         rc = 1;
     }
     out << u"done"_s << Qt::endl;
@@ -120,6 +180,258 @@ struct DeskProcess
     std::unique_ptr<QProcess> process;
     QByteArray output;
 };
+
+// Reads the desk's output until it holds the line; false when the desk ended
+// or the time ran out first.
+bool waitForLine(DeskProcess &p, const QByteArray &line, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    const QByteArray wanted = line + '\n';
+    while (!p.output.contains(wanted) && t.elapsed() < ms) {
+        if (p.process->state() == QProcess::NotRunning && !p.process->bytesAvailable())
+            break;
+        p.process->waitForReadyRead(100);
+        p.output += p.process->readAllStandardOutput();
+    }
+    return p.output.contains(wanted);
+}
+
+// Two desks open the same stored document, then both act on it at once.
+struct ContestKind
+{
+    DocKind kind;
+    DocAction first;
+    DocAction second;
+    // The edits of these kinds store without the figures the screen opened
+    // with, so the later of two edits overwrites the earlier one and both
+    // stand; the delete of a purchase that is gone already says nothing.
+    bool oneWinner = true;
+};
+
+const QList<ContestKind> &contestKinds()
+{
+    static const QList<ContestKind> kinds = {
+        {DocKind::ProgramSale, DocAction::Edit, DocAction::Edit},
+        {DocKind::ProgramSale, DocAction::Edit, DocAction::Delete},
+        {DocKind::ProgramSale, DocAction::Delete, DocAction::Delete},
+        {DocKind::PauseRefund, DocAction::Edit, DocAction::Edit},
+        {DocKind::PauseRefund, DocAction::Edit, DocAction::Delete},
+        {DocKind::GoodsSale, DocAction::Edit, DocAction::Edit},
+        {DocKind::GoodsSale, DocAction::Edit, DocAction::Delete},
+        {DocKind::GoodsSale, DocAction::Delete, DocAction::Delete},
+        {DocKind::Payment, DocAction::Edit, DocAction::Edit, false},
+        {DocKind::Payment, DocAction::Edit, DocAction::Delete},
+        {DocKind::Payment, DocAction::Delete, DocAction::Delete},
+        {DocKind::Locker, DocAction::Edit, DocAction::Edit},
+        {DocKind::Locker, DocAction::Edit, DocAction::GiveBack},
+        {DocKind::Locker, DocAction::Delete, DocAction::Delete},
+        {DocKind::Purchase, DocAction::Edit, DocAction::Edit, false},
+        {DocKind::Purchase, DocAction::Edit, DocAction::Delete},
+        {DocKind::Purchase, DocAction::Delete, DocAction::Delete, false},
+        {DocKind::SupplierPayment, DocAction::Edit, DocAction::Delete},
+        {DocKind::CashBook, DocAction::Edit, DocAction::Edit, false},
+        {DocKind::CashBook, DocAction::Edit, DocAction::Delete},
+        {DocKind::CashBook, DocAction::Delete, DocAction::Delete},
+        {DocKind::Visit, DocAction::Delete, DocAction::Delete},
+    };
+    return kinds;
+}
+
+QString contestName(const ContestKind &c)
+{
+    return u"%1 %2-%3"_s.arg(kindName(c.kind), actionName(c.first), actionName(c.second));
+}
+
+// An action that ends the document: a delete, or the return of a locker.
+bool ends(DocAction action)
+{
+    return action != DocAction::Edit;
+}
+
+struct Contest
+{
+    ContestKind kind;
+    DocumentKey key;
+    size_t deskA = 0, deskB = 0;
+    DocAction actionA = DocAction::Edit, actionB = DocAction::Edit;
+    ActOutcome outcomeA = ActOutcome::Stood, outcomeB = ActOutcome::Stood;
+};
+
+// What the contests showed, for the report.
+struct ContestTally
+{
+    int contests = 0;
+    QMap<QString, int> told;     // by outcome: the desk that lost was told
+    int editBeforeDelete = 0;    // the edit landed first; the delete then took the edited document
+    QMap<QString, int> unwarned; // by contest: both stood, the later one overwrote the earlier untold
+    QMap<QString, int> engineText; // by contest: the losing edit was told in the engine's words
+};
+
+// Free lockers rented until `wanted` are rented, for the locker contests.
+void rentLockers(const fb::Attachment &db, const Fixture &fixture, int wanted)
+{
+    const Lockers lockers(db);
+    int rented = int(documentsFor(db, DocKind::Locker, DocAction::Edit, fixture).size());
+    for (int number = 1; number <= fixture.lockers && rented < wanted; ++number) {
+        const std::optional<LockerRental> l = lockers.load(fixture.lockerKind, number);
+        if (!l || l->used)
+            continue;
+        LockerRentalEntry e;
+        e.custId = fixture.members[number % fixture.members.size()];
+        e.start = fixture.day;
+        e.end = Lockers::proposedEnd(e.start);
+        e.deposit = Money::fromUnits(10000);
+        e.rent = Money::fromUnits(15000);
+        e.cash = e.rent;
+        lockers.rent(fixture.lockerKind, number, e, QDateTime(fixture.day, QTime(12, 0)));
+        ++rented;
+    }
+}
+
+// Pairs of desks (1 and 2, 3 and 4, ...) contest every kind of the table on
+// documents of their own; the two actions of a contest swap desks from one
+// pair to the next. Returns the findings; the tally and the deletes that left
+// a batch or a visit in part on purpose are filled in.
+QStringList runContests(const fb::Attachment &db, const Fixture &fixture, std::vector<DeskProcess> &desks,
+                        quint32 seed, ContestTally &tally, DeletedParts &deleted)
+{
+    QStringList findings;
+    const size_t pairs = desks.size() / 2;
+    QList<Contest> contests;
+    {
+        // Two lockers a pair for the change and return contests.
+        rentLockers(db, fixture, std::min(fixture.lockers, int(pairs) * 2));
+        QRandomGenerator random(seed ^ 0x0c0ffee0u);
+        QMap<QString, QList<DocumentKey>> free; // by kind and table (rented lockers or their history)
+        for (size_t pair = 0; pair < pairs; ++pair) {
+            for (const ContestKind &c : contestKinds()) {
+                const bool history = c.kind == DocKind::Locker && c.first == DocAction::Delete;
+                const QString pool = kindName(c.kind) + (history ? u" history"_s : u""_s);
+                if (!free.contains(pool)) {
+                    QList<DocumentKey> keys = documentsFor(db, c.kind, c.first, fixture);
+                    std::shuffle(keys.begin(), keys.end(), random);
+                    free.insert(pool, keys);
+                }
+                QList<DocumentKey> &keys = free[pool];
+                if (keys.isEmpty()) {
+                    findings << u"%1: no document left to contest for desks %2 and %3"_s.arg(contestName(c))
+                                    .arg(2 * pair + 1)
+                                    .arg(2 * pair + 2);
+                    continue;
+                }
+                Contest k;
+                k.kind = c;
+                k.key = keys.takeFirst();
+                k.deskA = 2 * pair;
+                k.deskB = 2 * pair + 1;
+                k.actionA = pair % 2 == 0 ? c.first : c.second;
+                k.actionB = pair % 2 == 0 ? c.second : c.first;
+                contests << k;
+            }
+        }
+    }
+    if (!findings.isEmpty())
+        return findings;
+    for (qsizetype n = 0; n < contests.size(); ++n) {
+        const Contest &k = contests[n];
+        for (const auto &[desk, action] : {std::pair{k.deskA, k.actionA}, std::pair{k.deskB, k.actionB}})
+            desks[desk].process->write(u"open %1 %2 %3 %4\n"_s.arg(n).arg(kindName(k.kind.kind), actionName(action),
+                                                                    k.key.toArg())
+                                           .toUtf8());
+        if (k.kind.kind == DocKind::CashBook && (ends(k.actionA) || ends(k.actionB)))
+            deleted.cashBatches.insert(k.key.part);
+        if (k.kind.kind == DocKind::Visit)
+            deleted.visits.insert(k.key.part);
+    }
+    // Both desks of a pair read every document before either acts.
+    for (auto &d : desks) {
+        d.process->write("opened?\n");
+        d.process->waitForBytesWritten(5000);
+    }
+    for (size_t i = 0; i < desks.size(); ++i)
+        if (!waitForLine(desks[i], "opened", 60000))
+            return {u"desk %1 did not open the documents of the contests"_s.arg(i + 1)};
+    for (auto &d : desks) {
+        d.process->write("go\n");
+        d.process->waitForBytesWritten(5000);
+    }
+    // Every desk's outcomes, then the desk ends.
+    QMap<std::pair<size_t, int>, ActOutcome> outcomes;
+    for (size_t i = 0; i < desks.size(); ++i) {
+        auto &d = desks[i];
+        d.process->closeWriteChannel();
+        if (!d.process->waitForFinished(300000)) {
+            d.process->kill();
+            d.process->waitForFinished();
+        }
+        d.output += d.process->readAllStandardOutput();
+        QStringList lines = QString::fromUtf8(d.output).split(u'\n', Qt::SkipEmptyParts);
+        if (lines.isEmpty() || lines.last() != u"done"_s || d.process->exitStatus() != QProcess::NormalExit
+            || d.process->exitCode() != 0) {
+            findings << u"desk %1 ended with status %2 in the contests"_s.arg(i + 1).arg(d.process->exitCode());
+            continue;
+        }
+        for (const QString &line : lines) {
+            const QStringList w = line.split(u' ');
+            if (w.size() != 3 || w[0] != u"contest"_s)
+                continue;
+            for (ActOutcome o : {ActOutcome::Stood, ActOutcome::Gone, ActOutcome::Changed, ActOutcome::Conflict,
+                                 ActOutcome::EngineText})
+                if (outcomeName(o) == w[2])
+                    outcomes.insert({i, w[1].toInt()}, o);
+        }
+    }
+    if (!findings.isEmpty())
+        return findings;
+
+    for (qsizetype n = 0; n < contests.size(); ++n) {
+        Contest &k = contests[n];
+        const auto a = outcomes.find({k.deskA, int(n)});
+        const auto b = outcomes.find({k.deskB, int(n)});
+        const QString what = u"%1 of %2 (desks %3: %4 %5, %6: %7 %8)"_s.arg(contestName(k.kind), k.key.toArg())
+                                 .arg(k.deskA + 1)
+                                 .arg(actionName(k.actionA), a == outcomes.end() ? u"-"_s : outcomeName(*a))
+                                 .arg(k.deskB + 1)
+                                 .arg(actionName(k.actionB), b == outcomes.end() ? u"-"_s : outcomeName(*b));
+        if (a == outcomes.end() || b == outcomes.end()) {
+            findings << what + u": a desk did not say how it ended"_s;
+            continue;
+        }
+        ++tally.contests;
+        k.outcomeA = *a;
+        k.outcomeB = *b;
+        const bool stoodA = k.outcomeA == ActOutcome::Stood;
+        const bool stoodB = k.outcomeB == ActOutcome::Stood;
+        for (const ActOutcome o : {k.outcomeA, k.outcomeB}) {
+            if (o == ActOutcome::EngineText)
+                ++tally.engineText[contestName(k.kind)];
+            else if (o != ActOutcome::Stood)
+                ++tally.told[outcomeName(o)];
+        }
+        const bool exists = documentExists(db, k.kind.kind, k.kind.first, k.key, fixture);
+        // A delete (or a locker's return) that stood ends the document.
+        const bool endStood = (ends(k.actionA) && stoodA) || (ends(k.actionB) && stoodB);
+        if (exists == endStood)
+            findings << what + (exists ? u": the document is still there"_s : u": the document is gone"_s);
+        if (!stoodA && !stoodB) {
+            findings << what + u": neither stood"_s;
+        } else if (ends(k.actionA) != ends(k.actionB)) {
+            // An edit against an end: the end stood and the edit landed
+            // before it or was told, or the end was told and the edit stood.
+            if (stoodA && stoodB)
+                ++tally.editBeforeDelete;
+        } else if (stoodA && stoodB) {
+            // Two edits, or two ends: one stands, the other desk is told.
+            if (k.kind.oneWinner)
+                findings << what + u": both stood"_s;
+            else
+                ++tally.unwarned[contestName(k.kind)];
+        }
+    }
+    return findings;
+}
+
 
 int runParent(const fb::ConnectParams &params, const QString &passwordFile, int desks, int rounds, quint32 seed)
 {
@@ -188,18 +500,16 @@ int runParent(const fb::ConnectParams &params, const QString &passwordFile, int 
     bool desksOk = true;
     for (size_t i = 0; i < running.size(); ++i) {
         auto &p = running[i];
-        p.process->closeWriteChannel();
-        if (!p.process->waitForFinished(300000)) {
-            p.process->kill();
-            p.process->waitForFinished();
-        }
-        p.output += p.process->readAllStandardOutput();
-        QStringList lines = QString::fromUtf8(p.output).split(u'\n', Qt::SkipEmptyParts);
-        lines.removeAll(u"ready"_s);
-        if (!lines.isEmpty() && lines.last() == u"done"_s)
-            lines.removeLast();
-        else
+        if (!waitForLine(p, "rounds-done", 300000)) {
+            err << u"FAILED: desk %1 ended with status %2 before the end of its rounds\n"_s.arg(i + 1).arg(
+                p.process->exitCode());
             desksOk = false;
+            continue;
+        }
+        QStringList lines = QString::fromUtf8(p.output.left(p.output.indexOf("rounds-done\n")))
+                                .split(u'\n', Qt::SkipEmptyParts);
+        p.output.remove(0, p.output.indexOf("rounds-done\n") + 12);
+        lines.removeAll(u"ready"_s);
         for (auto it = lines.begin(); it != lines.end();) {
             if (it->startsWith(u"retries "_s)) {
                 retries += it->section(u' ', 1).toLongLong();
@@ -208,8 +518,8 @@ int runParent(const fb::ConnectParams &params, const QString &passwordFile, int 
                 ++it;
             }
         }
-        if (p.process->exitStatus() != QProcess::NormalExit || p.process->exitCode() != 0 || !total.addLines(lines)) {
-            err << u"FAILED: desk %1 ended with status %2\n"_s.arg(i + 1).arg(p.process->exitCode());
+        if (!total.addLines(lines)) {
+            err << u"FAILED: desk %1 reported what it saved in lines that do not read\n"_s.arg(i + 1);
             desksOk = false;
         }
     }
@@ -303,6 +613,21 @@ int runParent(const fb::ConnectParams &params, const QString &passwordFile, int 
         tr.commit();
     }
 
+    // The contests on the documents the rounds stored, then the documents
+    // and totals checked again.
+    ContestTally tally;
+    if (desks >= 2 && findings.isEmpty()) {
+        DeletedParts deleted;
+        findings << runContests(db, fixture, running, seed, tally, deleted);
+        findings << checkPartialDocuments(db, fixture, deleted)
+                 << checkMemberTotals(db, members, LastOrder::NotBefore) << checkCodes(db, fixture.day);
+    } else {
+        for (auto &p : running) {
+            p.process->closeWriteChannel();
+            p.process->waitForFinished(60000);
+        }
+    }
+
     QStringList kinds;
     for (auto it = total.documents.begin(); it != total.documents.end(); ++it)
         kinds << u"%1 %2"_s.arg(it.key()).arg(it.value());
@@ -322,6 +647,26 @@ int runParent(const fb::ConnectParams &params, const QString &passwordFile, int 
     if (!refused.isEmpty())
         out << u"refused with a lock conflict after the service's own runs again (the screen shows the error): "_s
             << refused.join(u", "_s) << u'\n';
+    if (tally.contests > 0) {
+        QStringList told, unwarned;
+        for (auto it = tally.told.begin(); it != tally.told.end(); ++it)
+            told << u"%1 %2"_s.arg(it.key()).arg(it.value());
+        for (auto it = tally.unwarned.begin(); it != tally.unwarned.end(); ++it)
+            unwarned << u"%1 %2"_s.arg(it.key()).arg(it.value());
+        out << u"contests of two desks on one document: %1, the other desk told: %2; an edit landed before the "
+               "delete that took it: %3\n"_s.arg(tally.contests)
+                   .arg(told.isEmpty() ? u"none"_s : told.join(u", "_s))
+                   .arg(tally.editBeforeDelete);
+        if (!unwarned.isEmpty())
+            out << u"both stood, the later overwriting the earlier untold (the store keeps no opened figures): "_s
+                << unwarned.join(u", "_s) << u'\n';
+        QStringList engine;
+        for (auto it = tally.engineText.begin(); it != tally.engineText.end(); ++it)
+            engine << u"%1 %2"_s.arg(it.key()).arg(it.value());
+        if (!engine.isEmpty())
+            out << u"told in the engine's words, not the kind's gone text (nothing of it stood): "_s
+                << engine.join(u", "_s) << u'\n';
+    }
     // Several desks that never met on a member row tested nothing of it.
     if (desks > 1 && retries == 0)
         findings << u"the desks never met on a member's row (no store ran again): run more rounds"_s;
@@ -332,6 +677,7 @@ int runParent(const fb::ConnectParams &params, const QString &passwordFile, int 
     out << u"all checks passed\n"_s;
     return 0;
 }
+
 
 } // namespace
 

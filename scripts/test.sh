@@ -56,8 +56,9 @@ POMI_FUZZ_SECONDS=${POMI_FUZZ_SECONDS:-15} "$here/scripts/fuzz.sh" "$build/fuzz"
 # read must make exactly one visit (reliability/entrance-soak.py alone runs
 # 3,000 reads).
 POMI_SOAK_READS=${POMI_SOAK_READS:-300} "$here/reliability/entrance-soak.py" "$build" || status=1
-# Documents of every kind saved while a parent kills the saver with SIGKILL,
-# a few kills per kind (scripts/crash-test.sh alone runs 200 per kind).
+# Documents of every kind saved, edited and deleted while a parent kills the
+# desk with SIGKILL, a few kills per kind (scripts/crash-test.sh alone runs
+# 200 per kind).
 POMI_CRASH_KILLS=3 "$here/scripts/crash-test.sh" "$build" || status=1
 # The Debian package, made from the build the tests ran on: checked with
 # lintian, installed, started under a virtual display, removed and purged again.
