@@ -542,16 +542,16 @@ bool isGoneText(const QString &text)
 {
     static const QStringList gone = {
         ProgramSales::goneText(), ProgramPauseRefund::goneText(), GoodsSales::goneText(), CustInpay::goneText(),
-        Lockers::rentalGoneText(), CashBook::goneText(), VisitStore::goneText(),
-        // Purchases::update's text (the service names it nowhere else).
-        u"매입 내역을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s};
+        Lockers::rentalGoneText(), CashBook::goneText(), VisitStore::goneText(), Purchases::goneText()};
     return gone.contains(text);
 }
 
 bool isChangedText(const QString &text)
 {
-    return text == ProgramSales::changedText() || text == ProgramPauseRefund::changedText()
-        || text == GoodsSales::changedText();
+    static const QStringList changed = {ProgramSales::changedText(), ProgramPauseRefund::changedText(),
+                                        GoodsSales::changedText(), CustInpay::changedText(),
+                                        Purchases::changedText(), CashBook::changedText()};
+    return changed.contains(text);
 }
 
 } // namespace
@@ -1119,7 +1119,7 @@ ActOutcome DocumentDesk::actOne(const OpenedDocument &o)
             p.payDateTime = editedAt(p.payDateTime);
             p.lastOrdDate = o.cust->LastOrdDate;
             p.damdang = by.FUserName;
-            if (!CustInpay(m_db).update(p, by))
+            if (!CustInpay(m_db).update(p, by, *o.payment))
                 return ActOutcome::Gone;
         } else {
             CustInpay(m_db).remove(o.key.id, by);
@@ -1147,7 +1147,7 @@ ActOutcome DocumentDesk::actOne(const OpenedDocument &o)
             e.lines = r.lines;
             if (!e.lines.isEmpty())
                 e.lines.first().qty += 1 + m_deskNo;
-            Purchases(m_db).update(e);
+            Purchases(m_db).update(by, e, o.purchase);
         } else {
             Purchases(m_db).remove(by, o.key.code);
         }
@@ -1156,11 +1156,11 @@ ActOutcome DocumentDesk::actOne(const OpenedDocument &o)
         if (edit) {
             CashEntry e = *o.cash;
             e.income = e.income + units(editStep());
-            CashBook(m_db).update(e, by.FUserName);
+            CashBook(m_db).update(by, e, *o.cash);
         } else {
             if (m_beforeDelete)
                 m_beforeDelete(o.kind, o.key.part);
-            CashBook(m_db).remove(o.key.id);
+            CashBook(m_db).remove(by, o.key.id);
         }
         break;
     case DocKind::Visit:

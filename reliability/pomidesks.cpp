@@ -203,9 +203,7 @@ struct ContestKind
     DocKind kind;
     DocAction first;
     DocAction second;
-    // The edits of these kinds store without the figures the screen opened
-    // with, so the later of two edits overwrites the earlier one and both
-    // stand; the delete of a purchase that is gone already says nothing.
+    // Whether exactly one of the two may stand (every contest so far).
     bool oneWinner = true;
 };
 
@@ -220,17 +218,17 @@ const QList<ContestKind> &contestKinds()
         {DocKind::GoodsSale, DocAction::Edit, DocAction::Edit},
         {DocKind::GoodsSale, DocAction::Edit, DocAction::Delete},
         {DocKind::GoodsSale, DocAction::Delete, DocAction::Delete},
-        {DocKind::Payment, DocAction::Edit, DocAction::Edit, false},
+        {DocKind::Payment, DocAction::Edit, DocAction::Edit},
         {DocKind::Payment, DocAction::Edit, DocAction::Delete},
         {DocKind::Payment, DocAction::Delete, DocAction::Delete},
         {DocKind::Locker, DocAction::Edit, DocAction::Edit},
         {DocKind::Locker, DocAction::Edit, DocAction::GiveBack},
         {DocKind::Locker, DocAction::Delete, DocAction::Delete},
-        {DocKind::Purchase, DocAction::Edit, DocAction::Edit, false},
+        {DocKind::Purchase, DocAction::Edit, DocAction::Edit},
         {DocKind::Purchase, DocAction::Edit, DocAction::Delete},
-        {DocKind::Purchase, DocAction::Delete, DocAction::Delete, false},
+        {DocKind::Purchase, DocAction::Delete, DocAction::Delete},
         {DocKind::SupplierPayment, DocAction::Edit, DocAction::Delete},
-        {DocKind::CashBook, DocAction::Edit, DocAction::Edit, false},
+        {DocKind::CashBook, DocAction::Edit, DocAction::Edit},
         {DocKind::CashBook, DocAction::Edit, DocAction::Delete},
         {DocKind::CashBook, DocAction::Delete, DocAction::Delete},
         {DocKind::Visit, DocAction::Delete, DocAction::Delete},
@@ -404,8 +402,10 @@ QStringList runContests(const fb::Attachment &db, const Fixture &fixture, std::v
         const bool stoodA = k.outcomeA == ActOutcome::Stood;
         const bool stoodB = k.outcomeB == ActOutcome::Stood;
         for (const ActOutcome o : {k.outcomeA, k.outcomeB}) {
-            if (o == ActOutcome::EngineText)
+            if (o == ActOutcome::EngineText) {
                 ++tally.engineText[contestName(k.kind)];
+                findings << what + u": the losing desk was told in the engine's words"_s;
+            }
             else if (o != ActOutcome::Stood)
                 ++tally.told[outcomeName(o)];
         }

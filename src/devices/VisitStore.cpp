@@ -160,6 +160,14 @@ void VisitStore::remove(int visitId, const TLogInInfo &by) const
 {
     requireLevel1(by);
     fb::Transaction tr(m_db);
+    // Held first: a delete at another desk is waited for and then seen as gone.
+    fb::Statement held(tr, u"SELECT PROGUSEDIDNO FROM TB_PROGUSED WHERE PROGUSEDIDNO = :ID WITH LOCK"_s);
+    held.set(u"ID"_s, visitId);
+    auto rs = held.query();
+    const bool there = rs.next();
+    rs.close();
+    if (!there)
+        throw fb::Error(goneText());
     fb::Statement st(tr, u"DELETE FROM TB_PROGUSED WHERE PROGUSEDIDNO = :ID"_s);
     st.set(u"ID"_s, visitId);
     if (st.execute() == 0)

@@ -114,15 +114,20 @@ int CustInpay::store(const CustPayment &payment) const
     });
 }
 
-bool CustInpay::update(const CustPayment &payment, const TLogInInfo &by) const
+QString CustInpay::changedText()
+{
+    return u"다른 곳에서 이 입금 내역을 수정했습니다.\r\n\r\n내역을 다시 열어 확인하세요."_s;
+}
+
+bool CustInpay::update(const CustPayment &payment, const TLogInInfo &by, const std::optional<CustPayment> &opened) const
 {
     requireLevel1(by);
     checkAmounts(payment);
     return fb::committedWithRetry(m_db, [&](fb::Transaction &tr) {
         // The differences are taken to the row as it is stored now, so that
         // the member's totals stay the sums of the stored rows.
-        fb::Statement read(tr, u"SELECT SCUSTIDNO, SMIPAY, SBONUSPOINT, SUSEPOINT FROM TB_SALES "
-                               "WHERE SALECODE = :SALECODE AND SGJONG = :SGJONG WITH LOCK"_s);
+        fb::Statement read(tr, u"SELECT SCUSTIDNO, SMIPAY, SBONUSPOINT, SUSEPOINT, SCASHPAY, SCARDPAY, SETCPAY, SBIGO "
+                               "FROM TB_SALES WHERE SALECODE = :SALECODE AND SGJONG = :SGJONG WITH LOCK"_s);
         read.set(u"SALECODE"_s, payment.saleCode).set(u"SGJONG"_s, kPaymentKind);
         auto rs = read.query();
         if (!rs.next())
@@ -132,7 +137,13 @@ bool CustInpay::update(const CustPayment &payment, const TLogInInfo &by) const
         stored.unpaid = rs.value(1).toMoney();
         stored.earned = rs.value(2).toMoney();
         stored.used = rs.value(3).toMoney();
+        const bool unchanged = !opened
+                               || (rs.value(4).toMoney() == opened->cashPay && rs.value(5).toMoney() == opened->cardPay
+                                   && rs.value(6).toMoney() == opened->etcPay && stored.used == opened->usePoint
+                                   && stored.earned == opened->bonusPoint && rs.value(7).toText() == opened->memo);
         rs.close();
+        if (!unchanged)
+            throw fb::Error(changedText());
 
         fb::Statement st(tr, u"UPDATE TB_SALES SET SDATETIME = :SDATETIME, SYOIL = :SYOIL, SCASHPAY = :SCASHPAY, "
                              "SCARDPAY = :SCARDPAY, SETCPAY = :SETCPAY, SUSEPOINT = :SUSEPOINT, SMIPAY = :SMIPAY, "

@@ -63,7 +63,11 @@ public:
     // was stored. False when no payment has that code (nothing changed).
     // Editing is for level 1: any other operator (by) gets NoRightError.
     // Throws fb::Error.
-    bool update(const CustPayment &payment, const TLogInInfo &by) const;
+    // With the payment as the screen opened it (opened), a payment another
+    // desk changed since stores nothing and throws fb::Error(changedText()).
+    bool update(const CustPayment &payment, const TLogInInfo &by,
+                const std::optional<CustPayment> &opened = std::nullopt) const;
+    static QString changedText();
 
     // Deletes the payment (kind "입금") with that SALESIDNO and takes it off
     // the member's totals as stored at the moment of the delete: MISUPAY −

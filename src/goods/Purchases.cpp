@@ -165,12 +165,50 @@ int Purchases::store(const PurchaseEntry &entry) const
     return id;
 }
 
-void Purchases::update(const TLogInInfo &op, const PurchaseEntry &entry) const
+namespace {
+
+// The document's row as stored, held until the edit or delete commits; a desk
+// that meets another's change waits for it and then reads what it stored.
+// False when no row has the code.
+bool holdDocument(fb::Transaction &tr, const QString &code, const std::optional<PurchaseRecord> &opened)
+{
+    fb::Statement st(tr, u"SELECT BDATE, BUYPAY, BOUTPAY, BBIGO, BITEMS FROM TB_BUY WHERE BCODE = :BCODE "
+                         "ORDER BY BUYIDNO WITH LOCK"_s);
+    st.set(u"BCODE"_s, code);
+    auto rs = st.query();
+    if (!rs.next())
+        return false;
+    const bool unchanged = !opened
+                           || (rs.value(0).toDateTime() == opened->at && rs.value(1).toMoney() == opened->buyPay
+                               && rs.value(2).toMoney() == opened->paid && rs.value(3).toText() == opened->memo
+                               && rs.value(4).toInt() == opened->items);
+    rs.close();
+    if (!unchanged)
+        throw fb::Error(Purchases::changedText());
+    return true;
+}
+
+} // namespace
+
+QString Purchases::goneText()
+{
+    return u"매입 내역을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s;
+}
+
+QString Purchases::changedText()
+{
+    return u"다른 곳에서 이 매입 내역을 수정했습니다.\r\n\r\n내역을 다시 열어 확인하세요."_s;
+}
+
+void Purchases::update(const TLogInInfo &op, const PurchaseEntry &entry,
+                       const std::optional<PurchaseRecord> &opened) const
 {
     requireLevel1(op);
     checkAmounts(entry);
     fb::Transaction tr(m_db);
     checkTexts(tr, entry);
+    if (!holdDocument(tr, entry.code, opened))
+        throw fb::Error(goneText());
     // The lines stored now, whatever the screen was told when it opened.
     int stored = 0;
     {
@@ -186,7 +224,7 @@ void Purchases::update(const TLogInInfo &op, const PurchaseEntry &entry) const
     bindDocument(st, entry);
     st.set(u"BCODE"_s, entry.code);
     if (st.execute() == 0)
-        throw fb::Error(u"매입 내역을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s);
+        throw fb::Error(goneText());
 
     const int count = int(entry.lines.size());
     if (count < stored) {
@@ -271,6 +309,8 @@ void Purchases::remove(const TLogInInfo &op, const QString &code) const
 {
     requireLevel1(op);
     fb::Transaction tr(m_db);
+    if (!holdDocument(tr, code, std::nullopt))
+        throw fb::Error(goneText());
     for (const QString &sql : {u"DELETE FROM TB_BUY_DETAIL WHERE BDCODE = :CODE"_s,
                                u"DELETE FROM TB_BUY WHERE BCODE = :CODE"_s}) {
         fb::Statement st(tr, sql);

@@ -111,8 +111,14 @@ public:
     // gets the new date, weekday, amounts, memo, operator and line count;
     // stored lines beyond the new count are deleted, the others updated by
     // BDINDX, the rest inserted. Level 1 only (NoRightError before anything
-    // is touched). Throws fb::Error when no row has the code.
-    void update(const TLogInInfo &op, const PurchaseEntry &entry) const;
+    // is touched). A document another desk deleted throws
+    // fb::Error(goneText()); with the document as the screen opened it
+    // (opened), one another desk changed since (its date, amounts, memo or
+    // line count) throws fb::Error(changedText()); nothing is stored then.
+    void update(const TLogInInfo &op, const PurchaseEntry &entry,
+                const std::optional<PurchaseRecord> &opened = std::nullopt) const;
+    static QString goneText();
+    static QString changedText();
 
     // The document with that code and its lines; nothing when no row has it.
     std::optional<PurchaseRecord> load(const QString &code) const;
@@ -121,7 +127,8 @@ public:
     GridRows lines(const QString &code) const;
 
     // Deletes the document and its lines in one transaction. Level 1 only
-    // (NoRightError before anything is touched). Throws fb::Error.
+    // (NoRightError before anything is touched). A document no longer there
+    // throws fb::Error(goneText()). Throws fb::Error.
     void remove(const TLogInInfo &op, const QString &code) const;
 
     // Goods in use whose name contains the text (all of them for an empty

@@ -137,13 +137,44 @@ QList<int> CashBook::store(const TLogInInfo &op, const QList<CashEntry> &entries
     return ids;
 }
 
-void CashBook::update(const TLogInInfo &op, const CashEntry &entry) const
+namespace {
+
+// The entry as it is stored, held until the change or delete commits; a desk
+// that meets another's change waits for it and then reads what it stored.
+std::optional<CashEntry> holdEntry(fb::Transaction &tr, int id)
+{
+    fb::Statement st(tr, u"SELECT ACTIDNO, ACTGJIDNO, ACTDATETIME, ACTINPAY, ACTOUTPAY, ACTBIGO FROM TB_ACCOUNT "
+                         "WHERE ACTIDNO = :ACTIDNO WITH LOCK"_s);
+    st.set(u"ACTIDNO"_s, id);
+    auto rs = st.query();
+    if (!rs.next())
+        return std::nullopt;
+    return CashEntry{rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toDateTime(), rs.value(3).toMoney(),
+                     rs.value(4).toMoney(), rs.value(5).toText()};
+}
+
+// Whether the stored entry still holds what the screen opened, as stored.
+bool holdsOpened(const CashEntry &stored, const CashEntry &opened)
+{
+    return stored.titleId == opened.titleId && stored.at == toSeconds(opened.at)
+           && stored.income == opened.income.roundedToUnits() && stored.expense == opened.expense.roundedToUnits()
+           && stored.remark == opened.remark;
+}
+
+} // namespace
+
+void CashBook::update(const TLogInInfo &op, const CashEntry &entry, const std::optional<CashEntry> &opened) const
 {
     requireLevel1(op);
     const QString &damdang = op.FUserName;
     checkAmounts(entry);
     fb::Transaction tr(m_db);
     checkTexts(tr, entry, damdang);
+    const std::optional<CashEntry> stored = holdEntry(tr, entry.id);
+    if (!stored)
+        throw fb::Error(goneText());
+    if (opened && !holdsOpened(*stored, *opened))
+        throw fb::Error(changedText());
     fb::Statement st(tr, u"UPDATE TB_ACCOUNT SET ACTGJIDNO = :ACTGJIDNO, ACTDATETIME = :ACTDATETIME, "
                          "ACTINPAY = :ACTINPAY, ACTOUTPAY = :ACTOUTPAY, ACTBIGO = :ACTBIGO, ACTDAMDANG = :ACTDAMDANG "
                          "WHERE ACTIDNO = :ACTIDNO"_s);
@@ -158,6 +189,8 @@ void CashBook::remove(const TLogInInfo &op, int id) const
 {
     requireLevel1(op);
     fb::Transaction tr(m_db);
+    if (!holdEntry(tr, id))
+        throw fb::Error(goneText());
     fb::Statement st(tr, u"DELETE FROM TB_ACCOUNT WHERE ACTIDNO = :ACTIDNO"_s);
     st.set(u"ACTIDNO"_s, id);
     if (st.execute() == 0)
@@ -168,4 +201,9 @@ void CashBook::remove(const TLogInInfo &op, int id) const
 QString CashBook::goneText()
 {
     return u"출납 내역을 찾을 수 없습니다. 다른 곳에서 삭제되었습니다."_s;
+}
+
+QString CashBook::changedText()
+{
+    return u"다른 곳에서 이 출납 내역을 수정했습니다.\r\n\r\n내역을 다시 열어 확인하세요."_s;
 }

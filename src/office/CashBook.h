@@ -19,6 +19,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // An entry as the batch entry and the change of one entry write it. An entry
 // may carry both an income and an expense; the amounts are stored as whole
 // units, rounded half away from zero.
@@ -70,9 +72,13 @@ public:
     // of the operator who changes it as ACTDAMDANG.
     // An entry deleted at another desk meanwhile is not there to change or
     // delete: nothing is stored, and the error says so (goneText()).
-    void update(const TLogInInfo &op, const CashEntry &entry) const;
+    // With the entry as the screen opened it (opened), an entry another desk
+    // changed since stores nothing either (changedText()).
+    void update(const TLogInInfo &op, const CashEntry &entry,
+                const std::optional<CashEntry> &opened = std::nullopt) const;
     void remove(const TLogInInfo &op, int id) const;
     static QString goneText();
+    static QString changedText();
 
 private:
     const fb::Attachment &m_db;

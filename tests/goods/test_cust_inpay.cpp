@@ -306,3 +306,24 @@ TEST_F(CustInpayDb, DeletingAStoredPaymentRestoresTheTotals)
     expected.lastOrder = QDate(2026, 3, 10); // a delete leaves LASTORDER
     EXPECT_EQ(totalsOf(db, cust), expected);
 }
+
+TEST_F(CustInpayDb, AnEditFromAPaymentAnotherDeskChangedMeanwhileStoresNothingAndSaysSo)
+{
+    const int cust = addMember(db, kBefore);
+    const TCustInfo info = custOf(cust);
+    CustInpay(db).store(paymentOf(info, u"20260310S0001"_s, 20'000, 0, 0, 0, true));
+    const std::optional<CustPayment> opened = CustInpay(db).load(u"20260310S0001"_s);
+    ASSERT_TRUE(opened);
+
+    // The other desk's edit lands first.
+    CustInpay(db).update(paymentOf(info, u"20260310S0001"_s, 15'000, 0, 0, 0, true), kManager, opened);
+    const Totals held = totalsOf(db, cust);
+    try {
+        CustInpay(db).update(paymentOf(info, u"20260310S0001"_s, 5'000, 0, 0, 0, true), kManager, opened);
+        ADD_FAILURE() << "stored over the other desk's edit";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.text(), CustInpay::changedText());
+    }
+    EXPECT_EQ(totalsOf(db, cust), held);
+    EXPECT_EQ(CustInpay(db).load(u"20260310S0001"_s)->cashPay, won(15'000));
+}

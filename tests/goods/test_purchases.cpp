@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -274,3 +276,35 @@ TEST_F(PurchasesTest, GoodsSearchesOfThePurchase)
 }
 
 } // namespace
+
+TEST_F(PurchasesTest, AnEditOrDeleteOfADocumentChangedOrDeletedElsewhereStoresNothingAndSaysSo)
+{
+    const QString code = add(supplierA, QDateTime(QDate(2026, 3, 10), QTime(9, 0)), 0, {line(1, 1'000, 2)});
+    const std::optional<PurchaseRecord> opened = Purchases(db).load(code);
+    ASSERT_TRUE(opened);
+    const auto editOf = [&](int qty) {
+        PurchaseEntry e{code, supplierA, opened->at, opened->paid, opened->memo, u"마스터"_s, opened->lines};
+        e.lines.first().qty = qty;
+        return e;
+    };
+    const auto refusal = [&](const std::function<void()> &act) {
+        try {
+            act();
+        } catch (const fb::Error &e) {
+            return e.text();
+        }
+        return QString();
+    };
+
+    // The other desk's edit lands first: this desk's edit from the same opened
+    // document is refused and the other's figures stay.
+    Purchases(db).update(kManager, editOf(3), opened);
+    EXPECT_EQ(refusal([&] { Purchases(db).update(kManager, editOf(5), opened); }), Purchases::changedText());
+    EXPECT_EQ(Purchases(db).load(code)->lines.first().qty, 3);
+
+    // Deleted at the other desk: neither an edit nor a second delete stores anything.
+    Purchases(db).remove(kManager, code);
+    EXPECT_EQ(refusal([&] { Purchases(db).update(kManager, editOf(5)); }), Purchases::goneText());
+    EXPECT_EQ(refusal([&] { Purchases(db).remove(kManager, code); }), Purchases::goneText());
+    EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM TB_BUY_DETAIL WHERE BDCODE = '%1'"_s.arg(code)), 0);
+}

@@ -248,3 +248,22 @@ TEST_F(CashBookTest, TitlesInUseAndTheOrderOfTheEntryDialogs)
 }
 
 } // namespace
+
+TEST_F(CashBookTest, AChangeFromAnEntryAnotherDeskChangedMeanwhileStoresNothingAndSaysSo)
+{
+    const int id = add(fees, QDateTime(QDate(2026, 3, 10), QTime(9, 0)), 1'000, 0, u"처음"_s);
+    // Both desks opened the entry as stored.
+    const CashEntry opened{id, fees, QDateTime(QDate(2026, 3, 10), QTime(9, 0)), won(1'000), won(0), u"처음"_s};
+    // The other desk raises the income first.
+    CashBook(db).update(kManager, {id, fees, opened.at, won(1'500), won(0), u"처음"_s}, opened);
+
+    CashEntry mine = opened;
+    mine.income = won(2'000);
+    try {
+        CashBook(db).update(kManager, mine, opened);
+        ADD_FAILURE() << "stored over the other desk's change";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.text(), CashBook::changedText());
+    }
+    EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM TB_ACCOUNT WHERE ACTIDNO = %1 AND ACTINPAY = 1500"_s.arg(id)), 1);
+}

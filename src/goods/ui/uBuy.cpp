@@ -114,6 +114,7 @@ bool TFrmBuy::loadPurchase(const QString &buyCode)
     if (!pnlBasket->tried([&] { stored = Purchases(m_dm.Database()).load(buyCode); }) || !stored)
         return false;
     m_isEdit = true;
+    m_opened = stored;
     m_buyCode = stored->code;
     m_orgItemCnt = stored->items;
     m_companyId = stored->companyId;
@@ -228,7 +229,7 @@ void TFrmBuy::btnApplyClick()
     const bool stored = pnlBasket->tried([&] {
         const SavingDocument saving(QString(), m_isEdit ? u"상품 매입 수정"_s : u"상품 매입"_s, total());
         if (m_isEdit)
-            Purchases(m_dm.Database()).update(m_dm.LogInInfo(), entry);
+            Purchases(m_dm.Database()).update(m_dm.LogInInfo(), entry, m_opened);
         else
             Purchases(m_dm.Database()).store(entry);
     });

@@ -59,6 +59,7 @@ private:
     // TBuyInfo: the stored purchase being edited.
     bool m_isEdit = false;
     QString m_buyCode;
+    std::optional<PurchaseRecord> m_opened; // the purchase as an edit opened it
     int m_orgItemCnt = 0;
     int m_companyId = 0;
 

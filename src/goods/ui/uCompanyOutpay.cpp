@@ -134,6 +134,7 @@ bool TFrmCompanyOutpay::loadPayment(const QString &code)
     if (!p)
         return false;
     m_isEdit = true;
+    m_opened = p;
     m_buyCode = p->code;
     m_companyId = p->companyId;
     dtBuyDate->setDate(p->at.date());
@@ -185,7 +186,7 @@ void TFrmCompanyOutpay::btnApplyClick()
     try {
         if (m_isEdit) {
             const SavingDocument saving(QString(), u"거래처 결제 수정"_s, entry.paid);
-            Purchases(m_dm.Database()).update(m_dm.LogInInfo(), entry);
+            Purchases(m_dm.Database()).update(m_dm.LogInInfo(), entry, m_opened);
         } else {
             entry.code = m_dm.CreateBuyCode(entry.at.date());
             if (entry.code.isEmpty()) {

@@ -5,9 +5,12 @@
 // finished() tells the account how to go on (the account deletes the screen).
 
 #include "controls/ui/EmbeddedSale.h"
+#include "goods/Purchases.h"
 #include "store/DocumentDate.h"
 
 #include <QString>
+
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -47,6 +50,7 @@ private:
     // TBuyInfo of the payment screen.
     bool m_isEdit = false;
     QString m_buyCode;
+    std::optional<PurchaseRecord> m_opened; // the payment as an edit opened it
     int m_companyId = 0;
     bool m_optionsRead = false;
     bool m_finished = false;

@@ -159,6 +159,7 @@ bool TFrmCustInpay::loadPayment(const QString &saleCode)
     if (!p)
         return false;
     m_isEdit = true;
+    m_opened = p;
     m_saleCode = p->saleCode;
     dtInDate->setDate(p->payDateTime.date());
     m_payDay.filledWithStored();
@@ -270,7 +271,7 @@ void TFrmCustInpay::btnApplyClick()
     } else {
         try {
             const SavingDocument saving(m_cust.CustName, u"입금 수정"_s, payment.inpay());
-            if (!CustInpay(m_dm.Database()).update(payment, m_dm.LogInInfo())) {
+            if (!CustInpay(m_dm.Database()).update(payment, m_dm.LogInInfo(), m_opened)) {
                 m_dm.asker().error(u"입금 수정 오류"_s, u"수정할 입금 내역이 없습니다."_s);
                 return;
             }

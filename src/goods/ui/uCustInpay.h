@@ -65,6 +65,7 @@ private:
     TCustInfo m_cust;
     bool m_isEdit = false;
     QString m_saleCode;
+    std::optional<CustPayment> m_opened; // the payment as an edit opened it
     ReceiptPrinter m_print;
     bool m_optionsRead = false;
     bool m_finished = false;

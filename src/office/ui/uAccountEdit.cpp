@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 TFrmAccountEdit::TFrmAccountEdit(TDm &dm, const CashEntry &entry, const QString &titleName, const QString &kind,
                                  QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_entry(entry), m_kind(kind)
+    : QDialog(parent), m_dm(dm), m_entry(entry), m_opened(entry), m_kind(kind)
 {
     setWindowTitle(u"출납 수정"_s);
     setModal(true);
@@ -118,7 +118,7 @@ void TFrmAccountEdit::btnSaveClick()
     entry.remark = edtBigo->text();
     try {
         const SavingDocument saving(QString(), u"출납 수정"_s, entry.income - entry.expense);
-        CashBook(m_dm.Database()).update(m_dm.LogInInfo(), entry);
+        CashBook(m_dm.Database()).update(m_dm.LogInInfo(), entry, m_opened);
     } catch (const NoRightError &) {
         m_dm.ShowNoRight();
         return;

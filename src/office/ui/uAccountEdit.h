@@ -47,5 +47,6 @@ private:
 
     TDm &m_dm;
     CashEntry m_entry;
+    const CashEntry m_opened; // the entry as the dialog opened it
     QString m_kind;
 };
