@@ -218,7 +218,6 @@ UpgradeReport upgradeDormancy(const fb::Attachment &db, int version)
         report.problems << u"데이터 호완성 자동 업데이트 오류.\r데이터 베이스 버전 [0]."_s;
         return report;
     }
-    // The new column reads NULL in the rows there are until they are written.
     try {
         fb::Transaction tr(db);
         tr.execute(u"UPDATE TB_CUSTOMER SET DORMANCY = 0"_s);
