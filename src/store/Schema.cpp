@@ -141,19 +141,24 @@ QString SchemaReport::describe() const
 
 fb::Attachment createDatabase(const fb::ConnectParams &params, int structureVersion)
 {
-    if (structureVersion != 0 && structureVersion != 1)
+    if (structureVersion < 0 || structureVersion > kNewestStructureVersion)
         throw fb::Error(u"지원하지 않는 구조 버전입니다: %1"_s.arg(structureVersion));
     fb::Attachment db = fb::Attachment::create(params);
     fb::runScript(db, creationScript());
-    if (structureVersion == 1) {
-        const UpgradeReport search = upgradeMemberSearch(db);
-        if (search.result == UpgradeResult::Failed)
-            throw fb::Error(search.problems.join(u'\n'));
-    }
-    if (structureVersion == 0) {
+    const UpgradeReport search = upgradeMemberSearch(db);
+    if (search.result == UpgradeResult::Failed)
+        throw fb::Error(search.problems.join(u'\n'));
+    {
         fb::Transaction tr(db);
-        tr.execute(u"ALTER TABLE TB_CUSTOMER DROP DORMANCY, DROP LOGIN, DROP DORMTIME"_s);
-        tr.execute(u"ALTER SEQUENCE GEN_DATA_VERSION RESTART WITH 0"_s);
+        markStructureVersion(tr, kNewestStructureVersion);
+        tr.commit();
+    }
+    const QList<SchemaStep> &steps = schemaSteps();
+    for (auto step = steps.crbegin(); step != steps.crend() && step->version > structureVersion; ++step) {
+        fb::Transaction tr(db);
+        for (const QString &statement : step->takeBack)
+            tr.execute(statement);
+        tr.execute(u"ALTER SEQUENCE GEN_DATA_VERSION RESTART WITH %1"_s.arg(step->version - 1));
         tr.commit();
     }
     return db;
@@ -176,22 +181,42 @@ int readStructureVersion(const fb::Attachment &db)
     }
 }
 
+void markStructureVersion(fb::Transaction &tr, int version)
+{
+    if (version <= 0)
+        return;
+    fb::Statement st(tr, u"SELECT GEN_ID(GEN_DATA_VERSION, 0) FROM RDB$DATABASE"_s);
+    auto rs = st.query();
+    const bool behind = rs.next() && rs.value(0).toInt() < version;
+    rs.close();
+    if (behind)
+        tr.execute(u"ALTER SEQUENCE GEN_DATA_VERSION RESTART WITH %1"_s.arg(version));
+}
+
 UpgradeResult upgradeStructure(const fb::Attachment &db)
 {
+    return upgradeDormancy(db).result;
+}
+
+UpgradeReport upgradeDormancy(const fb::Attachment &db, int version)
+{
+    UpgradeReport report;
     if (readStructureVersion(db) != 0)
-        return UpgradeResult::NotNeeded;
+        return report;
     try {
         fb::Transaction tr(db);
         // D_FLAG is the database's 0/1 flag domain; the native BOOLEAN type
         // would refuse the literals 0 and 1 that every statement uses.
         tr.execute(u"ALTER TABLE TB_CUSTOMER ADD DORMANCY D_FLAG DEFAULT 0, ADD LOGIN VARCHAR(20) "
                    "CHARACTER SET UTF8 COLLATE UTF8, ADD DORMTIME TIMESTAMP "_s);
-        tr.execute(u"ALTER SEQUENCE GEN_DATA_VERSION RESTART WITH 1"_s);
+        markStructureVersion(tr, version);
         tr.commit();
     } catch (const fb::Error &e) {
         if (e.isLostConnection())
             throw;
-        return UpgradeResult::Failed;
+        report.result = UpgradeResult::Failed;
+        report.problems << u"데이터 호완성 자동 업데이트 오류.\r데이터 베이스 버전 [0]."_s;
+        return report;
     }
     try {
         fb::Transaction tr(db);
@@ -201,7 +226,8 @@ UpgradeResult upgradeStructure(const fb::Attachment &db)
         if (e.isLostConnection())
             throw;
     }
-    return UpgradeResult::Upgraded;
+    report.result = UpgradeResult::Upgraded;
+    return report;
 }
 
 namespace {
@@ -252,7 +278,7 @@ QStringList reportIndexNames()
             u"IX_LOCKERSALES_LSREDATETIME"_s};
 }
 
-UpgradeReport upgradeReportIndexes(const fb::Attachment &db)
+UpgradeReport upgradeReportIndexes(const fb::Attachment &db, int version)
 {
     UpgradeReport report;
     try {
@@ -262,6 +288,7 @@ UpgradeReport upgradeReportIndexes(const fb::Attachment &db)
         fb::Transaction tr(db);
         for (const QString &name : missing)
             tr.execute(indexStatement(name));
+        markStructureVersion(tr, version);
         tr.commit();
         report.result = UpgradeResult::Upgraded;
     } catch (const fb::Error &e) {
@@ -281,7 +308,7 @@ UpgradeReport upgradeReportIndexes(const fb::Attachment &db)
     return report;
 }
 
-UpgradeReport upgradeOperatorNames(const fb::Attachment &db)
+UpgradeReport upgradeOperatorNames(const fb::Attachment &db, int version)
 {
     const QString constraint = u"UQ_USERLIST_USERNAME"_s;
     const QString oldIndex = u"IX_USERLIST_USERNAME"_s;
@@ -309,6 +336,7 @@ UpgradeReport upgradeOperatorNames(const fb::Attachment &db)
         if (hasCatalogueRow(tr, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"_s, oldIndex))
             tr.execute(u"DROP INDEX "_s + oldIndex);
         tr.execute(u"ALTER TABLE TB_USERLIST ADD CONSTRAINT "_s + constraint + u" UNIQUE (USERNAME)"_s);
+        markStructureVersion(tr, version);
         tr.commit();
         report.result = UpgradeResult::Upgraded;
     } catch (const fb::Error &e) {
@@ -431,7 +459,7 @@ bool hasMemberSearchPieces(fb::Transaction &tr)
                            u"TR_CUSTOMER_SEARCH"_s);
 }
 
-UpgradeReport upgradeMemberSearch(const fb::Attachment &db)
+UpgradeReport upgradeMemberSearch(const fb::Attachment &db, int version)
 {
     UpgradeReport report;
     try {
@@ -474,6 +502,7 @@ UpgradeReport upgradeMemberSearch(const fb::Attachment &db)
         tr.execute(u"DELETE FROM TB_CUSTSEARCH"_s);
         tr.execute(fillPieces());
         tr.execute(pieceTrigger());
+        markStructureVersion(tr, version);
         tr.commit();
         report.result = UpgradeResult::Upgraded;
     } catch (const fb::Error &e) {
@@ -492,4 +521,79 @@ UpgradeReport upgradeMemberSearch(const fb::Attachment &db)
         report.problems << u"회원 검색용 조각을 만들지 못했습니다: "_s + e.text();
     }
     return report;
+}
+
+// ------------------------------------------------------------ schema steps
+
+const QList<SchemaStep> &schemaSteps()
+{
+    static const QList<SchemaStep> steps{
+        {1, u"회원 휴면 열 (TB_CUSTOMER.DORMANCY, LOGIN, DORMTIME)"_s, &upgradeDormancy,
+         {u"ALTER TABLE TB_CUSTOMER DROP DORMANCY, DROP LOGIN, DROP DORMTIME"_s}},
+        {2, u"관리자 이름 중복 방지 (UQ_USERLIST_USERNAME)"_s, &upgradeOperatorNames,
+         {u"ALTER TABLE TB_USERLIST DROP CONSTRAINT UQ_USERLIST_USERNAME"_s,
+          u"CREATE INDEX IX_USERLIST_USERNAME ON TB_USERLIST (USERNAME)"_s}},
+        {3, u"보고서 조회용 색인 (IX_CUSTOMER_MISUPAY 외 3개)"_s, &upgradeReportIndexes,
+         [] {
+             QStringList drops;
+             for (const QString &name : reportIndexNames())
+                 drops << u"DROP INDEX "_s + name;
+             return drops;
+         }()},
+        {4, u"회원 검색용 조각 (TB_CUSTSEARCH, TR_CUSTOMER_SEARCH)"_s, &upgradeMemberSearch,
+         {u"DROP TRIGGER TR_CUSTOMER_SEARCH"_s, u"DROP PROCEDURE SP_CUSTSEARCH_PUT"_s, u"DROP TABLE TB_CUSTSEARCH"_s}},
+    };
+    return steps;
+}
+
+QString newerStructureText(int version)
+{
+    return u"데이터베이스의 구조 버전(%1)이 이 프로그램이 아는 최신 버전(%2)보다 높습니다.\r\n"
+           u"더 새 버전의 프로그램이 쓰는 데이터베이스이므로 이 프로그램으로는 열지 않습니다. "
+           u"프로그램을 새 버전으로 업데이트하세요."_s.arg(version)
+        .arg(kNewestStructureVersion);
+}
+
+SchemaUpgrade upgradeSchema(const fb::Attachment &db)
+{
+    SchemaUpgrade upgrade;
+    upgrade.before = upgrade.after = readStructureVersion(db);
+    if (upgrade.before < 0) {
+        upgrade.problems << u"데이터베이스의 구조 버전을 읽을 수 없어 구조를 업데이트하지 않았습니다."_s;
+        return upgrade;
+    }
+    if (upgrade.isNewer()) {
+        upgrade.problems << newerStructureText(upgrade.before);
+        return upgrade;
+    }
+    for (const SchemaStep &step : schemaSteps()) {
+        if (step.version <= upgrade.after)
+            continue;
+        const UpgradeReport report = step.apply(db, step.version);
+        bool through = report.result != UpgradeResult::Failed;
+        if (report.result == UpgradeResult::NotNeeded) {
+            // The work stood already (made before the steps had numbers, or
+            // by another desk just now): only the version moves.
+            try {
+                fb::Transaction tr(db);
+                markStructureVersion(tr, step.version);
+                tr.commit();
+            } catch (const fb::Error &e) {
+                if (e.isLostConnection())
+                    throw;
+                through = false;
+            }
+        }
+        if (!through) {
+            upgrade.failedStep = step.version;
+            upgrade.problems << report.problems;
+            if (report.problems.isEmpty())
+                upgrade.problems << u"데이터베이스 구조를 버전 %1(으)로 올리지 못했습니다. 다음 연결 때 다시 시도합니다."_s.arg(
+                    step.version);
+            break;
+        }
+        upgrade.applied << step.version;
+        upgrade.after = step.version;
+    }
+    return upgrade;
 }

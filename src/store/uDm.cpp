@@ -121,20 +121,12 @@ bool TDm::ConnectDatabase()
             throw;
         return false;
     }
-    return true;
+    return !m_terminated;
 }
 
 void TDm::DatabaseAfterConnect()
 {
-    if (ReadDataVersion() == 0)
-        UpgradeDataVersion();
-    // The steps after the structure version run at every connect until they
-    // went through; what they could not do is told, and the desk goes on.
-    QStringList problems = upgradeOperatorNames(m_db).problems;
-    problems << upgradeReportIndexes(m_db).problems;
-    problems << upgradeMemberSearch(m_db).problems;
-    if (!problems.isEmpty())
-        m_asker.information(u"알림"_s, problems.join(u"\r\n"_s));
+    UpgradeDataVersion();
 }
 
 int TDm::ReadDataVersion()
@@ -142,14 +134,21 @@ int TDm::ReadDataVersion()
     return readStructureVersion(m_db);
 }
 
+// The schema steps the database lacks, in order (upgradeSchema). A step that
+// cannot be applied is told and runs again at the next connect; the desk goes
+// on. A database of a newer program is left as it is and the program ends.
 bool TDm::UpgradeDataVersion()
 {
-    const UpgradeResult result = upgradeStructure(m_db);
-    if (result == UpgradeResult::Failed) {
-        m_asker.information(u"알림"_s, u"데이터 호완성 자동 업데이트 오류.\r데이터 베이스 버전 [0]."_s);
+    const SchemaUpgrade upgrade = upgradeSchema(m_db);
+    if (upgrade.isNewer()) {
+        m_asker.warning(u"DB 접속 오류"_s, upgrade.problems.join(u"\r\n"_s) + u"\r\n\r\n프로그램을 종료합니다."_s);
+        m_db.close();
+        endProgram();
         return false;
     }
-    return true;
+    if (!upgrade.problems.isEmpty())
+        m_asker.information(u"알림"_s, upgrade.problems.join(u"\r\n"_s));
+    return upgrade.failedStep == 0 && upgrade.before >= 0;
 }
 
 void TDm::DatabaseLostConnect(const fb::Error &)

@@ -284,7 +284,9 @@ TEST_F(Desk, OperatorNamesBecomeUniqueAtConnectOrAreTold)
     };
     {
         fb::Attachment db = fb::Attachment::open(embeddedParams(desk.database()));
-        fb::runScript(db, u"ALTER TABLE TB_USERLIST DROP CONSTRAINT UQ_USERLIST_USERNAME"_s);
+        // A database from before the names were unique, at its version.
+        fb::runScript(db, u"ALTER TABLE TB_USERLIST DROP CONSTRAINT UQ_USERLIST_USERNAME;"
+                          "ALTER SEQUENCE GEN_DATA_VERSION RESTART WITH 1"_s);
         fb::runScript(db, u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (1, '마스터', 1);"
                           "INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (2, '마스터', 2)"_s);
     }

@@ -139,7 +139,7 @@ TEST_F(FbClient, GeneratorsStepAndRefuseOddNames)
     EXPECT_EQ(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s), 1);
     EXPECT_EQ(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s), 2);
     EXPECT_EQ(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s, 0), 2);
-    EXPECT_EQ(fb::generatorValue(tr, u"GEN_DATA_VERSION"_s, 0), 1);
+    EXPECT_EQ(fb::generatorValue(tr, u"GEN_DATA_VERSION"_s, 0), kNewestStructureVersion);
     EXPECT_THROW(fb::generatorValue(tr, u"GEN_X, 1) FROM RDB$DATABASE; --"_s), fb::Error);
 }
 

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ TEST(Schema, ScriptMakesEveryTableAndGenerator)
     QTemporaryDir dir;
     fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir));
     EXPECT_TRUE(checkSchema(db).isComplete()) << checkSchema(db).describe().toStdString();
-    EXPECT_EQ(readStructureVersion(db), 1);
+    EXPECT_EQ(readStructureVersion(db), kNewestStructureVersion);
 }
 
 TEST(Schema, CheckListsWhatIsMissing)
@@ -91,7 +92,7 @@ TEST_F(Upgrade, VersionZeroGainsTheDormancyColumnsAndEveryMemberIsActive)
     makeDatabase(0);
     ASSERT_TRUE(connect());
     EXPECT_TRUE(asker.messages.empty());
-    EXPECT_EQ(scalar(u"SELECT GEN_ID(GEN_DATA_VERSION, 0) FROM RDB$DATABASE"_s).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT GEN_ID(GEN_DATA_VERSION, 0) FROM RDB$DATABASE"_s).toInt(), kNewestStructureVersion);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM TB_CUSTOMER WHERE DORMANCY = 0"_s).toInt(), 2);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM TB_CUSTOMER WHERE LOGIN IS NULL AND DORMTIME IS NULL"_s).toInt(), 2);
     fb::Attachment db = fb::Attachment::open(embeddedParams(desk.database()));
@@ -181,7 +182,7 @@ TEST(SchemaOnServer, AdminToolRegistersAnAliasAndCreatesThroughIt)
         << out.toStdString();
     EXPECT_EQ(run({u"check"_s, u"--server"_s, target}, &out), 0) << out.toStdString();
     EXPECT_EQ(run({u"version"_s, u"--server"_s, target}, &out), 0);
-    EXPECT_EQ(out.trimmed(), u"1"_s);
+    EXPECT_EQ(out.trimmed(), QString::number(kNewestStructureVersion));
 
     QFile conf(aliases);
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
@@ -268,7 +269,7 @@ TEST(Schema, UpgradeMakesOperatorNamesUniqueOnceAndReportsSharedNames)
     EXPECT_EQ(scalarOf(db, kHasOldIndex), 1);
     EXPECT_EQ(scalarOf(db, u"SELECT COUNT(*) FROM TB_USERLIST"_s), 7);
     fb::runScript(db, u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (8, '이순신', 2)"_s);
-    EXPECT_EQ(readStructureVersion(db), 1);
+    EXPECT_EQ(readStructureVersion(db), kNewestStructureVersion);
 
     // Once the names differ, the next run adds the constraint in place of the
     // plain index, and only once.
@@ -281,5 +282,240 @@ TEST(Schema, UpgradeMakesOperatorNamesUniqueOnceAndReportsSharedNames)
     EXPECT_EQ(scalarOf(db, kHasOldIndex), 0);
     EXPECT_THROW(fb::runScript(db, u"UPDATE TB_USERLIST SET USERNAME = '마스터' WHERE USERIDNO = 2"_s), fb::Error);
     EXPECT_EQ(upgradeOperatorNames(db).result, UpgradeResult::NotNeeded);
-    EXPECT_EQ(readStructureVersion(db), 1);
+    EXPECT_EQ(readStructureVersion(db), kNewestStructureVersion);
+}
+
+// ------------------------------------------------------------ numbered steps
+
+namespace {
+
+// The structure of a database as its system tables hold it, one line an
+// object: tables, columns in their order with type, width, character set,
+// collation, NOT NULL, domain and default, indexes with their columns,
+// triggers, procedures and generators. Names the engine numbers itself
+// (RDB$...) are left out, so that two databases that came different ways
+// compare equal when their structure is.
+QStringList catalogue(const fb::Attachment &db)
+{
+    QStringList lines;
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    const auto rows = [&](const QString &sql, const auto &each) {
+        fb::Statement st(tr, sql);
+        auto rs = st.query();
+        while (rs.next())
+            each(rs);
+    };
+    const auto digest = [](const QString &text) {
+        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    };
+    rows(u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s,
+         [&](auto &rs) { lines << u"TABLE "_s + rs.value(0).toText(); });
+    QString table;
+    int position = 0;
+    rows(u"SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) || ' ' || F.RDB$FIELD_TYPE"
+         u" || '/' || COALESCE(F.RDB$FIELD_SUB_TYPE, 0) || '/' || COALESCE(F.RDB$FIELD_LENGTH, 0)"
+         u" || '/' || COALESCE(F.RDB$FIELD_SCALE, 0) || '/' || COALESCE(F.RDB$CHARACTER_LENGTH, 0)"
+         u" || '/' || COALESCE(F.RDB$CHARACTER_SET_ID, 0) || '/' || COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0)"
+         u" || ' notnull=' || COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0)"
+         u" || ' domain=' || IIF(RF.RDB$FIELD_SOURCE STARTING WITH 'RDB$', '', TRIM(RF.RDB$FIELD_SOURCE))"
+         u" || ' ' || COALESCE(CAST(RF.RDB$DEFAULT_SOURCE AS VARCHAR(200)), CAST(F.RDB$DEFAULT_SOURCE AS VARCHAR(200)), '')"
+         u" FROM RDB$RELATION_FIELDS RF"
+         u" JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
+         u" JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME"
+         u" WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"
+         u" ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION"_s,
+         [&](auto &rs) {
+             position = rs.value(0).toText() == table ? position + 1 : 1;
+             table = rs.value(0).toText();
+             lines << u"COLUMN %1 #%2 %3"_s.arg(table).arg(position).arg(rs.value(1).toText());
+         });
+    QMap<QString, QStringList> segments;
+    rows(u"SELECT TRIM(S.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS S"
+         u" JOIN RDB$INDICES I ON I.RDB$INDEX_NAME = S.RDB$INDEX_NAME WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0"
+         u" ORDER BY S.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"_s,
+         [&](auto &rs) { segments[rs.value(0).toText()] << rs.value(1).toText(); });
+    rows(u"SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$RELATION_NAME) || ' unique=' || COALESCE(RDB$UNIQUE_FLAG, 0)"
+         u" || ' descending=' || COALESCE(RDB$INDEX_TYPE, 0) || ' inactive=' || COALESCE(RDB$INDEX_INACTIVE, 0)"
+         u" FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s,
+         [&](auto &rs) {
+             const QString name = rs.value(0).toText();
+             lines << u"INDEX %1 ON %2 (%3)"_s.arg(name.startsWith(u"RDB$"_s) ? u"RDB$*"_s : name,
+                                                   rs.value(1).toText(), segments.value(name).join(u", "_s));
+         });
+    rows(u"SELECT TRIM(RDB$TRIGGER_NAME) || ' ON ' || TRIM(COALESCE(RDB$RELATION_NAME, '')) || ' type='"
+         u" || RDB$TRIGGER_TYPE || ' position=' || RDB$TRIGGER_SEQUENCE || ' inactive=' || COALESCE(RDB$TRIGGER_INACTIVE, 0),"
+         u" CAST(RDB$TRIGGER_SOURCE AS VARCHAR(8000)) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s,
+         [&](auto &rs) { lines << u"TRIGGER %1 %2"_s.arg(rs.value(0).toText(), digest(rs.value(1).toText())); });
+    rows(u"SELECT TRIM(RDB$PROCEDURE_NAME), CAST(RDB$PROCEDURE_SOURCE AS VARCHAR(8000)) FROM RDB$PROCEDURES"
+         u" WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s,
+         [&](auto &rs) { lines << u"PROCEDURE %1 %2"_s.arg(rs.value(0).toText(), digest(rs.value(1).toText())); });
+    rows(u"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s,
+         [&](auto &rs) { lines << u"GENERATOR "_s + rs.value(0).toText(); });
+    tr.commit();
+    lines.sort();
+    return lines;
+}
+
+QString fingerprint(const QStringList &lines)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(lines.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+// What one side holds and the other lacks, for a failure message.
+std::string difference(const QStringList &have, const QStringList &want)
+{
+    QStringList lines;
+    for (const QString &line : want) {
+        if (!have.contains(line))
+            lines << u"  missing: "_s + line;
+    }
+    for (const QString &line : have) {
+        if (!want.contains(line))
+            lines << u"  extra:   "_s + line;
+    }
+    return lines.join(u'\n').toStdString();
+}
+
+} // namespace
+
+TEST(SchemaSteps, AreNumberedOneByOneUpToTheNewestVersion)
+{
+    const QList<SchemaStep> &steps = schemaSteps();
+    ASSERT_EQ(steps.size(), kNewestStructureVersion);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].version, i + 1);
+        EXPECT_FALSE(steps[i].description.isEmpty());
+        EXPECT_FALSE(steps[i].takeBack.isEmpty());
+    }
+}
+
+// A database made at every older version upgrades to the structure of a new
+// one, and every version keeps the structure it had when it was the newest:
+// a change of the creation script without a step of its own, a step left out
+// of the chain, or a step that writes something else than the script, fails
+// here. A new step adds the fingerprint of its version (the test prints it).
+TEST(SchemaSteps, EveryOlderDatabaseUpgradesToTheStructureOfANewOne)
+{
+    const QStringList fingerprints{
+        u"4f91e20130124efa"_s, // version 0: before the dormancy columns
+        u"99722da2bcaa21ed"_s, // 1: the dormancy columns
+        u"2a066b1b9c2fabe9"_s, // 2: unique operator names
+        u"3856ad7b74cb099b"_s, // 3: the report indexes
+        u"5a0b3522672dd018"_s, // 4: the member search pieces
+    };
+    ASSERT_EQ(fingerprints.size(), kNewestStructureVersion + 1) << "a new schema step adds its fingerprint here";
+
+    QTemporaryDir dir;
+    const QStringList newest = catalogue(createDatabase(embeddedParams(dir.filePath(u"new.fdb"_s))));
+    for (int version = 0; version <= kNewestStructureVersion; ++version) {
+        SCOPED_TRACE(version);
+        fb::Attachment db = createDatabase(embeddedParams(dir.filePath(u"v%1.fdb"_s.arg(version))), version);
+        EXPECT_EQ(readStructureVersion(db), version);
+        const QStringList before = catalogue(db);
+        EXPECT_EQ(fingerprint(before), fingerprints[version])
+            << "the structure of version " << version << " changed; a change of the structure is a new schema step"
+            << " (docs/CODING.md, \"Adding a schema step\")";
+
+        const SchemaUpgrade upgrade = upgradeSchema(db);
+        QList<int> expected;
+        for (int step = version + 1; step <= kNewestStructureVersion; ++step)
+            expected << step;
+        EXPECT_EQ(upgrade.before, version);
+        EXPECT_EQ(upgrade.applied, expected);
+        EXPECT_EQ(upgrade.failedStep, 0);
+        EXPECT_TRUE(upgrade.problems.isEmpty()) << upgrade.problems.join(u'\n').toStdString();
+        EXPECT_EQ(readStructureVersion(db), kNewestStructureVersion);
+        const QStringList after = catalogue(db);
+        EXPECT_EQ(after, newest) << difference(after, newest);
+        EXPECT_TRUE(checkSchema(db).isComplete());
+        if (version < kNewestStructureVersion) {
+            EXPECT_NE(before, newest) << "step " << version + 1 << " changes nothing";
+        }
+    }
+}
+
+// An older program on the database of a newer one: told in Korean at
+// connect, the program ends, and nothing of the database is changed (the
+// steps this program knows are not run over it).
+TEST_F(Upgrade, DatabaseOfANewerProgramIsLeftAloneAndTheDeskEnds)
+{
+    makeDatabase(1);
+    const int newer = kNewestStructureVersion + 1;
+    QStringList before;
+    {
+        fb::Attachment db = fb::Attachment::open(embeddedParams(desk.database()));
+        fb::runScript(db, u"ALTER SEQUENCE GEN_DATA_VERSION RESTART WITH %1"_s.arg(newer));
+        before = catalogue(db);
+    }
+    EXPECT_FALSE(connect());
+    ASSERT_EQ(asker.messages.size(), 1u);
+    EXPECT_EQ(asker.messages[0].icon, Asker::Icon::Warning);
+    EXPECT_EQ(asker.messages[0].title, u"DB 접속 오류"_s);
+    EXPECT_EQ(asker.messages[0].text, newerStructureText(newer) + u"\r\n\r\n프로그램을 종료합니다."_s);
+    EXPECT_TRUE(asker.messages[0].text.contains(u"구조 버전(%1)"_s.arg(newer)));
+    fb::Attachment db = fb::Attachment::open(embeddedParams(desk.database()));
+    EXPECT_EQ(readStructureVersion(db), newer);
+    EXPECT_EQ(catalogue(db), before);
+}
+
+// A step that cannot be applied stops the chain there: the desk is told and
+// works on, the version stays before the step, and the next connect runs it
+// and the steps after it.
+TEST_F(Upgrade, StepThatCannotBeAppliedIsTriedAgainAtTheNextConnect)
+{
+    makeDatabase(1);
+    fb::runScript(fb::Attachment::open(embeddedParams(desk.database())),
+                  u"INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (1, '마스터', 1);"
+                  "INSERT INTO TB_USERLIST (USERIDNO, USERNAME, USERGRADE) VALUES (2, '마스터', 2)"_s);
+    ASSERT_TRUE(connect());
+    ASSERT_EQ(asker.messages.size(), 1u);
+    EXPECT_EQ(asker.messages[0].icon, Asker::Icon::Information);
+    EXPECT_TRUE(asker.messages[0].text.startsWith(u"같은 이름의 관리자가 여럿 있습니다: \"마스터\""_s))
+        << asker.messages[0].text.toStdString();
+    EXPECT_EQ(scalar(u"SELECT GEN_ID(GEN_DATA_VERSION, 0) FROM RDB$DATABASE"_s).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TR_CUSTOMER_SEARCH'"_s).toInt(), 0);
+
+    fb::runScript(fb::Attachment::open(embeddedParams(desk.database())),
+                  u"UPDATE TB_USERLIST SET USERNAME = '직원' WHERE USERIDNO = 2"_s);
+    asker.messages.clear();
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(asker.messages.empty());
+    EXPECT_EQ(scalar(u"SELECT GEN_ID(GEN_DATA_VERSION, 0) FROM RDB$DATABASE"_s).toInt(), kNewestStructureVersion);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TR_CUSTOMER_SEARCH'"_s).toInt(), 1);
+}
+
+TEST_F(Upgrade, AdminToolListsTheStepsAndWhichItApplied)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"steps.fdb"_s);
+    auto run = [](const QStringList &args, QString *out) {
+        QProcess p;
+        p.start(QStringLiteral(POMIADMIN), args);
+        p.waitForFinished(60000);
+        *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString out;
+    ASSERT_EQ(run({u"create"_s, u"--file"_s, file, u"--structure-version"_s, u"2"_s}, &out), 0) << out.toStdString();
+    EXPECT_EQ(run({u"check"_s, u"--file"_s, file}, &out), 3);
+    EXPECT_EQ(run({u"upgrade"_s, u"--file"_s, file}, &out), 0);
+    QStringList lines;
+    for (const SchemaStep &step : schemaSteps())
+        lines << u"%1. %2 [%3]"_s.arg(step.version)
+                     .arg(step.description, step.version <= 2 ? u"이미 적용됨"_s : u"적용함"_s);
+    lines << u"구조 버전 2 -> %1"_s.arg(kNewestStructureVersion);
+    EXPECT_EQ(out.trimmed(), lines.join(u'\n'));
+    EXPECT_EQ(run({u"upgrade"_s, u"--file"_s, file}, &out), 0);
+    EXPECT_TRUE(out.contains(u"업그레이드할 것이 없습니다"_s)) << out.toStdString();
+    EXPECT_EQ(run({u"check"_s, u"--file"_s, file}, &out), 0) << out.toStdString();
+
+    fb::runScript(fb::Attachment::open(embeddedParams(file)),
+                  u"ALTER SEQUENCE GEN_DATA_VERSION RESTART WITH %1"_s.arg(kNewestStructureVersion + 1));
+    EXPECT_EQ(run({u"upgrade"_s, u"--file"_s, file}, &out), 1);
+    EXPECT_TRUE(out.contains(u"구조 버전(%1)"_s.arg(kNewestStructureVersion + 1))) << out.toStdString();
+    EXPECT_EQ(run({u"create"_s, u"--file"_s, dir.filePath(u"x.fdb"_s), u"--structure-version"_s,
+                   QString::number(kNewestStructureVersion + 1)},
+                  &out),
+              2);
 }

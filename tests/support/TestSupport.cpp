@@ -202,7 +202,7 @@ fb::Attachment openServerDatabase()
         return fb::Attachment::open(*p);
     } catch (const fb::Error &) {
         // Not there yet: the first test that needs it makes it.
-        return createDatabase(*p, 1);
+        return createDatabase(*p);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "store/Asker.h"
 #include "store/Clock.h"
 #include "store/FbClient.h"
+#include "store/Schema.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -46,11 +47,11 @@ fb::ConnectParams embeddedParams(const QString &file);
 
 // A new embedded database file at the given structure version, copied from a
 // template that the creation script made once (see TestSupport.cpp).
-fb::ConnectParams makeDatabaseFile(const QString &file, int structureVersion = 1);
+fb::ConnectParams makeDatabaseFile(const QString &file, int structureVersion = kNewestStructureVersion);
 
 // A new embedded database at the given structure version in the folder.
 fb::ConnectParams makeEmbeddedDatabase(const QTemporaryDir &dir, const QString &name = QStringLiteral("test.fdb"),
-                                       int structureVersion = 1);
+                                       int structureVersion = kNewestStructureVersion);
 
 // A desk program folder "<root>/bin" with install.conf (and optionally
 // pomispt.conf), and "<root>/data" for the standalone database.
@@ -63,7 +64,7 @@ struct DeskFolder
     void writeInstall(const QString &content) const;
     static QString defaultInstall();
     // install.conf, pomispt.conf in standalone mode and a new database.
-    void makeStandalone(int structureVersion = 1) const;
+    void makeStandalone(int structureVersion = kNewestStructureVersion) const;
 };
 
 class TDm;

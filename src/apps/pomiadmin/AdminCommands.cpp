@@ -79,36 +79,57 @@ int adminVersion(const AdminTarget &target, QTextStream &out)
     return 0;
 }
 
+namespace {
+
+QString plain(const QString &message)
+{
+    return QString(message).replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ');
+}
+
+} // namespace
+
 int adminUpgrade(const AdminTarget &target, QTextStream &out)
 {
     fb::Attachment db = fb::Attachment::open(target.params);
-    const int before = readStructureVersion(db);
-    switch (upgradeStructure(db)) {
-    case UpgradeResult::NotNeeded:
-        out << u"업그레이드할 것이 없습니다 (구조 버전 %1).\n"_s.arg(before);
-        break;
-    case UpgradeResult::Upgraded:
-        out << u"구조 버전 %1 -> %2\n"_s.arg(before).arg(readStructureVersion(db));
-        break;
-    case UpgradeResult::Failed:
-        out << u"데이터 호완성 자동 업데이트 오류. 데이터 베이스 버전 [0].\n"_s;
+    const SchemaUpgrade upgrade = upgradeSchema(db);
+    if (upgrade.before < 0 || upgrade.isNewer()) {
+        for (const QString &problem : upgrade.problems)
+            out << plain(problem) << u'\n';
         return 1;
     }
-    bool failed = false;
-    for (const UpgradeReport &step : {upgradeOperatorNames(db), upgradeReportIndexes(db), upgradeMemberSearch(db)}) {
-        for (const QString &problem : step.problems)
-            out << problem << u'\n';
-        failed = failed || step.result == UpgradeResult::Failed;
+    for (const SchemaStep &step : schemaSteps()) {
+        QString state;
+        if (step.version <= upgrade.before)
+            state = u"이미 적용됨"_s;
+        else if (upgrade.applied.contains(step.version))
+            state = u"적용함"_s;
+        else if (step.version == upgrade.failedStep)
+            state = u"실패"_s;
+        else
+            state = u"적용하지 않음"_s;
+        out << u"%1. %2 [%3]\n"_s.arg(step.version).arg(step.description, state);
     }
-    return failed ? 1 : 0;
+    for (const QString &problem : upgrade.problems)
+        out << plain(problem) << u'\n';
+    if (upgrade.applied.isEmpty() && upgrade.failedStep == 0)
+        out << u"업그레이드할 것이 없습니다 (구조 버전 %1).\n"_s.arg(upgrade.after);
+    else
+        out << u"구조 버전 %1 -> %2\n"_s.arg(upgrade.before).arg(upgrade.after);
+    return upgrade.failedStep == 0 ? 0 : 1;
 }
 
 int adminCheck(const AdminTarget &target, QTextStream &out)
 {
     fb::Attachment db = fb::Attachment::open(target.params);
     const SchemaReport report = checkSchema(db);
-    out << u"구조 버전 %1\n"_s.arg(readStructureVersion(db)) << report.describe() << u'\n';
-    return report.isComplete() ? 0 : 3;
+    const int version = readStructureVersion(db);
+    out << u"구조 버전 %1 (이 프로그램의 최신 버전 %2)\n"_s.arg(version).arg(kNewestStructureVersion)
+        << report.describe() << u'\n';
+    if (version > kNewestStructureVersion)
+        out << plain(newerStructureText(version)) << u'\n';
+    else if (version < kNewestStructureVersion)
+        out << u"적용할 구조 단계가 있습니다: upgrade 명령으로 적용하세요.\n"_s;
+    return report.isComplete() && version == kNewestStructureVersion ? 0 : 3;
 }
 
 int adminGenerate(const AdminTarget &target, const GenerateOptions &options, QTextStream &out)

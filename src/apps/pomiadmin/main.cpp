@@ -29,8 +29,10 @@ int main(int argc, char *argv[])
         "Commands:\n"
         "  create    make a new database from the creation script\n"
         "  version   print the structure version\n"
-        "  upgrade   bring a version-0 database to version 1\n"
-        "  check     list tables, columns and generators that are missing\n"
+        "  upgrade   apply the numbered schema steps the database lacks, in order,\n"
+        "            listing every step and whether it was applied\n"
+        "  check     list tables, columns and generators that are missing, and\n"
+        "            whether schema steps are left to apply\n"
         "  generate  fill an empty database with a made-up centre of --members members\n"
         "  init-install  write install.conf into --folder unless it exists\n"
         "  encrypt   print the stored form of a password read from standard input,\n"
@@ -43,8 +45,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption serverOpt(u"server"_s, u"Database on a server: host/port:alias."_s, u"database"_s);
     const QCommandLineOption userOpt(u"user"_s, u"Database user (default SYSDBA)."_s, u"name"_s, u"SYSDBA"_s);
     const QCommandLineOption passwordFileOpt(u"password-file"_s, u"File holding the password."_s, u"path"_s);
-    const QCommandLineOption versionOpt(u"structure-version"_s, u"Structure version to create (0 or 1)."_s,
-                                        u"n"_s, u"1"_s);
+    const QCommandLineOption versionOpt(u"structure-version"_s,
+                                        u"Structure version to create (0 to %1, default the newest)."_s.arg(
+                                            kNewestStructureVersion),
+                                        u"n"_s, QString::number(kNewestStructureVersion));
     const QCommandLineOption aliasFileOpt(u"alias-file"_s,
                                           u"With create --server: register the alias in this databases.conf."_s,
                                           u"path"_s);
@@ -123,8 +127,8 @@ int main(int argc, char *argv[])
         if (command == u"create") {
             bool ok = false;
             const int version = parser.value(versionOpt).toInt(&ok);
-            if (!ok || (version != 0 && version != 1)) {
-                err << u"--structure-version: 0 or 1\n"_s;
+            if (!ok || version < 0 || version > kNewestStructureVersion) {
+                err << u"--structure-version: 0 to %1\n"_s.arg(kNewestStructureVersion);
                 return 2;
             }
             rc = adminCreate(target, version, out);

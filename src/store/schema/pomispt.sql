@@ -1,8 +1,11 @@
--- pomispt database: creation script, structure version 1.
+-- pomispt database: creation script, the newest structure.
 --
 -- Creates the domains, generators, tables, primary keys and indexes of a new,
--- empty database (SQL dialect 3) and leaves GEN_DATA_VERSION at 1, so the
--- dormancy upgrade run at connect finds nothing to do.
+-- empty database (SQL dialect 3). createDatabase adds the member search pieces
+-- (their procedure and trigger are written by the program) and then writes the
+-- newest structure version into GEN_DATA_VERSION. A change here is a schema
+-- step too (docs/CODING.md, "Adding a schema step"), or the databases that
+-- exist already never get it.
 -- Plain DDL only: the schema runner executes every statement in one
 -- transaction. Text columns name CHARACTER SET UTF8 themselves, so the result
 -- does not depend on the default character set the file was created with.
@@ -53,10 +56,8 @@ CREATE SEQUENCE GEN_TB_USERLIST_IDNO;
 CREATE SEQUENCE GEN_TB_CALLLIST_IDNO;
 -- Serial part of generated member card numbers.
 CREATE SEQUENCE GEN_CARDNO_IDNO;
--- Structure version, read with increment 0.
+-- Structure version, read with increment 0; moved by the schema steps.
 CREATE SEQUENCE GEN_DATA_VERSION;
-
-ALTER SEQUENCE GEN_DATA_VERSION RESTART WITH 1;
 
 
 -- Members ---------------------------------------------------------------------
