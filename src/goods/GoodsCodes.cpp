@@ -69,7 +69,7 @@ int GoodsCodes::save(const TLogInInfo &op, const GoodsCode &code)
 
 int GoodsCodes::findByBarcode(const QString &barcode)
 {
-    if (barcode.isEmpty())
+    if (barcode.isEmpty() || !fitsColumn(m_db, u"TB_GOODSCODE"_s, u"GDBARCODE"_s, barcode))
         return 0;
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, u"SELECT GDIDNO FROM  TB_GOODSCODE WHERE GDBARCODE=:GDBARCODE ORDER BY GDIDNO"_s);

@@ -1,5 +1,6 @@
 #include "goods/GoodsSales.h"
 
+#include "members/MemberSearch.h"
 #include "members/MemberTotals.h"
 #include "store/DateText.h"
 #include "store/StorableAmount.h"
@@ -322,12 +323,16 @@ QList<SaleGoodsRow> readGoods(const fb::Attachment &db, const QString &where, co
 
 QList<SaleGoodsRow> GoodsSales::findByName(const QString &text, int dangaType) const
 {
-    return readGoods(m_db, u"GOODSNAME LIKE :PATTERN"_s, u"PATTERN"_s, u"%"_s + text + u"%"_s, dangaType);
+    if (!fitsColumn(m_db, u"TB_GOODSCODE"_s, u"GOODSNAME"_s, text))
+        return {};
+    // "%" and "_" typed stand for themselves.
+    return readGoods(m_db, u"GOODSNAME LIKE CAST(:PATTERN AS VARCHAR(8191) CHARACTER SET UTF8) ESCAPE '\\'"_s,
+                     u"PATTERN"_s, memberSearchPattern(text), dangaType);
 }
 
 QList<SaleGoodsRow> GoodsSales::findByBarcode(const QString &barcode, int dangaType) const
 {
-    if (barcode.trimmed().isEmpty())
+    if (barcode.trimmed().isEmpty() || !fitsColumn(m_db, u"TB_GOODSCODE"_s, u"GDBARCODE"_s, barcode.trimmed()))
         return {};
     return readGoods(m_db, u"GDBARCODE = :GDBARCODE"_s, u"GDBARCODE"_s, barcode.trimmed(), dangaType);
 }

@@ -1,5 +1,6 @@
 #include "goods/Purchases.h"
 
+#include "members/MemberSearch.h"
 #include "store/DateText.h"
 #include "store/StorableAmount.h"
 #include "store/TextWidths.h"
@@ -322,12 +323,17 @@ void Purchases::remove(const TLogInInfo &op, const QString &code) const
 
 QList<BuyGoodsRow> Purchases::findByName(const QString &text) const
 {
-    return readGoods(m_db, u"GDUYN = 0 AND GOODSNAME LIKE :PATTERN"_s, u"PATTERN"_s, u"%"_s + text + u"%"_s);
+    if (!fitsColumn(m_db, u"TB_GOODSCODE"_s, u"GOODSNAME"_s, text))
+        return {};
+    // "%" and "_" typed stand for themselves.
+    return readGoods(m_db,
+                     u"GDUYN = 0 AND GOODSNAME LIKE CAST(:PATTERN AS VARCHAR(8191) CHARACTER SET UTF8) ESCAPE '\\'"_s,
+                     u"PATTERN"_s, memberSearchPattern(text));
 }
 
 QList<BuyGoodsRow> Purchases::findByBarcode(const QString &barcode) const
 {
-    if (barcode.trimmed().isEmpty())
+    if (barcode.trimmed().isEmpty() || !fitsColumn(m_db, u"TB_GOODSCODE"_s, u"GDBARCODE"_s, barcode.trimmed()))
         return {};
     return readGoods(m_db, u"GDBARCODE = :GDBARCODE"_s, u"GDBARCODE"_s, barcode.trimmed());
 }

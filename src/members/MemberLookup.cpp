@@ -1,12 +1,18 @@
 #include "members/MemberLookup.h"
 
+#include "store/TextWidths.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The first member whose column (one of ours, never typed text) holds the value.
+// The first member whose column (one of ours, never typed text) holds the
+// value. A value longer than the column (a misread card) is nobody's.
 std::optional<MemberMatch> matchIn(fb::Transaction &tr, const QString &column, const QString &value)
 {
+    const int width = textColumnWidths(tr, u"TB_CUSTOMER"_s).value(column, -1);
+    if (width >= 0 && value.size() > width)
+        return std::nullopt;
     fb::Statement st(tr, u"SELECT CUSTOMERIDNO, DORMANCY FROM TB_CUSTOMER WHERE %1 = :value"_s.arg(column));
     st.set(u"value"_s, value);
     auto rs = st.query();
@@ -23,6 +29,8 @@ MemberLookup::MemberLookup(const fb::Attachment &db) : m_db(db) {}
 
 bool MemberLookup::nameExists(const QString &name) const
 {
+    if (!fitsColumn(m_db, u"TB_CUSTOMER"_s, u"CUSTNAME"_s, name))
+        return false;
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, u"SELECT CUSTOMERIDNO FROM  TB_CUSTOMER WHERE CUSTNAME=:CUSTNAME"_s);
     st.set(u"CUSTNAME"_s, name);

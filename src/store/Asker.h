@@ -14,6 +14,14 @@ public:
 
     // A message with an OK button.
     virtual void tell(Icon icon, const QString &title, const QString &text) = 0;
+    // The same with a detail the operator opens only when asked for it (the
+    // technical text behind an unexpected error). An asker that has no
+    // place for it shows the message alone.
+    virtual void tellWithDetail(Icon icon, const QString &title, const QString &text, const QString &detail)
+    {
+        (void)detail;
+        tell(icon, title, text);
+    }
     // A Yes/No question; true for Yes.
     virtual bool askYesNo(const QString &title, const QString &text) = 0;
     // An input box with one line of text; false when cancelled. text holds the

@@ -31,6 +31,9 @@ public:
     bool isLockConflict() const;
     // A primary key or unique index refused a duplicate value.
     bool isUniqueViolation() const;
+    // The text is the database engine's (it came with a status), not a
+    // sentence of this system written for the operator.
+    bool isEngineError() const { return !m_codes.empty(); }
 
 private:
     QString m_text;

@@ -176,9 +176,23 @@ void TDm::DatabaseLostConnect(const fb::Error &)
 
 void TDm::ShowError(const fb::Error &error, const QString &title)
 {
+    ShowError(error, title, Asker::Icon::Error);
+}
+
+void TDm::ShowError(const fb::Error &error, const QString &title, Asker::Icon icon, const QString &prefix)
+{
     if (error.isLostConnection())
         return;
-    m_asker.error(title, error.text());
+    if (error.isEngineError())
+        m_asker.tellWithDetail(icon, title, prefix + engineErrorText(), error.text());
+    else
+        m_asker.tell(icon, title, prefix + error.text());
+}
+
+QString TDm::engineErrorText()
+{
+    return u"데이터베이스 작업을 마치지 못했습니다.\r\n\r\n"
+           "같은 일이 되풀이되면 이 메시지의 자세한 내용을 관리자에게 알려 주세요."_s;
 }
 
 void TDm::ShowNoRight()

@@ -57,6 +57,13 @@ public:
     // Shows a database error in a message box, unless it is a lost connection
     // (already told by DatabaseLostConnect).
     void ShowError(const fb::Error &error, const QString &title);
+    // The same with the icon and a sentence of the screen's own before the
+    // error's text ("사진 저장 에러 "); an engine error shows
+    // engineErrorText() after it instead, its own text only as the detail.
+    void ShowError(const fb::Error &error, const QString &title, Asker::Icon icon, const QString &prefix = {});
+    // The sentence an operator reads for an error of the database engine;
+    // the engine's own text goes only into the message's detail.
+    static QString engineErrorText();
     // Tells the operator that the action needs level 1 ("권한이 없습니다.", "알림").
     void ShowNoRight();
 

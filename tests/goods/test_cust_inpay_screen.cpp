@@ -285,7 +285,9 @@ void CustInpayScreen::cancelAndFailedStoreStoreNothing()
     click(pay, u"btnApply"_s);
     QCOMPARE(m_asker->messages.size(), size_t(1));
     QCOMPARE(m_asker->messages[0].title, u"입금 처리 오류"_s);
-    QVERIFY(m_asker->messages[0].text.contains(u"member update refused"_s));
+    // The engine's refusal is the detail; the operator reads the system's sentence.
+    QCOMPARE(m_asker->messages[0].text, TDm::engineErrorText());
+    QVERIFY(m_asker->messages[0].detail.contains(u"member update refused"_s));
     QCOMPARE(m_account->embedded(), pay);
     QCOMPARE(text(pay, u"edtCard"_s), u"50,000"_s);
     QCOMPARE(storedTotals(), before);

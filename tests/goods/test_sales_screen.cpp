@@ -516,7 +516,9 @@ void SalesScreen::basketKeysAndAFailedStore()
     click(sale, u"btnCash"_s);
     QCOMPARE(m_asker->messages.size(), size_t(1));
     QCOMPARE(m_asker->messages[0].title, u"오류 메세지"_s);
-    QVERIFY(m_asker->messages[0].text.contains(u"line refused"_s));
+    // The engine's refusal is the detail; the operator reads the system's sentence.
+    QCOMPARE(m_asker->messages[0].text, TDm::engineErrorText());
+    QVERIFY(m_asker->messages[0].detail.contains(u"line refused"_s));
     QCOMPARE(m_account->embedded(), sale);
     QCOMPARE(sale->basket().size(), 1);
     QCOMPARE(storedTotals(), before);

@@ -347,7 +347,9 @@ void ProgramSaleScreen::failedStoreKeepsTheScreen()
     QCOMPARE(m_asker.messages.size(), size_t(1));
     QCOMPARE(m_asker.messages[0].icon, Asker::Icon::Error);
     QCOMPARE(m_asker.messages[0].title, u"오류 메세지"_s);
-    QVERIFY(m_asker.messages[0].text.contains(u"sale refused"_s));
+    // The engine's refusal is the detail; the operator reads the system's sentence.
+    QCOMPARE(m_asker.messages[0].text, TDm::engineErrorText());
+    QVERIFY(m_asker.messages[0].detail.contains(u"sale refused"_s));
     QCOMPARE(screen->payInfo().Salepay, before.Salepay);
     QCOMPARE(text(screen.get(), u"edtPrice"_s), u"40,000"_s);
 }

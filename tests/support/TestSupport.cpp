@@ -22,12 +22,17 @@ using namespace Qt::StringLiterals;
 
 void RecordingAsker::tell(Icon icon, const QString &title, const QString &text)
 {
-    messages.push_back({icon, title, text});
+    messages.push_back({icon, title, text, {}});
+}
+
+void RecordingAsker::tellWithDetail(Icon icon, const QString &title, const QString &text, const QString &detail)
+{
+    messages.push_back({icon, title, text, detail});
 }
 
 bool RecordingAsker::askYesNo(const QString &title, const QString &text)
 {
-    messages.push_back({Icon::Question, title, text});
+    messages.push_back({Icon::Question, title, text, {}});
     if (m_answers.empty())
         return true;
     const bool yes = m_answers.front();
@@ -37,7 +42,7 @@ bool RecordingAsker::askYesNo(const QString &title, const QString &text)
 
 bool RecordingAsker::askText(const QString &title, const QString &prompt, QString &text)
 {
-    messages.push_back({Icon::Question, title, prompt});
+    messages.push_back({Icon::Question, title, prompt, {}});
     if (m_texts.empty())
         return false;
     const std::optional<QString> answer = m_texts.front();

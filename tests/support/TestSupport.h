@@ -26,9 +26,11 @@ public:
         Icon icon;
         QString title;
         QString text;
+        QString detail; // the detail behind the message, if it had one
     };
 
     void tell(Icon icon, const QString &title, const QString &text) override;
+    void tellWithDetail(Icon icon, const QString &title, const QString &text, const QString &detail) override;
     bool askYesNo(const QString &title, const QString &text) override;
     bool askText(const QString &title, const QString &prompt, QString &text) override;
 

@@ -444,8 +444,7 @@ bool MemberPhotoPanel::store(const QImage &picture)
     try {
         MemberPhotos(m_dm.Database()).save(m_memberId, jpeg);
     } catch (const fb::Error &e) {
-        if (!e.isLostConnection())
-            m_dm.asker().warning(kPhotoErrorTitle, u"사진 저장 에러 "_s + e.text());
+        m_dm.ShowError(e, kPhotoErrorTitle, Asker::Icon::Warning, u"사진 저장 에러 "_s);
         return false;
     }
     return true;
@@ -479,7 +478,6 @@ void MemberPhotoPanel::btnPhotoDeleteClick()
     try {
         MemberPhotos(m_dm.Database()).remove(m_memberId);
     } catch (const fb::Error &e) {
-        if (!e.isLostConnection())
-            m_dm.asker().error(u"사진삭제 오류"_s, e.text());
+        m_dm.ShowError(e, u"사진삭제 오류"_s);
     }
 }

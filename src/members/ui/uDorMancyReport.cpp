@@ -122,7 +122,7 @@ void TFrmDorMancyReport::btnDeleteClick()
         m_dm.ShowNoRight();
         return;
     } catch (const fb::Error &e) {
-        m_dm.asker().warning(u"고객 삭제 오류"_s, e.text());
+        m_dm.ShowError(e, u"고객 삭제 오류"_s, Asker::Icon::Warning);
         return;
     }
     searchAgainAbove(row);

@@ -17,6 +17,11 @@ QString lines(QString text)
 
 void MessageAsker::tell(Icon icon, const QString &title, const QString &text)
 {
+    tellWithDetail(icon, title, text, QString());
+}
+
+void MessageAsker::tellWithDetail(Icon icon, const QString &title, const QString &text, const QString &detail)
+{
     QMessageBox::Icon boxIcon = QMessageBox::Information;
     switch (icon) {
     case Icon::Information:
@@ -33,6 +38,8 @@ void MessageAsker::tell(Icon icon, const QString &title, const QString &text)
         break;
     }
     QMessageBox box(boxIcon, title, lines(text), QMessageBox::Ok, m_parent);
+    if (!detail.isEmpty())
+        box.setDetailedText(lines(detail));
     box.exec();
 }
 
