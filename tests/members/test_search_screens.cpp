@@ -230,7 +230,8 @@ private slots:
         f.btnSearchClick();
         QCOMPARE(asker->messages.size(), size_t(1));
         QCOMPARE(asker->messages[0].title, u"오류 알림"_s);
-        QVERIFY(asker->messages[0].text.contains(u"OFFICEJUSO2"_s));
+        QCOMPARE(asker->messages[0].text, TDm::engineErrorText());
+        QVERIFY(asker->messages[0].detail.contains(u"OFFICEJUSO2"_s));
         QCOMPARE(f.grid()->rowCount(), 1);
     }
 
