@@ -366,7 +366,8 @@ private slots:
         QCOMPARE(asker.messages.size(), size_t(1));
         QCOMPARE(asker.messages.at(0).title, u"오류 메세지"_s);
         QCOMPARE(asker.messages.at(0).icon, Asker::Icon::Error);
-        QVERIFY(asker.messages.at(0).text.contains(u"입장 거부"_s));
+        QCOMPARE(asker.messages.at(0).text, TDm::engineErrorText());
+        QVERIFY(asker.messages.at(0).detail.contains(u"입장 거부"_s));
         QVERIFY(!ticked(f, 0));
         QVERIFY(usesOf(member).isEmpty());
         QVERIFY(mainWindow.messages.isEmpty());
