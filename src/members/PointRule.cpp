@@ -181,7 +181,7 @@ Money confirmPointsUsed(Asker &asker, Money balance, Money pointsToUse)
 {
     if (balance >= pointsToUse)
         return pointsToUse;
-    if (asker.askYesNo(u"적립잔액 부족 알림"_s, u"적립잔액이 부족합니다.\r\n선 지급할까요?"_s))
+    if (asker.confirmLoss(u"적립잔액 부족 알림"_s, u"적립잔액이 부족합니다.\r\n선 지급할까요?"_s))
         return pointsToUse;
     return {};
 }

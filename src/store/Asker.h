@@ -22,8 +22,12 @@ public:
         (void)detail;
         tell(icon, title, text);
     }
-    // A Yes/No question; true for Yes.
+    // A Yes/No question; true for Yes. Enter answers Yes.
     virtual bool askYesNo(const QString &title, const QString &text) = 0;
+    // A Yes/No question whose Yes deletes or gives something up (a delete, a
+    // shortfall paid in advance): Enter answers No, so that a key pressed
+    // by habit destroys nothing.
+    virtual bool confirmLoss(const QString &title, const QString &text) { return askYesNo(title, text); }
     // An input box with one line of text; false when cancelled. text holds the
     // proposed value on entry and the typed one on return.
     virtual bool askText(const QString &title, const QString &prompt, QString &text) = 0;

@@ -306,6 +306,7 @@ TEST(PointRule, PointsAboveTheBalanceNeedAYes)
     ASSERT_EQ(asker.messages.size(), 2u);
     EXPECT_EQ(asker.messages[0].title, u"적립잔액 부족 알림"_s);
     EXPECT_EQ(asker.messages[0].text, u"적립잔액이 부족합니다.\r\n선 지급할까요?"_s);
+    EXPECT_TRUE(asker.messages[0].enterSaysNo); // Enter pays nothing in advance
 
     EXPECT_EQ(pointBalanceText(units(1234567)), u"(1,234,567)"_s);
     EXPECT_EQ(pointBalanceText(units(-4500)), u"(-4,500)"_s);

@@ -216,6 +216,7 @@ void GoodsReportScreen::deletesAWalkInSaleAfterAsking()
     screen.actDeleteWalkIn->trigger();
     QCOMPARE(m_desk->asker.messages.size(), size_t(1));
     QCOMPARE(m_desk->asker.messages.back().text, u"선택한 매출을 정말로 삭제하시겠습니까?"_s);
+    QVERIFY(m_desk->asker.messages.back().enterSaysNo); // Enter deletes nothing
     QCOMPARE(salesCount(), 303);
 
     m_desk->asker.answer(true);

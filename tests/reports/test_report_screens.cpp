@@ -594,6 +594,7 @@ void ReportScreens::permanentDeleteNeedsLevelOne()
         QVERIFY(asker().messages.size() >= 1);
         QCOMPARE(asker().messages[0].icon, Asker::Icon::Question);
         QCOMPARE(asker().messages[0].text, u"[가나다] 고객을 정말로 삭제 하시겠습니까?"_s);
+        QVERIFY(asker().messages[0].enterSaysNo); // Enter deletes nobody
         QCOMPARE(memberName(6).isEmpty(), c.deleted);
         if (c.deleted) {
             QCOMPARE(asker().messages.size(), size_t(1));

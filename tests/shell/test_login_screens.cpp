@@ -413,6 +413,7 @@ void LoginScreens::masterCannotBeDeletedOthersAfterAQuestion()
     screen->btnDeleteClick();
     QCOMPARE(m_asker.messages.back().icon, Asker::Icon::Question);
     QCOMPARE(lastText(m_asker), u"김철수를 삭제합니다.\r\n\r\n정말로 삭제할까요?"_s);
+    QVERIFY(m_asker.messages.back().enterSaysNo); // Enter keeps the operator
     QCOMPARE(screen->grid()->rowCount(), 3);
 
     m_asker.answer(true);

@@ -22,17 +22,24 @@ using namespace Qt::StringLiterals;
 
 void RecordingAsker::tell(Icon icon, const QString &title, const QString &text)
 {
-    messages.push_back({icon, title, text, {}});
+    messages.push_back({icon, title, text, {}, false});
 }
 
 void RecordingAsker::tellWithDetail(Icon icon, const QString &title, const QString &text, const QString &detail)
 {
-    messages.push_back({icon, title, text, detail});
+    messages.push_back({icon, title, text, detail, false});
+}
+
+bool RecordingAsker::confirmLoss(const QString &title, const QString &text)
+{
+    const bool yes = askYesNo(title, text);
+    messages.back().enterSaysNo = true;
+    return yes;
 }
 
 bool RecordingAsker::askYesNo(const QString &title, const QString &text)
 {
-    messages.push_back({Icon::Question, title, text, {}});
+    messages.push_back({Icon::Question, title, text, {}, false});
     if (m_answers.empty())
         return true;
     const bool yes = m_answers.front();
@@ -42,7 +49,7 @@ bool RecordingAsker::askYesNo(const QString &title, const QString &text)
 
 bool RecordingAsker::askText(const QString &title, const QString &prompt, QString &text)
 {
-    messages.push_back({Icon::Question, title, prompt, {}});
+    messages.push_back({Icon::Question, title, prompt, {}, false});
     if (m_texts.empty())
         return false;
     const std::optional<QString> answer = m_texts.front();

@@ -27,11 +27,13 @@ public:
         QString title;
         QString text;
         QString detail; // the detail behind the message, if it had one
+        bool enterSaysNo = false; // a question whose Yes loses something (confirmLoss)
     };
 
     void tell(Icon icon, const QString &title, const QString &text) override;
     void tellWithDetail(Icon icon, const QString &title, const QString &text, const QString &detail) override;
     bool askYesNo(const QString &title, const QString &text) override;
+    bool confirmLoss(const QString &title, const QString &text) override;
     bool askText(const QString &title, const QString &prompt, QString &text) override;
 
     void answer(bool yes) { m_answers.push_back(yes); }

@@ -114,7 +114,7 @@ void TFrmDorMancyReport::btnDeleteClick()
     if (row < 0)
         return;
     const QString name = grid()->value(row, u"CUSTNAME"_s).toString();
-    if (!m_dm.asker().askYesNo(u"확인"_s, u"[%1] 고객을 정말로 삭제 하시겠습니까?"_s.arg(name)))
+    if (!m_dm.asker().confirmLoss(u"확인"_s, u"[%1] 고객을 정말로 삭제 하시겠습니까?"_s.arg(name)))
         return;
     try {
         MemberRemoval(m_dm.Database()).remove(grid()->value(row, u"CUSTOMERIDNO"_s).toInt(), m_dm.LogInInfo());

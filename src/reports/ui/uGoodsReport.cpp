@@ -147,7 +147,7 @@ void TFrmGoodsReport::deleteWalkInSale()
         m_dm.ShowNoRight();
         return;
     }
-    if (!m_dm.asker().askYesNo(u"확인"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s))
+    if (!m_dm.asker().confirmLoss(u"확인"_s, u"선택한 매출을 정말로 삭제하시겠습니까?"_s))
         return;
     try {
         GoodsSales(m_dm.Database()).removeWalkIn(saleCode, m_dm.LogInInfo());

@@ -50,6 +50,14 @@ bool MessageAsker::askYesNo(const QString &title, const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
+bool MessageAsker::confirmLoss(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, lines(text), QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool MessageAsker::askText(const QString &title, const QString &prompt, QString &text)
 {
     bool ok = false;

@@ -14,6 +14,7 @@ public:
     void tell(Icon icon, const QString &title, const QString &text) override;
     void tellWithDetail(Icon icon, const QString &title, const QString &text, const QString &detail) override;
     bool askYesNo(const QString &title, const QString &text) override;
+    bool confirmLoss(const QString &title, const QString &text) override;
     bool askText(const QString &title, const QString &prompt, QString &text) override;
 
 private:

@@ -154,7 +154,7 @@ void TFrmUserList::btnDeleteClick()
         m_dm.asker().warning(u"알림"_s, u"\"마스터\" 계정은 삭제할 수 없습니다."_s);
         return;
     }
-    if (!m_dm.asker().askYesNo(u"삭제 확인"_s, name + u"를 삭제합니다.\r\n\r\n정말로 삭제할까요?"_s))
+    if (!m_dm.asker().confirmLoss(u"삭제 확인"_s, name + u"를 삭제합니다.\r\n\r\n정말로 삭제할까요?"_s))
         return;
     try {
         Operators(m_dm.Database(), m_dm.install()).remove(id, m_dm.LogInInfo());
