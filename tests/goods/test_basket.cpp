@@ -5,6 +5,7 @@
 
 #include "goods/Basket.h"
 #include "goods/SaleRules.h"
+#include "support/Won.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
 
 // A tier-3 sale at 10 % off, stored: water 1,234 → 1,110.6, two of them
 // 2,221.2 (stored 1,111 and 2,221), and two cups at 100.6 (stored 101 each).

@@ -6,6 +6,7 @@
 #include "programs/MemberAccount.h"
 #include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
+#include "support/Won.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@ namespace {
 
 const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 const TLogInInfo kClerk{QStringLiteral("직원"), 2, true};
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
 
 struct Totals
 {

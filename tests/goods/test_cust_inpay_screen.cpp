@@ -13,6 +13,8 @@
 #include "shell/ui/uMyMenu.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
+#include "support/MemberTotalsProbe.h"
+#include "support/NavigatorDesk.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
@@ -35,21 +37,6 @@ namespace {
 
 const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 
-struct Totals
-{
-    qint64 totAmount = 0;
-    qint64 misuPay = 0;
-    qint64 bonusPoint = 0;
-
-    friend bool operator==(const Totals &, const Totals &) = default;
-};
-
-char *toString(const Totals &t)
-{
-    return qstrdup(
-        qPrintable(u"TOTAMOUNT %1, MISUPAY %2, BONUSPOINT %3"_s.arg(t.totAmount).arg(t.misuPay).arg(t.bonusPoint)));
-}
-
 } // namespace
 
 class CustInpayScreen : public QObject
@@ -67,15 +54,10 @@ private:
     void startDesk();
     void openAccount();
     TFrmCustInpay *embeddedPayment() const;
-    Totals storedTotals() const;
-    Totals shownTotals() const;
+    MemberTotalsProbe storedTotals() const;
+    MemberTotalsProbe shownTotals() const;
 
-    std::unique_ptr<DeskFolder> m_desk;
-    std::unique_ptr<RecordingAsker> m_asker;
-    std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<TDm> m_dm;
-    std::unique_ptr<QWidget> m_owner;
-    std::unique_ptr<TMyMenu> m_nav;
+    std::unique_ptr<NavigatorDesk> m_desk;
     int m_memberId = 0;
     QPointer<TFrmCustomSalesInfo> m_account;
     std::vector<TPrnInfo> m_receipts;
@@ -83,37 +65,23 @@ private:
 
 void CustInpayScreen::cleanup()
 {
-    m_nav.reset();
-    m_owner.reset();
-    m_dm.reset();
+    m_desk.reset();
     m_receipts.clear();
 }
 
 void CustInpayScreen::startDesk()
 {
-    m_desk = std::make_unique<DeskFolder>();
-    m_desk->makeStandalone();
-    m_desk->writeConf(u"[APP]\nTYPE=1\n"_s);
-    m_asker = std::make_unique<RecordingAsker>();
-    m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
-    m_dm = std::make_unique<TDm>(AppPaths(m_desk->bin()), *m_asker, *m_clock);
-    QVERIFY(m_dm->DataModuleCreate());
-    m_dm->LogInInfo().FLevel = 1;
-    m_dm->LogInInfo().FUserName = u"desk"_s;
-    m_owner = std::make_unique<QWidget>();
-    m_owner->resize(1200, 900);
-    auto *mdi = new QMdiArea(m_owner.get());
-    mdi->resize(1200, 900);
-    m_nav = std::make_unique<TMyMenu>(*m_dm, mdi, m_owner.get());
-    wireMemberScreens(*m_nav, *m_dm, m_owner.get());
-    m_owner->show();
+    m_desk = std::make_unique<NavigatorDesk>(NavigatorDesk::Options{.level = 1});
+    QVERIFY(m_desk->dm);
+    wireMemberScreens(*m_desk->nav, *m_desk->dm, m_desk->owner.get());
+    m_desk->owner->show();
 
     // A member owing 50,000 in a group earning 5 % on cash and 2 % on card.
     CustGroup group;
     group.name = u"정회원"_s;
     group.cashRate = 5;
     group.creditRate = 2;
-    const int groupId = CustGroups(m_dm->Database()).save(kManager, group);
+    const int groupId = CustGroups(m_desk->dm->Database()).save(kManager, group);
     MemberRecord m;
     m.custName = u"김회원"_s;
     m.cardNo = u"0000042"_s;
@@ -121,14 +89,14 @@ void CustInpayScreen::startDesk()
     m.totAmount = Money::fromUnits(80'000);
     m.misuPay = Money::fromUnits(50'000);
     m.bonusPoint = Money::fromUnits(1'000);
-    Members(m_dm->Database()).save(m);
+    Members(m_desk->dm->Database()).save(m);
     m_memberId = m.id;
 }
 
 void CustInpayScreen::openAccount()
 {
-    m_nav->ViewCustomer(m_memberId);
-    QMdiSubWindow *window = m_nav->findChild(MenuOp::ViewCustomer, m_memberId);
+    m_desk->nav->ViewCustomer(m_memberId);
+    QMdiSubWindow *window = m_desk->nav->findChild(MenuOp::ViewCustomer, m_memberId);
     QVERIFY(window);
     m_account = qobject_cast<TFrmCustomSalesInfo *>(window->widget());
     QVERIFY(m_account);
@@ -145,27 +113,27 @@ TFrmCustInpay *CustInpayScreen::embeddedPayment() const
     return screen;
 }
 
-Totals CustInpayScreen::storedTotals() const
+MemberTotalsProbe CustInpayScreen::storedTotals() const
 {
-    const auto m = Members(m_dm->Database()).load(m_memberId);
+    const auto m = Members(m_desk->dm->Database()).load(m_memberId);
     if (!m)
-        return {-1, -1, -1};
-    return {m->totAmount.wholeUnits(), m->misuPay.wholeUnits(), m->bonusPoint.wholeUnits()};
+        return {won(-1), won(-1), won(-1)};
+    return {won(m->totAmount.wholeUnits()), won(m->misuPay.wholeUnits()), won(m->bonusPoint.wholeUnits())};
 }
 
-Totals CustInpayScreen::shownTotals() const
+MemberTotalsProbe CustInpayScreen::shownTotals() const
 {
     const auto shown = [this](const QString &field) {
         return Money::parse(child<QLineEdit>(m_account, field)->text()).value_or(Money::fromUnits(-1)).wholeUnits();
     };
-    return {shown(u"TOTAMOUNT"_s), shown(u"MISUPAY"_s), shown(u"BONUSPOINT"_s)};
+    return {won(shown(u"TOTAMOUNT"_s)), won(shown(u"MISUPAY"_s)), won(shown(u"BONUSPOINT"_s))};
 }
 
 void CustInpayScreen::paymentFromTheAccountScreenAndItsEdit()
 {
     startDesk();
     openAccount();
-    QCOMPARE(shownTotals(), (Totals{80'000, 50'000, 1'000}));
+    QCOMPARE(shownTotals(), (MemberTotalsProbe{won(80'000), won(50'000), won(1'000)}));
 
     // New: the card field holds the whole receivable; paid as it stands.
     auto *payButton = child<QPushButton>(m_account, u"btnPayment"_s);
@@ -185,9 +153,9 @@ void CustInpayScreen::paymentFromTheAccountScreenAndItsEdit()
     click(pay, u"btnApply"_s);
     QTRY_VERIFY(!m_account->embedded());
     QVERIFY(m_account->isTopPanelVisible());
-    QCOMPARE(storedTotals(), (Totals{80'000, 0, 1'000}));
-    QCOMPARE(shownTotals(), (Totals{80'000, 0, 1'000}));
-    QCOMPARE(m_asker->messages.size(), size_t(0));
+    QCOMPARE(storedTotals(), (MemberTotalsProbe{won(80'000), won(0), won(1'000)}));
+    QCOMPARE(shownTotals(), (MemberTotalsProbe{won(80'000), won(0), won(1'000)}));
+    QCOMPARE(m_desk->asker.messages.size(), size_t(0));
 
     // The receipt: balances after the payment, the sales code, no sale total.
     QCOMPARE(m_receipts.size(), size_t(1));
@@ -224,14 +192,14 @@ void CustInpayScreen::paymentFromTheAccountScreenAndItsEdit()
     child<QCheckBox>(pay, u"chkPointAdd"_s)->setChecked(true);
     click(pay, u"btnApply"_s);
     QTRY_VERIFY(!m_account->embedded());
-    QCOMPARE(storedTotals(), (Totals{80'000, 10'000, 1'000 + 500 + 600}));
-    QCOMPARE(shownTotals(), (Totals{80'000, 10'000, 2'100}));
+    QCOMPARE(storedTotals(), (MemberTotalsProbe{won(80'000), won(10'000), won(1'000 + 500 + 600)}));
+    QCOMPARE(shownTotals(), (MemberTotalsProbe{won(80'000), won(10'000), won(2'100)}));
     QCOMPARE(m_receipts.size(), size_t(1));
     QCOMPARE(sales->rowCount(), 1);
     QCOMPARE(sales->displayText(0, u"SCASHPAY"_s), u"10,000"_s);
 
     // The options the screen closed with are kept.
-    const IniFile ini = IniFile::fromFile(m_dm->paths().iniFile());
+    const IniFile ini = IniFile::fromFile(m_desk->dm->paths().iniFile());
     QCOMPARE(ini.readBool(u"POINTADD"_s, u"ENABLED"_s, false), true);
     QCOMPARE(ini.readBool(u"PrnRecipt"_s, u"ENABLED"_s, true), false);
     QCOMPARE(ini.readBool(u"PARENTSCLOSE"_s, u"ENABLED"_s, true), false);
@@ -241,13 +209,13 @@ void CustInpayScreen::cancelAndFailedStoreStoreNothing()
 {
     startDesk();
     openAccount();
-    const Totals before{80'000, 50'000, 1'000};
+    const MemberTotalsProbe before{won(80'000), won(50'000), won(1'000)};
 
     click(m_account, u"btnPayment"_s);
     TFrmCustInpay *pay = embeddedPayment();
     // Enter and Down move to the next field, Up to the one before; an amount
     // left is shown in the field's format.
-    QVERIFY(QTest::qWaitForWindowActive(m_owner.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_desk->owner.get()));
     auto *card = child<QLineEdit>(pay, u"edtCard"_s);
     auto *cash = child<QLineEdit>(pay, u"edtCash"_s);
     auto *etc = child<QLineEdit>(pay, u"edtEtc"_s);
@@ -270,12 +238,12 @@ void CustInpayScreen::cancelAndFailedStoreStoreNothing()
     // A database error on storing: rolled back, told under "입금 처리 오류",
     // and the screen stays open with what was typed.
     {
-        fb::Transaction tr(m_dm->Database());
+        fb::Transaction tr(m_desk->dm->Database());
         tr.execute(u"CREATE EXCEPTION E_REFUSED 'member update refused'"_s);
         tr.commit();
     }
     {
-        fb::Transaction tr(m_dm->Database());
+        fb::Transaction tr(m_desk->dm->Database());
         tr.execute(u"CREATE TRIGGER T_REFUSE FOR TB_CUSTOMER BEFORE UPDATE AS BEGIN EXCEPTION E_REFUSED; END"_s);
         tr.commit();
     }
@@ -283,16 +251,16 @@ void CustInpayScreen::cancelAndFailedStoreStoreNothing()
     pay = embeddedPayment();
     child<QCheckBox>(pay, u"chkPrintReceipt"_s)->setChecked(true);
     click(pay, u"btnApply"_s);
-    QCOMPARE(m_asker->messages.size(), size_t(1));
-    QCOMPARE(m_asker->messages[0].title, u"입금 처리 오류"_s);
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+    QCOMPARE(m_desk->asker.messages[0].title, u"입금 처리 오류"_s);
     // The engine's refusal is the detail; the operator reads the system's sentence.
-    QCOMPARE(m_asker->messages[0].text, TDm::engineErrorText());
-    QVERIFY(m_asker->messages[0].detail.contains(u"member update refused"_s));
+    QCOMPARE(m_desk->asker.messages[0].text, TDm::engineErrorText());
+    QVERIFY(m_desk->asker.messages[0].detail.contains(u"member update refused"_s));
     QCOMPARE(m_account->embedded(), pay);
     QCOMPARE(text(pay, u"edtCard"_s), u"50,000"_s);
     QCOMPARE(storedTotals(), before);
     QCOMPARE(child<DataGrid>(m_account, u"grdSales"_s)->rowCount(), 0);
-    QCOMPARE(Members(m_dm->Database()).load(m_memberId)->misuPay, Money::fromUnits(50'000));
+    QCOMPARE(Members(m_desk->dm->Database()).load(m_memberId)->misuPay, Money::fromUnits(50'000));
 
     QVERIFY(m_receipts.empty());
 }
@@ -317,27 +285,27 @@ void CustInpayScreen::amountsBeyondTheColumnsStoreNothing()
 {
     startDesk();
     openAccount();
-    const Totals before{80'000, 50'000, 1'000};
+    const MemberTotalsProbe before{won(80'000), won(50'000), won(1'000)};
     click(m_account, u"btnPayment"_s);
     TFrmCustInpay *pay = embeddedPayment();
-    m_asker->messages.clear();
+    m_desk->asker.messages.clear();
 
     // 9 x 10^14 in card and cash: the first field beyond the columns is named
     // before anything adds them up.
     setText(pay, u"edtCard"_s, u"900,000,000,000,000"_s);
     setText(pay, u"edtCash"_s, u"900,000,000,000,000"_s);
     click(pay, u"btnApply"_s);
-    QCOMPARE(m_asker->messages.size(), size_t(1));
-    QCOMPARE(m_asker->messages[0].title, u"알림"_s);
-    QCOMPARE(m_asker->messages[0].text, u"카드입금액이(가) 너무 큽니다."_s);
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+    QCOMPARE(m_desk->asker.messages[0].title, u"알림"_s);
+    QCOMPARE(m_desk->asker.messages[0].text, u"카드입금액이(가) 너무 큽니다."_s);
 
     // Each within the columns, their sum beyond: the store refuses it.
     setText(pay, u"edtCard"_s, u"60,000,000,000,000"_s);
     setText(pay, u"edtCash"_s, u"60,000,000,000,000"_s);
     click(pay, u"btnApply"_s);
-    QCOMPARE(m_asker->messages.size(), size_t(2));
-    QCOMPARE(m_asker->messages[1].title, u"입금 처리 오류"_s);
-    QCOMPARE(m_asker->messages[1].text, u"결제금액이(가) 너무 큽니다."_s);
+    QCOMPARE(m_desk->asker.messages.size(), size_t(2));
+    QCOMPARE(m_desk->asker.messages[1].title, u"입금 처리 오류"_s);
+    QCOMPARE(m_desk->asker.messages[1].text, u"결제금액이(가) 너무 큽니다."_s);
 
     QCOMPARE(m_account->embedded(), pay);
     QCOMPARE(storedTotals(), before);

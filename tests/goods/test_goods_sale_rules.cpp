@@ -3,17 +3,13 @@
 // into its line, and the payment buttons with the points they earn.
 
 #include "goods/SaleRules.h"
+#include "support/Won.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
 
 Money raw(qint64 tenThousandths)
 {

@@ -7,7 +7,9 @@
 #include "goods/GoodsSales.h"
 #include "store/DocumentCodes.h"
 #include "support/EmbeddedDbTest.h"
+#include "support/MemberTotalsProbe.h"
 #include "support/TestSupport.h"
+#include "support/Won.h"
 
 #include <gtest/gtest.h>
 
@@ -17,60 +19,10 @@ namespace {
 
 const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
+// A goods sale moves no ISSUEDCNT; these tests compare the other totals.
+constexpr unsigned kCompared = MemberTotalsProbe::kAll & ~MemberTotalsProbe::IssuedCnt;
 
-struct Totals
-{
-    Money totAmount;
-    Money misuPay;
-    Money bonusPoint;
-    int ordCnt = 0;
-    QDate lastOrder;
-
-    friend bool operator==(const Totals &, const Totals &) = default;
-    friend std::ostream &operator<<(std::ostream &os, const Totals &t)
-    {
-        return os << t.totAmount.wholeUnits() << '/' << t.misuPay.wholeUnits() << '/' << t.bonusPoint.wholeUnits()
-                  << '/' << t.ordCnt << '/' << t.lastOrder.toString(Qt::ISODate).toStdString();
-    }
-};
-
-const Totals kBefore{won(100000), won(7000), won(10000), 4, QDate(2015, 1, 1)};
-
-int addMember(const fb::Attachment &db, const Totals &t)
-{
-    fb::Transaction tr(db);
-    const int id = int(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s));
-    fb::Statement st(tr, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, TOTAMOUNT, MISUPAY, BONUSPOINT, "
-                         "ORDCNT, LASTORDER) VALUES (:ID, :NAME, :TOT, :MISU, :BONUS, :CNT, :LAST)"_s);
-    st.set(u"ID"_s, id)
-        .set(u"NAME"_s, u"회원"_s)
-        .set(u"TOT"_s, t.totAmount)
-        .set(u"MISU"_s, t.misuPay)
-        .set(u"BONUS"_s, t.bonusPoint)
-        .set(u"CNT"_s, t.ordCnt)
-        .set(u"LAST"_s, t.lastOrder);
-    st.execute();
-    tr.commit();
-    return id;
-}
-
-Totals totalsOf(const fb::Attachment &db, int custNo)
-{
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, u"SELECT TOTAMOUNT, MISUPAY, BONUSPOINT, ORDCNT, LASTORDER FROM TB_CUSTOMER "
-                         "WHERE CUSTOMERIDNO = :ID"_s);
-    st.set(u"ID"_s, custNo);
-    auto rs = st.query();
-    Totals t;
-    if (rs.next())
-        t = {rs.value(0).toMoney(), rs.value(1).toMoney(), rs.value(2).toMoney(), rs.value(3).toInt(),
-             rs.value(4).toDate()};
-    return t;
-}
+const MemberTotalsProbe kBefore{won(100000), won(7000), won(10000), 0, 4, QDate(2015, 1, 1)};
 
 qint64 countOf(const fb::Attachment &db, const QString &sql)
 {
@@ -95,7 +47,7 @@ void refuseMemberUpdates(const fb::Attachment &db)
             "EXCEPTION E_MEMBER_REFUSED; END"_s);
 }
 
-TCustInfo member(int custNo, const Totals &t)
+TCustInfo member(int custNo, const MemberTotalsProbe &t)
 {
     TCustInfo c;
     c.CustNo = custNo;
@@ -211,7 +163,8 @@ TEST_F(GoodsSalesDb, NewMemberSaleStoresRowLinesAndTotals)
     EXPECT_EQ(s->lines[1].standard, u"500ml"_s);
     EXPECT_EQ(s->lines[1].amount, won(3000));
 
-    EXPECT_EQ(totalsOf(db, cust), (Totals{won(105221), won(7000), won(10157), 5, at.date()}));
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared),
+              (MemberTotalsProbe{won(105221), won(7000), won(10157), 0, 5, at.date()}));
     EXPECT_FALSE(GoodsSales(db).load(u"20150307999999"_s).has_value());
 }
 
@@ -231,7 +184,7 @@ TEST_F(GoodsSalesDb, WalkInSaleNeverTouchesMembers)
     ASSERT_EQ(s->lines.size(), 2);
     EXPECT_EQ(s->lines[0].custNo, 0);
     EXPECT_EQ(s->lines[1].custNo, 0);
-    EXPECT_EQ(totalsOf(db, cust), kBefore);
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared), kBefore);
 }
 
 TEST_F(GoodsSalesDb, UnregisteredGoodsKeepTheirTypedName)
@@ -259,7 +212,8 @@ TEST_F(GoodsSalesDb, EditFromThreeLinesToOne)
     const GoodsSaleEntry sale =
         newSale(info, {line(water, won(1000), 1), line(towel, won(3000), 2), line(drink, won(1234), 1)}, at);
     GoodsSales(db).store(sale); // 8,234 cash, 247 points
-    ASSERT_EQ(totalsOf(db, cust), (Totals{won(108234), won(7000), won(10247), 5, at.date()}));
+    ASSERT_EQ(totalsOf(db, cust).only(kCompared),
+              (MemberTotalsProbe{won(108234), won(7000), won(10247), 0, 5, at.date()}));
 
     GoodsSaleEntry edit = editOf(sale.pay.SALESCODE, info, at.addSecs(3600));
     EXPECT_EQ(edit.pay.orgitemCnt, 3);
@@ -283,7 +237,8 @@ TEST_F(GoodsSalesDb, EditFromThreeLinesToOne)
     EXPECT_EQ(s->lines[0].amount, won(9000));
     EXPECT_EQ(countOf(db, u"SELECT COUNT(*) FROM TB_SALES_DETAIL"_s), 1);
     // + 766 sale, + 1,000 unpaid, points 247 -> 170 - 1,000: ORDCNT stays.
-    EXPECT_EQ(totalsOf(db, cust), (Totals{won(109000), won(8000), won(9170), 5, at.date()}));
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared),
+              (MemberTotalsProbe{won(109000), won(8000), won(9170), 0, 5, at.date()}));
 }
 
 TEST_F(GoodsSalesDb, EditFromOneLineToThree)
@@ -311,7 +266,8 @@ TEST_F(GoodsSalesDb, EditFromOneLineToThree)
     EXPECT_EQ(s->lines[2].name, u"봉투"_s);
     EXPECT_EQ(s->lines[2].custNo, cust);
     // 1,000 cash (30 points) became 5,100 by card (102 points).
-    EXPECT_EQ(totalsOf(db, cust), (Totals{won(105100), won(7000), won(10102), 5, at.date()}));
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared),
+              (MemberTotalsProbe{won(105100), won(7000), won(10102), 0, 5, at.date()}));
 }
 
 TEST_F(GoodsSalesDb, EditWithoutChangesOnlyMovesTheTime)
@@ -321,7 +277,7 @@ TEST_F(GoodsSalesDb, EditWithoutChangesOnlyMovesTheTime)
     const GoodsSaleEntry sale = newSale(info, {line(water, won(1000), 1), line(towel, won(3000), 1)}, at);
     GoodsSales(db).store(sale);
     const auto before = GoodsSales(db).load(sale.pay.SALESCODE);
-    const Totals totals = totalsOf(db, cust);
+    const MemberTotalsProbe totals = totalsOf(db, cust).only(kCompared);
     // The screen reopens with the member's last order as it now stands.
     TCustInfo reopened = info;
     reopened.LastOrdDate = totals.lastOrder;
@@ -335,12 +291,12 @@ TEST_F(GoodsSalesDb, EditWithoutChangesOnlyMovesTheTime)
     EXPECT_EQ(after->lines, before->lines);
     EXPECT_EQ(after->salePay, before->salePay);
     EXPECT_EQ(after->bonusPoint, before->bonusPoint);
-    EXPECT_EQ(totalsOf(db, cust), totals);
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared), totals);
 }
 
 TEST_F(GoodsSalesDb, LaterLastOrderIsKept)
 {
-    Totals t = kBefore;
+    MemberTotalsProbe t = kBefore;
     t.lastOrder = QDate(2015, 6, 1);
     const int cust = addMember(db, t);
     const TCustInfo info = member(cust, t);
@@ -365,12 +321,12 @@ TEST_F(GoodsSalesDb, FailedStoreLeavesNothingBehind)
     EXPECT_THROW(GoodsSales(db).store(sale), fb::Error);
     EXPECT_EQ(countOf(db, u"SELECT COUNT(*) FROM TB_SALES"_s), 0);
     EXPECT_EQ(countOf(db, u"SELECT COUNT(*) FROM TB_SALES_DETAIL"_s), 0);
-    EXPECT_EQ(totalsOf(db, cust), kBefore);
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared), kBefore);
 
     // An edit that fails on its new second line leaves the stored sale and the totals as they were.
     const GoodsSaleEntry one = newSale(info, {line(water, won(1000), 1)}, at);
     GoodsSales(db).store(one);
-    const Totals stored = totalsOf(db, cust);
+    const MemberTotalsProbe stored = totalsOf(db, cust).only(kCompared);
     GoodsSaleEntry edit = editOf(one.pay.SALESCODE, info, at);
     edit.lines = {line(water, won(1000), 5), line(towel, won(3000), 1)};
     applyGoodsWholePayment(edit.pay, PayKind::Cash, saleTotal(edit.lines), info);
@@ -380,7 +336,7 @@ TEST_F(GoodsSalesDb, FailedStoreLeavesNothingBehind)
     EXPECT_EQ(s->salePay, won(1000));
     ASSERT_EQ(s->lines.size(), 1);
     EXPECT_EQ(s->lines[0].qty, 1);
-    EXPECT_EQ(totalsOf(db, cust), stored);
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared), stored);
 }
 
 // Two desks with the same sale open: it was deleted, or changed, by the other
@@ -411,12 +367,12 @@ TEST_F(GoodsSalesDb, AnEditOfASaleAnotherDeskDeletedOrChangedStoresNothing)
         st.execute();
         tr.commit();
     }
-    const Totals deleted = totalsOf(db, cust);
+    const MemberTotalsProbe deleted = totalsOf(db, cust).only(kCompared);
     late.lines = {line(towel, won(3000), 3)};
     applyGoodsWholePayment(late.pay, PayKind::Cash, saleTotal(late.lines), info);
     EXPECT_EQ(refusedWith(late), GoodsSales::goneText());
     EXPECT_EQ(countOf(db, u"SELECT COUNT(*) FROM TB_SALES_DETAIL"_s), 0);
-    EXPECT_EQ(totalsOf(db, cust), deleted);
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared), deleted);
 
     // Changed at the other desk first: the second edit is refused.
     const GoodsSaleEntry again = newSale(info, {line(water, won(1000), 2)}, at);
@@ -426,14 +382,14 @@ TEST_F(GoodsSalesDb, AnEditOfASaleAnotherDeskDeletedOrChangedStoresNothing)
     first.lines = {line(water, won(1000), 5)};
     applyGoodsWholePayment(first.pay, PayKind::Cash, saleTotal(first.lines), info);
     GoodsSales(db).update(first, kManager);
-    const Totals afterFirst = totalsOf(db, cust);
+    const MemberTotalsProbe afterFirst = totalsOf(db, cust).only(kCompared);
     second.lines = {line(water, won(1000), 9)};
     applyGoodsWholePayment(second.pay, PayKind::Cash, saleTotal(second.lines), info);
     EXPECT_EQ(refusedWith(second), GoodsSales::changedText());
     const auto s = GoodsSales(db).load(again.pay.SALESCODE);
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->salePay, won(5000));
-    EXPECT_EQ(totalsOf(db, cust), afterFirst);
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared), afterFirst);
     EXPECT_EQ(afterFirst.totAmount, kBefore.totAmount + won(5000));
 }
 
@@ -444,5 +400,5 @@ TEST_F(GoodsSalesDb, StoreWithoutCodeIsRefused)
     sale.pay.SALESCODE.clear();
     EXPECT_THROW(GoodsSales(db).store(sale), fb::Error);
     EXPECT_EQ(countOf(db, u"SELECT COUNT(*) FROM TB_SALES"_s), 0);
-    EXPECT_EQ(totalsOf(db, cust), kBefore);
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared), kBefore);
 }

@@ -11,7 +11,9 @@
 #include "goods/GoodsCodes.h"
 #include "goods/GoodsSales.h"
 #include "store/DocumentCodes.h"
+#include "support/MemberTotalsProbe.h"
 #include "support/TestSupport.h"
+#include "support/Won.h"
 
 #include <gtest/gtest.h>
 
@@ -25,59 +27,14 @@ namespace {
 
 const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
+// A goods sale moves no ISSUEDCNT; these tests compare the other totals.
+constexpr unsigned kCompared = MemberTotalsProbe::kAll & ~MemberTotalsProbe::IssuedCnt;
 
-struct Totals
-{
-    Money totAmount;
-    Money misuPay;
-    Money bonusPoint;
-    int ordCnt = 0;
-    QDate lastOrder;
-
-    friend bool operator==(const Totals &, const Totals &) = default;
-    friend std::ostream &operator<<(std::ostream &os, const Totals &t)
-    {
-        return os << t.totAmount.wholeUnits() << '/' << t.misuPay.wholeUnits() << '/' << t.bonusPoint.wholeUnits()
-                  << '/' << t.ordCnt << '/' << t.lastOrder.toString(Qt::ISODate).toStdString();
-    }
-};
-
-const Totals kBefore{won(100000), won(7000), won(10000), 4, QDate(2015, 1, 1)};
+const MemberTotalsProbe kBefore{won(100000), won(7000), won(10000), 0, 4, QDate(2015, 1, 1)};
 
 int addMember(const fb::Attachment &db)
 {
-    fb::Transaction tr(db);
-    const int id = int(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s));
-    fb::Statement st(tr, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, TOTAMOUNT, MISUPAY, BONUSPOINT, "
-                         "ORDCNT, LASTORDER) VALUES (:ID, :NAME, :TOT, :MISU, :BONUS, :CNT, :LAST)"_s);
-    st.set(u"ID"_s, id)
-        .set(u"NAME"_s, u"동시 회원"_s)
-        .set(u"TOT"_s, kBefore.totAmount)
-        .set(u"MISU"_s, kBefore.misuPay)
-        .set(u"BONUS"_s, kBefore.bonusPoint)
-        .set(u"CNT"_s, kBefore.ordCnt)
-        .set(u"LAST"_s, kBefore.lastOrder);
-    st.execute();
-    tr.commit();
-    return id;
-}
-
-Totals totalsOf(const fb::Attachment &db, int custNo)
-{
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, u"SELECT TOTAMOUNT, MISUPAY, BONUSPOINT, ORDCNT, LASTORDER FROM TB_CUSTOMER "
-                         "WHERE CUSTOMERIDNO = :ID"_s);
-    st.set(u"ID"_s, custNo);
-    auto rs = st.query();
-    Totals t;
-    if (rs.next())
-        t = {rs.value(0).toMoney(), rs.value(1).toMoney(), rs.value(2).toMoney(), rs.value(3).toInt(),
-             rs.value(4).toDate()};
-    return t;
+    return addMember(db, kBefore, u"동시 회원"_s);
 }
 
 // The rows a sales code has: the sale rows and their lines.
@@ -203,7 +160,8 @@ TEST_F(GoodsSalesServer, TwoDesksSellingGoodsToOneMemberBothCount)
         EXPECT_EQ(stored->lines.size(), 2);
         EXPECT_EQ(rowsOf(deskA, e->pay.SALESCODE), std::make_pair(qint64(1), qint64(2))) << "stored more than once";
     }
-    EXPECT_EQ(totalsOf(deskA, cust), (Totals{won(110000), won(7000), won(10300), 6, at.date()}));
+    EXPECT_EQ(totalsOf(deskA, cust).only(kCompared),
+              (MemberTotalsProbe{won(110000), won(7000), won(10300), 0, 6, at.date()}));
 }
 
 TEST_F(GoodsSalesServer, PaymentOnAccountDuringAGoodsSaleBothCount)
@@ -226,7 +184,8 @@ TEST_F(GoodsSalesServer, PaymentOnAccountDuringAGoodsSaleBothCount)
     EXPECT_EQ(rowsOf(deskA, sale.pay.SALESCODE), std::make_pair(qint64(1), qint64(2)));
     // The sale adds 5,000 and 150 points and counts an order; the payment
     // lowers the receivable by 3,000.
-    EXPECT_EQ(totalsOf(deskA, cust), (Totals{won(105000), won(4000), won(10150), 5, at.date()}));
+    EXPECT_EQ(totalsOf(deskA, cust).only(kCompared),
+              (MemberTotalsProbe{won(105000), won(4000), won(10150), 0, 5, at.date()}));
 }
 
 // The failing desk waits for the member row, runs again once the other desk
@@ -255,7 +214,7 @@ TEST_F(GoodsSalesServer, FailedSaleLeavesNothingWhileTheOtherDesksSaleStands)
     const Case cases[] = {{"second line refused by the server", failing, true},
                           {"typed name longer than its column", tooLong, false}};
 
-    Totals expected = kBefore;
+    MemberTotalsProbe expected = kBefore;
     int serial = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,7 +231,7 @@ TEST_F(GoodsSalesServer, FailedSaleLeavesNothingWhileTheOtherDesksSaleStands)
         expected.bonusPoint += won(150);
         expected.ordCnt += 1;
         expected.lastOrder = at.date();
-        EXPECT_EQ(totalsOf(deskA, cust), expected);
+        EXPECT_EQ(totalsOf(deskA, cust).only(kCompared), expected);
     }
 
     fb::Transaction tr(deskA);
@@ -298,7 +257,7 @@ TEST_F(GoodsSalesServer, AnEditAndADeleteOrASecondEditOfOneSaleLeaveOneWinner)
         SCOPED_TRACE(c.what);
         const GoodsSaleEntry sale = newSale(++serial);
         const int id = GoodsSales(deskA).store(sale);
-        const Totals stored = totalsOf(deskA, cust);
+        const MemberTotalsProbe stored = totalsOf(deskA, cust).only(kCompared);
 
         // Both desks open the sale as stored; desk A drops the towel (2,000 left).
         const GoodsSaleRecord opened = *GoodsSales(deskA).load(sale.pay.SALESCODE);
@@ -330,7 +289,7 @@ TEST_F(GoodsSalesServer, AnEditAndADeleteOrASecondEditOfOneSaleLeaveOneWinner)
 
         // Having waited, desk B's read of the held row sees what desk A committed.
         ASSERT_TRUE(held) << "desk B never waited for the sale";
-        Totals expected = stored;
+        MemberTotalsProbe expected = stored;
         if (c.deletes) {
             EXPECT_EQ(failure, QString());
             EXPECT_EQ(rowsOf(deskA, sale.pay.SALESCODE), std::make_pair(qint64(0), qint64(0)));
@@ -347,6 +306,6 @@ TEST_F(GoodsSalesServer, AnEditAndADeleteOrASecondEditOfOneSaleLeaveOneWinner)
             expected.totAmount -= won(3000);
             expected.bonusPoint -= won(90);
         }
-        EXPECT_EQ(totalsOf(deskA, cust), expected);
+        EXPECT_EQ(totalsOf(deskA, cust).only(kCompared), expected);
     }
 }

@@ -6,6 +6,7 @@
 #include "goods/Purchases.h"
 #include "goods/Suppliers.h"
 #include "support/EmbeddedDbTest.h"
+#include "support/Won.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,6 @@ SupplierRecord supplier(const QString &name, const QString &sano = QString(), co
     r.sano = sano;
     r.zipcode = zipcode;
     return r;
-}
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
 }
 
 qint64 count(const fb::Attachment &db, const QString &sql)

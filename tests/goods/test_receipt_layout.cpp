@@ -2,6 +2,7 @@
 // golden lists, then the rules that decide which lines appear.
 
 #include "goods/ReceiptLayout.h"
+#include "support/Won.h"
 
 #include <QStringList>
 
@@ -73,11 +74,6 @@ TPrnInfo walkIn()
     info.FCustCardNo.clear();
     info.FCustName.clear();
     return info;
-}
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
 }
 
 ReceiptBasketLine line(const QString &name, qint64 price, double qty, qint64 amount)

@@ -6,7 +6,9 @@
 #include "lockers/LockerCodes.h"
 #include "lockers/Lockers.h"
 #include "support/EmbeddedDbTest.h"
+#include "support/MemberTotalsProbe.h"
 #include "support/TestSupport.h"
+#include "support/Won.h"
 
 #include <gtest/gtest.h>
 
@@ -18,58 +20,27 @@ namespace {
 
 const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 
-Money won(qint64 units)
+// The amounts of a member's totals, which a locker moves.
+const MemberTotalsProbe kBefore{won(100000), won(7000), won(20000)};
+const QDate kLastOrder(2020, 1, 1);
+
+int addMember(const fb::Attachment &db, const QString &name, const MemberTotalsProbe &t = kBefore)
 {
-    return Money::fromUnits(units);
+    MemberTotalsProbe stored = t;
+    stored.lastOrder = kLastOrder;
+    return addMember(db, stored, name);
 }
 
-struct Totals
+MemberTotalsProbe lockerTotals(const fb::Attachment &db, int custNo)
 {
-    Money totAmount;
-    Money misuPay;
-    Money bonusPoint;
-
-    friend bool operator==(const Totals &, const Totals &) = default;
-    friend std::ostream &operator<<(std::ostream &os, const Totals &t)
-    {
-        return os << t.totAmount.wholeUnits() << '/' << t.misuPay.wholeUnits() << '/' << t.bonusPoint.wholeUnits();
-    }
-};
-
-const Totals kBefore{won(100000), won(7000), won(20000)};
-
-int addMember(const fb::Attachment &db, const QString &name, const Totals &t = kBefore)
-{
-    fb::Transaction tr(db);
-    const int id = int(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s));
-    fb::Statement st(tr, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, TOTAMOUNT, MISUPAY, BONUSPOINT, "
-                         "LASTORDER) VALUES (:ID, :NAME, :TOT, :MISU, :BONUS, :LAST)"_s);
-    st.set(u"ID"_s, id)
-        .set(u"NAME"_s, name)
-        .set(u"TOT"_s, t.totAmount)
-        .set(u"MISU"_s, t.misuPay)
-        .set(u"BONUS"_s, t.bonusPoint)
-        .set(u"LAST"_s, QDate(2020, 1, 1));
-    st.execute();
-    tr.commit();
-    return id;
+    const std::optional<MemberTotalsProbe> t = findTotals(db, custNo);
+    if (!t)
+        return {};
+    EXPECT_EQ(t->lastOrder, kLastOrder) << "a locker rental moved LASTORDER";
+    return t->only(MemberTotalsProbe::kAmounts);
 }
 
-Totals totalsOf(const fb::Attachment &db, int custNo)
-{
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, u"SELECT TOTAMOUNT, MISUPAY, BONUSPOINT, LASTORDER FROM TB_CUSTOMER WHERE CUSTOMERIDNO = :ID"_s);
-    st.set(u"ID"_s, custNo);
-    auto rs = st.query();
-    Totals t;
-    if (rs.next()) {
-        t = {rs.value(0).toMoney(), rs.value(1).toMoney(), rs.value(2).toMoney()};
-        EXPECT_EQ(rs.value(3).toDate(), QDate(2020, 1, 1)) << "a locker rental moved LASTORDER";
-    }
-    return t;
-}
-
-Totals plus(const Totals &t, qint64 tot, qint64 misu, qint64 bonus)
+MemberTotalsProbe plus(const MemberTotalsProbe &t, qint64 tot, qint64 misu, qint64 bonus)
 {
     return {t.totAmount + won(tot), t.misuPay + won(misu), t.bonusPoint + won(bonus)};
 }
@@ -333,8 +304,8 @@ TEST_F(LockersDb, RentChangeAndReturn)
     Lockers lockers(db);
     lockers.rent(kind, 7, firstTerms(member), kRentedAt);
 
-    const Totals rented = plus(kBefore, 30000, 5000, -5000);
-    EXPECT_EQ(totalsOf(db, member), rented);
+    const MemberTotalsProbe rented = plus(kBefore, 30000, 5000, -5000);
+    EXPECT_EQ(lockerTotals(db, member), rented);
     auto opened = locker(7);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->used);
@@ -361,8 +332,8 @@ TEST_F(LockersDb, RentChangeAndReturn)
     changed.end = QDate(2027, 4, 30);
     lockers.change(*opened, changed);
 
-    const Totals afterChange = plus(rented, -5000, -5000, 0);
-    EXPECT_EQ(totalsOf(db, member), afterChange);
+    const MemberTotalsProbe afterChange = plus(rented, -5000, -5000, 0);
+    EXPECT_EQ(lockerTotals(db, member), afterChange);
     opened = locker(7);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->dateTime, QDateTime(QDate(2027, 3, 15), QTime(10, 20, 30)));
@@ -375,7 +346,7 @@ TEST_F(LockersDb, RentChangeAndReturn)
     // The return: the history holds the rental as shown, the locker is free,
     // the totals stay.
     lockers.giveBack(*opened, changed, kReturnedAt);
-    EXPECT_EQ(totalsOf(db, member), afterChange);
+    EXPECT_EQ(lockerTotals(db, member), afterChange);
 
     fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, u"SELECT LSCUSTIDNO, LSDATETIME, LSYOIL, LSCODE, LSNUMBER, LSSTARTDATE, LSENDDATE, "
@@ -420,7 +391,7 @@ TEST_F(LockersDb, AmountsAreStoredAsWholeUnits)
     EXPECT_EQ(r->miPay, won(-3));
     EXPECT_EQ(r->usePoint, won(1));
     EXPECT_EQ(r->deposit, won(1));
-    EXPECT_EQ(totalsOf(db, member), plus(kBefore, 30001, -3, -1));
+    EXPECT_EQ(lockerTotals(db, member), plus(kBefore, 30001, -3, -1));
 }
 
 TEST_F(LockersDb, PointsBeyondTheBalanceAreAccepted)
@@ -429,7 +400,7 @@ TEST_F(LockersDb, PointsBeyondTheBalanceAreAccepted)
     LockerRentalEntry e = firstTerms(poor);
     e.usePoint = won(5000);
     Lockers(db).rent(kind, 3, e, kRentedAt);
-    EXPECT_EQ(totalsOf(db, poor).bonusPoint, won(-4000));
+    EXPECT_EQ(lockerTotals(db, poor).bonusPoint, won(-4000));
 }
 
 TEST(LockerRules, ProposedEndIsOneMonthLessADay)
@@ -454,9 +425,9 @@ TEST_F(LockersDb, RentOfALockerRentedMeanwhileIsRefused)
     Lockers lockers(db);
     lockers.rent(kind, 5, firstTerms(member), kRentedAt);
     EXPECT_THROW(lockers.rent(kind, 5, firstTerms(other), kRentedAt.addSecs(60)), LockerChangedError);
-    EXPECT_EQ(totalsOf(db, other), kBefore);
+    EXPECT_EQ(lockerTotals(db, other), kBefore);
     EXPECT_EQ(locker(5)->custId, member);
-    EXPECT_EQ(totalsOf(db, member), plus(kBefore, 30000, 5000, -5000));
+    EXPECT_EQ(lockerTotals(db, member), plus(kBefore, 30000, 5000, -5000));
 }
 
 // Both desks opened the rented locker; one returns it, then the other's change
@@ -467,13 +438,13 @@ TEST_F(LockersDb, ChangeAfterAReturnIsRefused)
     lockers.rent(kind, 9, firstTerms(member), kRentedAt);
     const LockerRental deskA = *locker(9);
     const LockerRental deskB = *locker(9);
-    const Totals rented = totalsOf(db, member);
+    const MemberTotalsProbe rented = lockerTotals(db, member);
 
     lockers.giveBack(deskA, firstTerms(member), kReturnedAt);
     LockerRentalEntry changed = firstTerms(member);
     changed.rent = won(20000);
     EXPECT_THROW(lockers.change(deskB, changed), LockerChangedError);
-    EXPECT_EQ(totalsOf(db, member), rented);
+    EXPECT_EQ(lockerTotals(db, member), rented);
     EXPECT_FALSE(locker(9)->used);
     EXPECT_EQ(historyOf(db, kind), 1);
 }
@@ -490,10 +461,10 @@ TEST_F(LockersDb, ReturnAfterAChangeIsRefused)
     LockerRentalEntry changed = firstTerms(member);
     changed.miPay = won(0);
     lockers.change(deskA, changed);
-    const Totals afterChange = totalsOf(db, member);
+    const MemberTotalsProbe afterChange = lockerTotals(db, member);
     EXPECT_THROW(lockers.giveBack(deskB, firstTerms(member), kReturnedAt), LockerChangedError);
     EXPECT_EQ(historyOf(db, kind), 0);
-    EXPECT_EQ(totalsOf(db, member), afterChange);
+    EXPECT_EQ(lockerTotals(db, member), afterChange);
     EXPECT_TRUE(locker(9)->used);
     EXPECT_EQ(locker(9)->miPay, won(0));
 }
@@ -508,12 +479,12 @@ TEST_F(LockersDb, ChangeOfAnEarlierRentalOfTheSameMemberIsRefused)
     const LockerRental stale = *locker(2);
     lockers.giveBack(stale, firstTerms(member), kReturnedAt);
     lockers.rent(kind, 2, firstTerms(member), kReturnedAt.addSecs(30));
-    const Totals before = totalsOf(db, member);
+    const MemberTotalsProbe before = lockerTotals(db, member);
 
     LockerRentalEntry changed = firstTerms(member);
     changed.rent = won(1000);
     EXPECT_THROW(lockers.change(stale, changed), LockerChangedError);
-    EXPECT_EQ(totalsOf(db, member), before);
+    EXPECT_EQ(lockerTotals(db, member), before);
     EXPECT_EQ(locker(2)->rentpay, won(30000));
 }
 
@@ -555,8 +526,8 @@ TEST(LockersServer, TwoDesksRentingOneLockerOnlyOneStands)
     EXPECT_EQ(failure, "");
     EXPECT_TRUE(refused);
     EXPECT_EQ(Lockers(deskA).load(kind, 2)->custId, memberA);
-    EXPECT_EQ(totalsOf(deskA, memberA), plus(kBefore, 30000, 5000, -5000));
-    EXPECT_EQ(totalsOf(deskA, memberB), kBefore);
+    EXPECT_EQ(lockerTotals(deskA, memberA), plus(kBefore, 30000, 5000, -5000));
+    EXPECT_EQ(lockerTotals(deskA, memberB), kBefore);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "office/AccountTitles.h"
 #include "office/CashBook.h"
 #include "support/EmbeddedDbTest.h"
+#include "support/Won.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@ namespace {
 // Both keep the cash book at level 1; the entries carry their names.
 const TLogInInfo kStaff{QStringLiteral("직원"), 1, true};
 const TLogInInfo kManager{QStringLiteral("관리자"), 1, true};
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
 
 qint64 count(const fb::Attachment &db, const QString &sql)
 {

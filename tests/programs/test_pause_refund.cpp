@@ -5,7 +5,9 @@
 #include "programs/ProgramPauseRefund.h"
 #include "store/FbClient.h"
 #include "support/EmbeddedDbTest.h"
+#include "support/MemberTotalsProbe.h"
 #include "support/TestSupport.h"
+#include "support/Won.h"
 
 #include <QTemporaryDir>
 
@@ -32,16 +34,6 @@ struct StoredSale
     QDate refundDate;
     Money refundPay;
     QString memo;
-};
-
-// The member's running totals.
-struct Totals
-{
-    Money totAmount;
-    Money misuPay;
-    Money bonusPoint;
-    int issuedCnt = 0;
-    friend bool operator==(const Totals &, const Totals &) = default;
 };
 
 class PauseRefundDb : public EmbeddedDbTest
@@ -73,14 +65,12 @@ protected:
                 rs.value(4).toDate(), rs.value(5).toDate(), rs.value(6).toMoney(), rs.value(7).toText()};
     }
 
-    Totals totals()
+    // The member's running totals that a pause or a refund may move.
+    MemberTotalsProbe totals()
     {
-        fb::Transaction tr(db);
-        fb::Statement st(tr, u"SELECT TOTAMOUNT, MISUPAY, BONUSPOINT, ISSUEDCNT FROM TB_CUSTOMER "
-                             "WHERE CUSTOMERIDNO = 7"_s);
-        auto rs = st.query();
-        EXPECT_TRUE(rs.next());
-        return {rs.value(0).toMoney(), rs.value(1).toMoney(), rs.value(2).toMoney(), rs.value(3).toInt()};
+        const std::optional<MemberTotalsProbe> t = findTotals(db, 7);
+        EXPECT_TRUE(t);
+        return t.value_or(MemberTotalsProbe()).only(MemberTotalsProbe::kAmounts | MemberTotalsProbe::IssuedCnt);
     }
 
     // The refund record as the refund screen fills it from the stored row.
@@ -100,11 +90,6 @@ protected:
 QDate d(int y, int m, int day)
 {
     return QDate(y, m, day);
-}
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
 }
 
 TEST_F(PauseRefundDb, LoadsTheSaleWithItsProgram)
@@ -153,7 +138,7 @@ TEST_F(PauseRefundDb, PauseExtendsFromTheStartOnceAndTheBoxDecidesTheState)
         {"box cleared, days left at 7", false, d(2015, 3, 17), 7, d(2015, 4, 7), u"정상"},
         {"days set to 0", false, d(2015, 3, 10), 0, d(2015, 3, 31), u"정상"},
     };
-    const Totals before = totals();
+    const MemberTotalsProbe before = totals();
     ProgramPauseRefund service(db);
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
@@ -234,7 +219,7 @@ TEST_F(PauseRefundDb, RefundChangeAndCancelMoveOnlyTheSalesTotal)
         {"the same refund stored again", false, 40000, d(2015, 3, 21), 60000, 40000, u"환불"},
         {"cancelled", true, 40000, d(2015, 4, 2), 100000, 0, u"정상"},
     };
-    const Totals before = totals();
+    const MemberTotalsProbe before = totals();
     ProgramPauseRefund service(db);
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
@@ -252,7 +237,7 @@ TEST_F(PauseRefundDb, RefundChangeAndCancelMoveOnlyTheSalesTotal)
         EXPECT_FALSE(stored.paused); // cleared by the refund, not restored by the cancel
         EXPECT_EQ(stored.end, d(2015, 3, 31));
 
-        const Totals now = totals();
+        const MemberTotalsProbe now = totals();
         EXPECT_EQ(now.totAmount, won(s.wantTotal));
         EXPECT_EQ(now.misuPay, before.misuPay);
         EXPECT_EQ(now.bonusPoint, before.bonusPoint);
@@ -270,7 +255,7 @@ TEST_F(PauseRefundDb, RefundAmountsGoInAsWholeUnits)
 
 TEST_F(PauseRefundDb, RefundBeyondTheColumnsIsRefused)
 {
-    const Totals before = totals();
+    const MemberTotalsProbe before = totals();
     try {
         ProgramPauseRefund(db).applyRefund(refundOf(won(100'000'000'000'000)), d(2015, 3, 20), {}, kManager);
         ADD_FAILURE() << "stored";
@@ -286,7 +271,7 @@ TEST_F(PauseRefundDb, FailedRefundLeavesSaleAndMemberAsTheyWere)
 {
     // The member update, the second statement, is refused by the database.
     fb::runScript(db, u"ALTER TABLE TB_CUSTOMER ADD CONSTRAINT CK_TEST_TOTAMOUNT CHECK (TOTAMOUNT >= 0)"_s);
-    const Totals before = totals();
+    const MemberTotalsProbe before = totals();
     ProgramPauseRefund service(db);
     EXPECT_THROW(service.applyRefund(refundOf(won(150000)), d(2015, 3, 20), u"실패"_s, kManager), fb::Error);
 

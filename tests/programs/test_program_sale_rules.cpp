@@ -3,15 +3,11 @@
 // running totals.
 
 #include "programs/ProgramRules.h"
+#include "support/Won.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
 
 TCustInfo member(bool progPoint, double cash = 1, double card = 2, double etc = 3)
 {

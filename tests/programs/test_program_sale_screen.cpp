@@ -9,6 +9,7 @@
 #include "store/uDm.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
+#include "support/Won.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -30,11 +31,6 @@ namespace {
 
 // The operator of the level that may do everything.
 const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
 
 struct Printed
 {

@@ -4,7 +4,9 @@
 
 #include "programs/ProgramSales.h"
 #include "support/EmbeddedDbTest.h"
+#include "support/MemberTotalsProbe.h"
 #include "support/TestSupport.h"
+#include "support/Won.h"
 
 #include <QTemporaryDir>
 
@@ -18,59 +20,6 @@ namespace {
 
 // The operator of the level that may do everything.
 const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
-
-struct Totals
-{
-    Money totAmount;
-    Money misuPay;
-    Money bonusPoint;
-    int issuedCnt = 0;
-    QDate lastOrder;
-
-    friend bool operator==(const Totals &, const Totals &) = default;
-    friend std::ostream &operator<<(std::ostream &os, const Totals &t)
-    {
-        return os << t.totAmount.wholeUnits() << '/' << t.misuPay.wholeUnits() << '/' << t.bonusPoint.wholeUnits()
-                  << '/' << t.issuedCnt << '/' << t.lastOrder.toString(Qt::ISODate).toStdString();
-    }
-};
-
-int addMember(const fb::Attachment &db, const Totals &t)
-{
-    fb::Transaction tr(db);
-    const int id = int(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s));
-    fb::Statement st(tr, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, TOTAMOUNT, MISUPAY, BONUSPOINT, "
-                         "ISSUEDCNT, LASTORDER) VALUES (:ID, :NAME, :TOT, :MISU, :BONUS, :CNT, :LAST)"_s);
-    st.set(u"ID"_s, id)
-        .set(u"NAME"_s, u"회원"_s)
-        .set(u"TOT"_s, t.totAmount)
-        .set(u"MISU"_s, t.misuPay)
-        .set(u"BONUS"_s, t.bonusPoint)
-        .set(u"CNT"_s, t.issuedCnt)
-        .set(u"LAST"_s, t.lastOrder.isValid() ? fb::Value(t.lastOrder) : fb::Value());
-    st.execute();
-    tr.commit();
-    return id;
-}
-
-Totals totalsOf(const fb::Attachment &db, int custNo)
-{
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, u"SELECT TOTAMOUNT, MISUPAY, BONUSPOINT, ISSUEDCNT, LASTORDER FROM TB_CUSTOMER "
-                         "WHERE CUSTOMERIDNO = :ID"_s);
-    st.set(u"ID"_s, custNo);
-    auto rs = st.query();
-    Totals t;
-    if (rs.next())
-        t = {rs.value(0).toMoney(), rs.value(1).toMoney(), rs.value(2).toMoney(), rs.value(3).toInt(),
-             rs.value(4).toDate()};
-    return t;
-}
 
 int addProgram(const fb::Attachment &db, const QString &name, Money pay, int months, bool notInUse = false)
 {
@@ -94,7 +43,7 @@ qint64 salesOf(const fb::Attachment &db, int custNo)
     return rs.next() ? rs.value(0).toInt64() : -1;
 }
 
-TCustInfo custInfo(int custNo, const Totals &t, bool progPoint, double cashRate)
+TCustInfo custInfo(int custNo, const MemberTotalsProbe &t, bool progPoint, double cashRate)
 {
     TCustInfo c;
     c.CustNo = custNo;
@@ -121,7 +70,10 @@ ProgramSaleEntry entryOf(const TPayInfo &pay, const TCustInfo &cust, const QDate
     return e;
 }
 
-const Totals kBefore{won(100000), won(7000), won(10000), 2, QDate(2015, 1, 1)};
+// A program sale moves no ORDCNT; these tests compare the other totals.
+constexpr unsigned kCompared = MemberTotalsProbe::kAll & ~MemberTotalsProbe::OrdCnt;
+
+const MemberTotalsProbe kBefore{won(100000), won(7000), won(10000), 2, 0, QDate(2015, 1, 1)};
 
 class ProgramSalesDb : public EmbeddedDbTest
 {
@@ -149,7 +101,8 @@ TEST_F(ProgramSalesDb, NewSaleStoresTheRowAndAddsToTheMember)
 
     const int id = ProgramSales(db).store(e, kManager);
 
-    EXPECT_EQ(totalsOf(db, cust), (Totals{won(140000), won(10000), won(10000 + 300 - 5000), 3, QDate(2015, 3, 7)}));
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared),
+              (MemberTotalsProbe{won(140000), won(10000), won(10000 + 300 - 5000), 3, 0, QDate(2015, 3, 7)}));
     const auto row = ProgramSales(db).load(id);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->custNo, cust);
@@ -204,7 +157,8 @@ TEST_F(ProgramSalesDb, GroupWithoutProgramPointsEarnsNothing)
 
     EXPECT_EQ(ProgramSales(db).load(id)->bonusPoint, Money());
     // Dated before the member's last order: LASTORDER stays.
-    EXPECT_EQ(totalsOf(db, cust), (Totals{won(200000), won(7000), won(10000), 3, QDate(2015, 1, 1)}));
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared),
+              (MemberTotalsProbe{won(200000), won(7000), won(10000), 3, 0, QDate(2015, 1, 1)}));
 }
 
 TEST_F(ProgramSalesDb, LastOrderOnlyMovesForward)
@@ -230,8 +184,8 @@ TEST_F(ProgramSalesDb, EditChangesTotalsByTheDifferencesOnly)
     ASSERT_TRUE(applySplitPayment(pay, SplitPayment{won(5000), won(20000), won(10000), won(3000), won(2000)},
                                   won(50000), info));
     const int id = ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))), kManager);
-    const Totals afterNew = totalsOf(db, cust);
-    ASSERT_EQ(afterNew, (Totals{won(150000), won(10000), won(10000 + 600 - 5000), 3, QDate(2015, 3, 7)}));
+    const MemberTotalsProbe afterNew = totalsOf(db, cust).only(kCompared);
+    ASSERT_EQ(afterNew, (MemberTotalsProbe{won(150000), won(10000), won(10000 + 600 - 5000), 3, 0, QDate(2015, 3, 7)}));
 
     // Paused meanwhile: an edit leaves the state and the pause alone.
     fb::runScript(db, u"UPDATE TB_PROGSALES SET PGSGJONG = '보류', PGPAUSESTATE = 1, PGPAUSESTART = '2015-03-10', "
@@ -247,7 +201,8 @@ TEST_F(ProgramSalesDb, EditChangesTotalsByTheDifferencesOnly)
     e.memo = u"수정"_s;
     EXPECT_EQ(ProgramSales(db).store(e, kManager), id);
 
-    EXPECT_EQ(totalsOf(db, cust), (Totals{won(140000), won(7000), won(10000 + 800), 3, QDate(2015, 3, 8)}));
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared),
+              (MemberTotalsProbe{won(140000), won(7000), won(10000 + 800), 3, 0, QDate(2015, 3, 8)}));
     const auto row = ProgramSales(db).load(id);
     EXPECT_EQ(row->salePay, won(40000));
     EXPECT_EQ(row->cashPay, won(40000));
@@ -287,7 +242,7 @@ TEST_F(ProgramSalesDb, FailedStoreLeavesNothingBehind)
     EXPECT_THROW(ProgramSales(db).store(entryOf(pay, info, QDateTime(QDate(2015, 3, 7), QTime(9, 0))), kManager),
                  fb::Error);
     EXPECT_EQ(salesOf(db, cust), 0);
-    EXPECT_EQ(totalsOf(db, cust), kBefore);
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared), kBefore);
 }
 
 TEST_F(ProgramSalesDb, SaleWithoutMemberChangesNoMember)
@@ -299,7 +254,7 @@ TEST_F(ProgramSalesDb, SaleWithoutMemberChangesNoMember)
     const int id =
         ProgramSales(db).store(entryOf(pay, TCustInfo{}, QDateTime(QDate(2015, 3, 7), QTime(9, 0))), kManager);
     EXPECT_EQ(ProgramSales(db).load(id)->custNo, 0);
-    EXPECT_EQ(totalsOf(db, cust), kBefore);
+    EXPECT_EQ(totalsOf(db, cust).only(kCompared), kBefore);
 }
 
 TEST_F(ProgramSalesDb, ProgramListMatchesTheTypedTextLiterally)
@@ -378,7 +333,8 @@ TEST(ProgramSalesServer, TwoDesksSellingToOneMemberBothCount)
     EXPECT_GE(fb::retryCount() - retriesBefore, 1) << "the second desk stored once: the desks did not collide";
     EXPECT_EQ(failure, "");
     EXPECT_EQ(salesOf(deskA, cust), 2);
-    EXPECT_EQ(totalsOf(deskA, cust), (Totals{won(160000), won(7000), won(10600), 4, QDate(2015, 3, 7)}));
+    EXPECT_EQ(totalsOf(deskA, cust).only(kCompared),
+              (MemberTotalsProbe{won(160000), won(7000), won(10600), 4, 0, QDate(2015, 3, 7)}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "reports/PayReports.h"
 #include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
+#include "support/Won.h"
 
 #include <QDateTime>
 
@@ -44,11 +45,6 @@ void PrintTo(const PayCalendarRow &r, std::ostream *os)
 }
 
 namespace {
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
 
 PayPeriodRow item(const QString &category, const QString &name, qint64 sale, qint64 cash, qint64 deposit,
                   qint64 unpaid, qint64 refund, int count)

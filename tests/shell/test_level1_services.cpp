@@ -15,6 +15,7 @@
 #include "shell/BusinessInfoStore.h"
 #include "store/GridRows.h"
 #include "support/EmbeddedDbTest.h"
+#include "support/Won.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@ const TLogInInfo kClerk{QStringLiteral("직원"), 2, true};
 const TLogInInfo kNobody{};
 
 const QDateTime kAt(QDate(2026, 3, 10), QTime(9, 30));
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
 
 // What every action works on, stored by level 1 before it runs.
 struct Seed

@@ -11,6 +11,7 @@
 #include "store/StorableAmount.h"
 #include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
+#include "support/Won.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,6 @@ const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 } // namespace
 
 namespace {
-
-Money won(qint64 units)
-{
-    return Money::fromUnits(units);
-}
 
 const QDateTime kAt(QDate(2026, 3, 14), QTime(10, 30, 15));
 // Within the columns on its own; two of them are not.
