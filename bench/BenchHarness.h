@@ -1,0 +1,53 @@
+#pragma once
+
+// What every part of pomibench shares: the figures of a series of timings,
+// and the parts themselves, one file each, that main() runs in turn.
+
+#include "store/FbClient.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+struct Figures
+{
+    double median = 0;
+    double p95 = 0;
+};
+
+inline Figures figuresOf(std::vector<double> ms)
+{
+    if (ms.empty())
+        return {};
+    std::sort(ms.begin(), ms.end());
+    const size_t n = ms.size();
+    const size_t p95 = std::min(n - 1, size_t(std::ceil(0.95 * double(n))) - 1);
+    return {n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2, ms[p95]};
+}
+
+inline double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// (a) to (c), CheckInBench.cpp: `iterations` check-ins each way over the
+// members, after one warm-up round.
+void timeCheckIns(QTextStream &out, const fb::Attachment &db, const QDateTime &now, int iterations,
+                  const std::vector<int> &members);
+// (d) and (g), ReportBench.cpp.
+void timeReports(QTextStream &out, const fb::Attachment &db, const QDate &today, int runs);
+void timeSalesReports(QTextStream &out, const fb::Attachment &db, const QDate &today, int runs);
+// (e), LockerBench.cpp.
+void timeLockers(QTextStream &out, const fb::Attachment &db, const QDateTime &now, int runs);
+// (f), GoodsBench.cpp.
+void timeGoods(QTextStream &out, const fb::ConnectParams &params, const fb::Attachment &db, const QDateTime &now,
+               int custId, int runs);
+// (h), MemberSearchBench.cpp. Returns the number of texts whose results differ.
+int timeMemberSearch(QTextStream &out, const fb::Attachment &db, int runs, int texts);
+// (i), LookupBench.cpp.
+void timeLookups(QTextStream &out, const fb::Attachment &db, int runs);

@@ -1,0 +1,131 @@
+// pomibench (h): the desk's member search.
+
+#include "BenchHarness.h"
+
+#include "members/MemberSearch.h"
+
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+// (h) The desk's member search ("contains"), `runs` times per text after one
+// warm-up: through the service (the members holding the text's rarest piece)
+// and, as the reference, the selection that reads every member. Then
+// `texts` random texts of every kind, cut from the members' own values or
+// made up, each searched both ways: the two must list the same rows. Returns
+// the number of texts whose results differ.
+int timeMemberSearch(QTextStream &out, const fb::Attachment &db, int runs, int texts)
+{
+    out << u"(h) member search, %1 runs each\n"_s.arg(runs);
+    const auto timeOne = [&](const std::function<int()> &search, double &median) {
+        int rows = search();
+        std::vector<double> ms;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            rows = search();
+            ms.push_back(msSince(t));
+        }
+        median = figuresOf(ms).median;
+        return rows;
+    };
+    const MemberSearch search(db);
+    const struct
+    {
+        MemberSearchKind kind;
+        QString name;
+        QString text;
+    } cases[] = {
+        {MemberSearchKind::Phone, u"telephone"_s, u"1234"_s},
+        {MemberSearchKind::Phone, u"telephone"_s, u"010-5"_s},
+        {MemberSearchKind::Phone, u"telephone"_s, u"5678-1"_s},
+        {MemberSearchKind::Phone, u"telephone"_s, u"123"_s},
+        {MemberSearchKind::Name, u"name"_s, u"민"_s},
+        {MemberSearchKind::Name, u"name"_s, u"김민"_s},
+        {MemberSearchKind::Name, u"name"_s, u"민준"_s},
+        {MemberSearchKind::OfficeName, u"workplace"_s, u"센터"_s},
+        {MemberSearchKind::CarNumber, u"car"_s, u"12"_s},
+    };
+    for (const auto &c : cases) {
+        double pieces = 0, scan = 0;
+        const int rows = timeOne([&] { return int(search.search(c.kind, c.text).size()); }, pieces);
+        timeOne(
+            [&] {
+                fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+                return int(search.scan(tr, c.kind, c.text).size());
+            },
+            scan);
+        out << u"    %1 \"%2\": %3 rows  service median %4 ms   every member read median %5 ms\n"_s
+                   .arg(c.name, c.text)
+                   .arg(rows)
+                   .arg(pieces, 0, 'f', 1)
+                   .arg(scan, 0, 'f', 1);
+        out.flush();
+    }
+    if (texts <= 0)
+        return 0;
+
+    // The members' own values, from a sample of rows spread over the table.
+    QHash<int, QStringList> values;
+    {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT CUSTNAME, HOMETEL, HP, OFFICETEL, OFFICENAME, CARNUMBER FROM TB_CUSTOMER"
+                             u" WHERE MOD(CUSTOMERIDNO, 97) = 1"_s);
+        auto rs = st.query();
+        while (rs.next()) {
+            values[int(MemberSearchKind::Name)] << rs.value(0).toText();
+            for (int c = 1; c <= 3; ++c)
+                values[int(MemberSearchKind::Phone)] << rs.value(c).toText();
+            values[int(MemberSearchKind::OfficeName)] << rs.value(4).toText();
+            values[int(MemberSearchKind::CarNumber)] << rs.value(5).toText();
+        }
+    }
+    std::mt19937 random(20261218);
+    const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, std::max(0, n - 1))(random)); };
+    const QString madeUp[] = {u"0123456789-"_s, u"김이박최정민준서연지수현우가나다"_s, u"%_\\' "_s};
+    int differ = 0;
+    int compared = 0;
+    QElapsedTimer all;
+    all.start();
+    for (const MemberSearchKind kind : {MemberSearchKind::Name, MemberSearchKind::Phone, MemberSearchKind::OfficeName,
+                                        MemberSearchKind::CarNumber}) {
+        QStringList pool = values.value(int(kind));
+        pool.removeAll(QString());
+        std::vector<double> pieceMs;
+        for (int i = 0; i < texts / 4; ++i) {
+            QString text;
+            if (!pool.isEmpty() && i % 4 != 3) {
+                const QString &from = pool[pick(int(pool.size()))];
+                const int length = 1 + pick(std::min<int>(int(from.size()), 8));
+                text = from.mid(pick(int(from.size()) - length + 1), length);
+            } else {
+                const QString &letters = madeUp[pick(3)];
+                for (int n = 1 + pick(5); n > 0; --n)
+                    text += letters[pick(int(letters.size()))];
+            }
+            fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+            QElapsedTimer t;
+            t.start();
+            const QList<MemberSearchRow> found = search.search(tr, kind, text);
+            pieceMs.push_back(msSince(t));
+            const QList<MemberSearchRow> reference = search.scan(tr, kind, text);
+            ++compared;
+            if (found != reference) {
+                ++differ;
+                out << u"    DIFFERENT: kind %1 \"%2\": %3 rows, every member read %4 rows\n"_s.arg(int(kind))
+                           .arg(text)
+                           .arg(found.size())
+                           .arg(reference.size());
+            }
+        }
+        const Figures f = figuresOf(pieceMs);
+        out << u"    random texts of kind %1: service median %2 ms  p95 %3 ms\n"_s.arg(int(kind))
+                   .arg(f.median, 0, 'f', 1)
+                   .arg(f.p95, 0, 'f', 1);
+    }
+    out << u"    %1 random texts compared with reading every member: %2 differ (%3 s)\n"_s.arg(compared)
+               .arg(differ)
+               .arg(double(all.elapsed()) / 1000.0, 0, 'f', 0);
+    out.flush();
+    return differ;
+}

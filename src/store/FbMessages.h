@@ -1,0 +1,39 @@
+#pragma once
+
+// The message buffers of a statement: the input message built from the
+// bound values, and a column's value read out of an output message. Only for
+// the files of the client wrapper.
+
+#include "store/FbClient.h"
+#include "store/FbConnection.h"
+
+#include <firebird/Interface.h>
+
+#include <vector>
+
+namespace fb {
+
+namespace detail {
+
+// The character set id of UTF8; not in the public headers.
+constexpr unsigned kUtf8CharSet = 4;
+constexpr unsigned kOctetsCharSet = 1;
+
+void releaseMeta(Firebird::IMessageMetadata *&m);
+
+// The value of column i of an output message; a blob is read through the
+// transaction.
+Value readValue(Connection &conn, Firebird::ITransaction *tra, Firebird::IMessageMetadata *meta, unsigned i,
+                const unsigned char *buf);
+
+} // namespace detail
+
+struct Statement::Input
+{
+    Firebird::IMessageMetadata *meta = nullptr;
+    std::vector<unsigned char> buffer;
+    ~Input() { detail::releaseMeta(meta); }
+    void *data() { return buffer.empty() ? nullptr : buffer.data(); }
+};
+
+} // namespace fb
