@@ -238,6 +238,8 @@ private slots:
     void keysMoveBetweenFields();
     void onlyLevel1StoresOrDeletes_data() { tables(); }
     void onlyLevel1StoresOrDeletes();
+    void keysSelectWhatTheFieldShows_data() { tables(); }
+    void keysSelectWhatTheFieldShows();
 
 private:
     static void tables()
@@ -435,6 +437,43 @@ void CodeTableScreens::keysMoveBetweenFields()
     QVERIFY(m_desk->asker.messages.empty());
 }
 
+
+// A field reached by Enter, Down or Up has its whole content selected, so
+// that typed digits replace the shown value instead of joining it (200 and
+// "450" typed must give 450, not 20045).
+void CodeTableScreens::keysSelectWhatTheFieldShows()
+{
+    QFETCH(Table, table);
+    const auto screen = table.open(*m_desk->dm);
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    click(screen.get(), u"btnAdd"_s);
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    // The line edit the operator types into: the field's own, or the one inside it.
+    const auto editOf = [](QWidget *w) -> QLineEdit * {
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            return edit;
+        return w ? w->findChild<QLineEdit *>() : nullptr;
+    };
+    const auto checkSelected = [&](const QString &how) {
+        QLineEdit *edit = editOf(QApplication::focusWidget());
+        if (!edit || edit->text().isEmpty())
+            return;
+        QVERIFY2(edit->selectedText() == edit->text(), qPrintable(how + u": "_s + edit->objectName()));
+    };
+    for (int i = 1; i < table.fieldOrder.size(); ++i) {
+        press(Qt::Key_Return);
+        checkSelected(u"Enter"_s);
+    }
+    for (int i = 1; i < table.fieldOrder.size(); ++i) {
+        press(Qt::Key_Up);
+        checkSelected(u"Up"_s);
+    }
+    for (int i = 1; i < table.fieldOrder.size(); ++i) {
+        press(Qt::Key_Down);
+        checkSelected(u"Down"_s);
+    }
+}
 
 // Desk staff who reach a code screen are refused by the service: "적용" and
 // "삭제" say "권한이 없습니다." and the codes stay as they were.

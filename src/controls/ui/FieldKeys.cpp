@@ -1,9 +1,23 @@
 #include "controls/ui/FieldKeys.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
+
+void enterField(QWidget *field)
+{
+    // As Tab does: the whole content selected, so that what is typed replaces it.
+    field->setFocus(Qt::TabFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        edit->selectAll();
+    else if (auto *box = qobject_cast<QAbstractSpinBox *>(field))
+        box->selectAll();
+    else if (auto *list = qobject_cast<QComboBox *>(field); list && list->lineEdit())
+        list->lineEdit()->selectAll();
+}
 
 void FieldKeys::setFields(const QList<QWidget *> &fields, QWidget *afterLast)
 {
@@ -48,6 +62,6 @@ bool FieldKeys::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (target)
-        target->setFocus();
+        enterField(target);
     return true;
 }

@@ -3,13 +3,19 @@
 // The keys of the desk's forms: Enter and Down move the focus to the next
 // field, Up to the one before; Enter in the last field moves on to the button
 // that stores. Spin boxes and date fields hand their keys to an inner line
-// edit, which is watched too. Keys with Ctrl or Alt are left alone.
+// edit, which is watched too. Keys with Ctrl or Alt are left alone. A field
+// reached by the keys has its whole content selected.
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 
 class QWidget;
+
+// Moves the focus into a field as the keys do: its whole content selected
+// (a line edit, a spin box or date field, an editable list), so that what the
+// operator types replaces what it shows. A mouse click still places the cursor.
+void enterField(QWidget *field);
 
 class FieldKeys : public QObject
 {
