@@ -1,1 +1,13 @@
 #include "controls/ui/EmbeddedSale.h"
+
+#include <QLabel>
+
+QLabel *saleCaption(const QString &text, QWidget *parent)
+{
+    auto *caption = new QLabel(text, parent);
+    QFont big = caption->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    caption->setFont(big);
+    return caption;
+}
