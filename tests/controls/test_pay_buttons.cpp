@@ -2,7 +2,7 @@
 // panel they open, on a bare screen: what the four buttons are and in which
 // Tab order, which kind each whole-amount button pays, and that "복합" opens
 // the panel only when there is something to pay, with the member's points
-// and the four buttons disabled until the screen closes it again.
+// and the four buttons disabled until its "취소" shuts it again.
 
 #include "controls/ui/PayButtons.h"
 #include "controls/ui/SplitPaymentPanel.h"
@@ -114,7 +114,9 @@ void PayButtonsTest::splitOpensOnlyWithSomethingToPay()
     QCOMPARE(child<QLabel>(s.split, u"lblPointBalance"_s)->text(), pointBalanceText(Money::fromUnits(3'000)));
     QVERIFY(!s.buttonsEnabled());
     QCOMPARE(paid.size(), 0);
-    s.buttons->closeSplit();
+    QSignalSpy cancelled(s.buttons, &PayButtons::splitCancelled);
+    click(s.split, u"btnSplitCancel"_s);
+    QCOMPARE(cancelled.size(), 1);
     QVERIFY(s.split->isHidden());
     QVERIFY(s.buttonsEnabled());
 }

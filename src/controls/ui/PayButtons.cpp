@@ -31,6 +31,10 @@ void PayButtons::setSplitPanel(SplitPaymentPanel *panel, std::function<bool()> c
     m_split = panel;
     m_canSplit = std::move(canSplit);
     m_pointBalance = std::move(pointBalance);
+    connect(panel, &SplitPaymentPanel::cancelClicked, this, [this] {
+        setSplitOpen(false);
+        emit splitCancelled();
+    });
 }
 
 QHBoxLayout *PayButtons::row() const
@@ -40,11 +44,6 @@ QHBoxLayout *PayButtons::row() const
         row->addWidget(b);
     row->addStretch();
     return row;
-}
-
-void PayButtons::closeSplit()
-{
-    setSplitOpen(false);
 }
 
 void PayButtons::openSplit()

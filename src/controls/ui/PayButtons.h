@@ -2,7 +2,8 @@
 // The payment buttons of a sale screen: the whole amount in cash ("현금"), by
 // card ("카드") or by other means ("기타"), and "복합", which opens the split
 // payment (SplitPaymentPanel). While the split panel is open the four are
-// disabled. The buttons are children of the screen, made where the screen
+// disabled; its "취소" shuts it again and says so (splitCancelled), its
+// "적용" is the screen's. The buttons are children of the screen, made where the screen
 // makes this, so that they stand in its Tab order where it puts them.
 
 #include "programs/ProgramRules.h"
@@ -30,11 +31,11 @@ public:
                        std::function<Money()> pointBalance);
     // A row with the four buttons and a stretch after them, for the screen's layout.
     QHBoxLayout *row() const;
-    // Hides the split panel and enables the buttons again.
-    void closeSplit();
 
 signals:
     void payWholeClicked(PayKind kind);
+    // The split panel was shut with its "취소"; the screen puts the cursor back.
+    void splitCancelled();
 
 private:
     void openSplit();

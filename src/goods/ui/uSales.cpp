@@ -59,9 +59,12 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     pnlSplit = new SplitPaymentPanel(m_dm.asker(), this);
     pnlSplit->setAmount([this] { return total(); });
     connect(pnlSplit, &SplitPaymentPanel::applyClicked, this, &TFrmSales::btnSplitApplyClick);
-    connect(pnlSplit, &SplitPaymentPanel::cancelClicked, this, &TFrmSales::btnSplitCancelClick);
     m_payButtons->setSplitPanel(
         pnlSplit, [this] { return !m_basket.isEmpty(); }, [this] { return m_cust.orgBonusPoint; });
+    connect(m_payButtons, &PayButtons::splitCancelled, this, [this] {
+        pnlSplit->showSplit(SplitPayment{});
+        pnlBasket->focusSearch();
+    });
 
     const IniOptions defaults;
     chkPrintReceipt->setChecked(defaults.printReceipt);
@@ -202,13 +205,6 @@ void TFrmSales::btnSplitApplyClick()
     GoodsPayInfo pay = m_pay;
     applyGoodsSplitPayment(pay, pnlSplit->split(), total(), m_cust);
     storeSale(pay);
-}
-
-void TFrmSales::btnSplitCancelClick()
-{
-    pnlSplit->showSplit(SplitPayment{});
-    m_payButtons->closeSplit();
-    pnlBasket->focusSearch();
 }
 
 void TFrmSales::btnCancelClick()

@@ -65,7 +65,6 @@ public:
 
 public slots:
     void btnSplitApplyClick();
-    void btnSplitCancelClick();
     void btnCancelClick();
 
 private:

@@ -180,9 +180,9 @@ TFrmProgramSales::TFrmProgramSales(TDm &dm, QWidget *parent) : EmbeddedSale(pare
     pnlSplit = new SplitPaymentPanel(m_dm.asker(), this);
     pnlSplit->setAmount([this] { return price(); });
     connect(pnlSplit, &SplitPaymentPanel::applyClicked, this, &TFrmProgramSales::btnSplitApplyClick);
-    connect(pnlSplit, &SplitPaymentPanel::cancelClicked, this, &TFrmProgramSales::btnSplitCancelClick);
     m_payButtons->setSplitPanel(
         pnlSplit, [this] { return m_pay.programcode != 0; }, [this] { return m_cust.orgBonusPoint; });
+    connect(m_payButtons, &PayButtons::splitCancelled, this, [this] { edtSearch->setFocus(); });
 
     chkPrintReceipt = new QCheckBox(u"영수증 인쇄"_s, this);
     chkPrintReceipt->setObjectName(u"chkPrintReceipt"_s);
@@ -381,12 +381,6 @@ void TFrmProgramSales::btnSplitApplyClick()
     if (!applySplitPayment(pay, pnlSplit->split(), price(), m_cust))
         return;
     storeSale(pay);
-}
-
-void TFrmProgramSales::btnSplitCancelClick()
-{
-    m_payButtons->closeSplit();
-    edtSearch->setFocus();
 }
 
 void TFrmProgramSales::btnCancelClick()

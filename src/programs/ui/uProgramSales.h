@@ -55,7 +55,6 @@ public slots:
     void grdProgramActivated(int row);
     void dtStartDateChanged();
     void btnSplitApplyClick();
-    void btnSplitCancelClick();
     void btnCancelClick();
 
 protected:
