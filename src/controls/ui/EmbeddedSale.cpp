@@ -2,6 +2,15 @@
 
 #include <QLabel>
 
+void EmbeddedSale::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    firstShown();
+}
+
 QLabel *saleCaption(const QString &text, QWidget *parent)
 {
     auto *caption = new QLabel(text, parent);

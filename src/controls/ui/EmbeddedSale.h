@@ -29,6 +29,15 @@ public:
 
 signals:
     void finished(SaleFinish how);
+
+protected:
+    // Once, when the screen is first shown, after the owner filled it in:
+    // where a screen reads its options and lists and puts the cursor.
+    virtual void firstShown() {}
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_shown = false;
 };
 
 // The screen's caption over its fields: bold, two fifths larger than the

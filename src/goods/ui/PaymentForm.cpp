@@ -191,11 +191,8 @@ bool PaymentForm::refuseUnstorableAmounts()
     return false;
 }
 
-void PaymentForm::showEvent(QShowEvent *event)
+void PaymentForm::firstShown()
 {
-    EmbeddedSale::showEvent(event);
-    if (m_optionsRead)
-        return;
     readOptions();
     if (!m_amounts.isEmpty()) {
         m_amounts.first()->setFocus();

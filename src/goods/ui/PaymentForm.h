@@ -106,7 +106,7 @@ protected:
     // there; true when one was refused.
     bool refuseUnstorableAmounts();
 
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     TDm &m_dm;

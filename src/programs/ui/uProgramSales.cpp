@@ -275,11 +275,8 @@ bool TFrmProgramSales::loadSale(int salesCode)
     return true;
 }
 
-void TFrmProgramSales::showEvent(QShowEvent *event)
+void TFrmProgramSales::firstShown()
 {
-    EmbeddedSale::showEvent(event);
-    if (m_optionsRead)
-        return;
     readOptions();
     readPrograms();
 }

@@ -58,7 +58,7 @@ public slots:
     void btnCancelClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
