@@ -102,6 +102,7 @@ private slots:
     void basketKeysAndAFailedStore();
     void basketBeyondTheColumnsIsRefused();
     void splitPaymentBeyondTheColumnsIsRefused();
+    void cancelledSplitIsEmptiedAndFreesThePayButtons();
 
 private:
     void startDesk();
@@ -613,6 +614,28 @@ void SalesScreen::splitPaymentBeyondTheColumnsIsRefused()
     QCOMPARE(m_asker->messages[2].text, u"현금입금액이(가) 너무 큽니다."_s);
     QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
     QCOMPARE(storedTotals(), (Totals{0, 0, 1'000, 0}));
+}
+
+void SalesScreen::cancelledSplitIsEmptiedAndFreesThePayButtons()
+{
+    startDesk();
+    openAccount();
+    click(m_account, u"btnGoods"_s);
+    TFrmSales *sale = embeddedSale();
+    scanAtGoodsList(sale, kBarcode);
+    const QStringList payButtons{u"btnCash"_s, u"btnCard"_s, u"btnEtc"_s, u"btnSplit"_s};
+    click(sale, u"btnSplit"_s);
+    for (const QString &b : payButtons)
+        QVERIFY(!child<QPushButton>(sale, b)->isEnabled());
+    setText(sale, u"edtSplitCard"_s, u"500"_s);
+
+    click(sale, u"btnSplitCancel"_s);
+    QVERIFY(child<QWidget>(sale, u"pnlSplit"_s)->isHidden());
+    for (const QString &b : payButtons)
+        QVERIFY(child<QPushButton>(sale, b)->isEnabled());
+    QCOMPARE(text(sale, u"edtSplitCard"_s), u"0"_s);
+    QCOMPARE(m_account->embedded(), sale);
+    QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
 }
 
 QTEST_MAIN(SalesScreen)

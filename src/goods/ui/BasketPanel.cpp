@@ -2,6 +2,7 @@
 
 #include "controls/ui/CalculatorPanel.h"
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/EmbeddedSale.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
@@ -65,11 +66,7 @@ BasketPanel::BasketPanel(TDm &dm, BasketAccess &basket, BasketPanelHooks &hooks,
                          QWidget *parent)
     : QWidget(parent), m_dm(dm), m_basket(basket), m_hooks(hooks), m_totalField(texts.totalField)
 {
-    auto *lblCaption = new QLabel(texts.caption, this);
-    QFont big = lblCaption->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    lblCaption->setFont(big);
+    QLabel *lblCaption = saleCaption(texts.caption, this);
 
     // Goods search.
     edtSearch = new QLineEdit(this);

@@ -3,6 +3,7 @@
 #include "goods/EscPosReceipt.h"
 #include "goods/ReceiptSink.h"
 #include "store/AppSettings.h"
+#include "store/uDm.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -140,3 +141,17 @@ bool TMiniPrnter::print(const ReceiptLayout &layout)
     }
     return true;
 }
+
+template <class... Extra>
+ReceiptPrinterOf<Extra...> deskReceiptPrinter(TDm &dm)
+{
+    return [&dm](const TPrnInfo &info, const Extra &...extra) {
+        TMiniPrnter printer(dm.paths(), dm.UserInfo());
+        if (!printer.DoMiniPrnter(info, extra...))
+            dm.asker().error(u"오류 메세지"_s, printer.errorText());
+    };
+}
+
+template ReceiptPrinterOf<> deskReceiptPrinter<>(TDm &dm);
+template ReceiptPrinterOf<QList<ReceiptBasketLine>> deskReceiptPrinter<QList<ReceiptBasketLine>>(TDm &dm);
+template ReceiptPrinterOf<TPrnProgramInfo> deskReceiptPrinter<TPrnProgramInfo>(TDm &dm);

@@ -11,10 +11,13 @@
 // (NanumGothicCoding bold where that font is not installed). A PDF page is
 // 80 mm wide and exactly as long as the receipt; on a printer the driver's
 // paper is used as it is.
+#include "controls/ui/ReceiptHook.h"
 #include "goods/ReceiptLayout.h"
 #include "store/AppPaths.h"
 #include "store/uGlobalConst.h"
 #include <QString>
+
+class TDm;
 
 class TMiniPrnter
 {
@@ -48,3 +51,11 @@ private:
     QString m_pdfFile;
     QString m_error;
 };
+
+// The desk's receipt printer for a sale screen (ReceiptHook): a TMiniPrnter
+// with the program folder and the business information for each receipt, and
+// the reason in "오류 메세지" when nothing could be printed. Made for the
+// payment on account (no more), the goods sale (its basket lines) and the
+// program sale (its program).
+template <class... Extra>
+ReceiptPrinterOf<Extra...> deskReceiptPrinter(TDm &dm);

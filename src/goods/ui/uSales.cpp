@@ -1,6 +1,7 @@
 #include "goods/ui/uSales.h"
 
 #include "controls/ui/CalculatorPanel.h"
+#include "controls/ui/PayButtons.h"
 #include "controls/ui/SplitPaymentPanel.h"
 #include "goods/ui/uMiniPrn.h"
 #include "members/PointRule.h"
@@ -32,11 +33,7 @@ const QString kCloseSection = u"PARENTSCLOSE"_s;
 TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
 {
     setWindowTitle(u"상품판매"_s);
-    m_print = [this](const TPrnInfo &info, const QList<ReceiptBasketLine> &lines) {
-        TMiniPrnter printer(m_dm.paths(), m_dm.UserInfo());
-        if (!printer.DoMiniPrnter(info, lines))
-            m_dm.asker().error(kErrorTitle, printer.errorText());
-    };
+    setReceiptPrinter(deskReceiptPrinter<QList<ReceiptBasketLine>>(m_dm));
 
     pnlBasket = new BasketPanel(m_dm, m_basket, *this,
                                 {windowTitle(), u"상품검색 : 상품명을 입력후 엔터하세요."_s, u"GDOUTPAY"_s, u"판매가"_s,
@@ -54,21 +51,20 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     chkPrintReceipt = new QCheckBox(u"영수증 인쇄"_s, this);
     chkPrintReceipt->setObjectName(u"chkPrintReceipt"_s);
 
-    btnCash = BasketPanel::plainButton(u"현금"_s, u"btnCash"_s, this);
-    btnCard = BasketPanel::plainButton(u"카드"_s, u"btnCard"_s, this);
-    btnEtc = BasketPanel::plainButton(u"기타"_s, u"btnEtc"_s, this);
-    btnSplit = BasketPanel::plainButton(u"복합"_s, u"btnSplit"_s, this);
+    m_payButtons = new PayButtons(this);
+    connect(m_payButtons, &PayButtons::payWholeClicked, this, &TFrmSales::payWhole);
     btnCancel = BasketPanel::plainButton(u"취소"_s, u"btnCancel"_s, this);
-    connect(btnCash, &QPushButton::clicked, this, &TFrmSales::btnCashClick);
-    connect(btnCard, &QPushButton::clicked, this, &TFrmSales::btnCardClick);
-    connect(btnEtc, &QPushButton::clicked, this, &TFrmSales::btnEtcClick);
-    connect(btnSplit, &QPushButton::clicked, this, &TFrmSales::btnSplitClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmSales::btnCancelClick);
 
     pnlSplit = new SplitPaymentPanel(m_dm.asker(), this);
     pnlSplit->setAmount([this] { return total(); });
     connect(pnlSplit, &SplitPaymentPanel::applyClicked, this, &TFrmSales::btnSplitApplyClick);
-    connect(pnlSplit, &SplitPaymentPanel::cancelClicked, this, &TFrmSales::btnSplitCancelClick);
+    m_payButtons->setSplitPanel(
+        pnlSplit, [this] { return !m_basket.isEmpty(); }, [this] { return m_cust.orgBonusPoint; });
+    connect(m_payButtons, &PayButtons::splitCancelled, this, [this] {
+        pnlSplit->showSplit(SplitPayment{});
+        pnlBasket->focusSearch();
+    });
 
     const IniOptions defaults;
     chkPrintReceipt->setChecked(defaults.printReceipt);
@@ -82,10 +78,7 @@ TFrmSales::TFrmSales(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     // Layout: search and goods on the left, basket, total and payment on the right.
     QHBoxLayout *saleLine = pnlBasket->documentLine();
     saleLine->insertWidget(saleLine->indexOf(pnlBasket->calcButton()), chkPrintReceipt);
-    auto *payButtons = new QHBoxLayout;
-    for (QPushButton *b : {btnCash, btnCard, btnEtc, btnSplit})
-        payButtons->addWidget(b);
-    payButtons->addStretch();
+    QHBoxLayout *payButtons = m_payButtons->row();
     payButtons->addWidget(btnCancel);
     pnlBasket->addRow(saleLine);
     pnlBasket->addRow(payButtons);
@@ -135,11 +128,6 @@ bool TFrmSales::loadSale(const QString &saleCode)
     pnlSplit->showSplit(split);
     pnlBasket->showBasket(m_basket.isEmpty() ? -1 : 0);
     return true;
-}
-
-void TFrmSales::setReceiptPrinter(ReceiptPrinter print)
-{
-    m_print = std::move(print);
 }
 
 QList<ReceiptBasketLine> TFrmSales::receiptLines(const QList<GoodsSaleLine> &basket)
@@ -210,37 +198,6 @@ void TFrmSales::payWhole(PayKind kind)
     storeSale(pay);
 }
 
-void TFrmSales::btnCashClick()
-{
-    payWhole(PayKind::Cash);
-}
-
-void TFrmSales::btnCardClick()
-{
-    payWhole(PayKind::Card);
-}
-
-void TFrmSales::btnEtcClick()
-{
-    payWhole(PayKind::Etc);
-}
-
-void TFrmSales::btnSplitClick()
-{
-    if (m_basket.isEmpty())
-        return;
-    pnlSplit->setPointBalance(m_cust.orgBonusPoint);
-    setSplitPanelOpen(true);
-    pnlSplit->open();
-}
-
-void TFrmSales::setSplitPanelOpen(bool open)
-{
-    pnlSplit->setVisible(open);
-    for (QPushButton *b : {btnCash, btnCard, btnEtc, btnSplit})
-        b->setEnabled(!open);
-}
-
 void TFrmSales::btnSplitApplyClick()
 {
     if (m_basket.isEmpty())
@@ -248,13 +205,6 @@ void TFrmSales::btnSplitApplyClick()
     GoodsPayInfo pay = m_pay;
     applyGoodsSplitPayment(pay, pnlSplit->split(), total(), m_cust);
     storeSale(pay);
-}
-
-void TFrmSales::btnSplitCancelClick()
-{
-    pnlSplit->showSplit(SplitPayment{});
-    setSplitPanelOpen(false);
-    pnlBasket->focusSearch();
 }
 
 void TFrmSales::btnCancelClick()
@@ -310,8 +260,7 @@ void TFrmSales::printReceipt(const QDateTime &saleDateTime)
         return;
     const TPrnInfo info = memberReceiptInfo(m_cust, misupay, bonusPoint, m_pay.Salepay, paySplitOf(m_pay),
                                             m_dm.LogInInfo().FUserName, saleDateTime, m_pay.SALESCODE);
-    if (m_print)
-        m_print(info, receiptLines(m_basket.lines()));
+    printReceiptOf(info, receiptLines(m_basket.lines()));
 }
 
 void TFrmSales::finish(SaleFinish how)

@@ -19,19 +19,21 @@
 #include "members/CustInfo.h"
 #include "programs/ProgramRules.h"
 #include "controls/ui/EmbeddedSale.h"
+#include "controls/ui/ReceiptHook.h"
 #include "store/DocumentDate.h"
 
 #include <QHash>
 #include <QList>
 
-#include <functional>
-
+class PayButtons;
 class SplitPaymentPanel;
 class QCheckBox;
 class QPushButton;
 class TDm;
 
-class TFrmSales : public EmbeddedSale, private BasketPanelHooks
+class TFrmSales : public EmbeddedSale,
+                  public ReceiptHook<QList<ReceiptBasketLine>>,
+                  private BasketPanelHooks
 {
     Q_OBJECT
 
@@ -54,21 +56,15 @@ public:
     Money total() const;
     const GoodsPayInfo &payInfo() const { return m_pay; }
 
-    using ReceiptPrinter = std::function<void(const TPrnInfo &, const QList<ReceiptBasketLine> &)>;
-    // Default: TMiniPrnter with the program folder and the business information.
-    void setReceiptPrinter(ReceiptPrinter print);
+    // The receipt printer (setReceiptPrinter) is the desk's by default:
+    // TMiniPrnter with the program folder and the business information.
 
     // The receipt's lines of a basket: the names as shown (the typed name of
     // unregistered goods), unit prices and amounts to four decimals.
     static QList<ReceiptBasketLine> receiptLines(const QList<GoodsSaleLine> &basket);
 
 public slots:
-    void btnCashClick();
-    void btnCardClick();
-    void btnEtcClick();
-    void btnSplitClick();
     void btnSplitApplyClick();
-    void btnSplitCancelClick();
     void btnCancelClick();
 
 private:
@@ -78,7 +74,6 @@ private:
     void lineAdded(qsizetype index, BasketAdd how) override;
 
     void payWhole(PayKind kind);
-    void setSplitPanelOpen(bool open);
     void storeSale(const GoodsPayInfo &pay);
     void printReceipt(const QDateTime &saleDateTime);
     void finish(SaleFinish how);
@@ -88,17 +83,13 @@ private:
     GoodsPayInfo m_pay;
     Basket<GoodsSaleLine> m_basket;
     QHash<int, SaleGoodsRow> m_goods; // the goods found, by id
-    ReceiptPrinter m_print;
     bool m_walkIn = false;
 
     BasketPanel *pnlBasket;
     QCheckBox *chkPriceFocus;
     QCheckBox *chkCloseParent;
     QCheckBox *chkPrintReceipt;
-    QPushButton *btnCash;
-    QPushButton *btnCard;
-    QPushButton *btnEtc;
-    QPushButton *btnSplit;
+    PayButtons *m_payButtons;
     QPushButton *btnCancel;
     SplitPaymentPanel *pnlSplit;
 };

@@ -56,11 +56,7 @@ void wireAccountGoodsScreens(TFrmCustomSalesInfo &account, TDm &dm)
         else
             viewer->close();
     });
-    account.setProgramReceiptPrinter([&dm](const TPrnInfo &info, const TPrnProgramInfo &program) {
-        TMiniPrnter printer(dm.paths(), dm.UserInfo());
-        if (!printer.DoMiniPrnter(info, program))
-            dm.asker().error(u"오류 메세지"_s, printer.errorText());
-    });
+    account.setProgramReceiptPrinter(deskReceiptPrinter<TPrnProgramInfo>(dm));
 }
 
 TSendSms::Hooks smsHooks(TMyMenu &nav)

@@ -1,6 +1,7 @@
 #include "programs/ui/uProgramSales.h"
 
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/PayButtons.h"
 #include "controls/ui/SplitPaymentPanel.h"
 #include "store/AppSettings.h"
 #include "store/DateText.h"
@@ -77,11 +78,7 @@ TFrmProgramSales::TFrmProgramSales(TDm &dm, QWidget *parent) : EmbeddedSale(pare
 {
     setWindowTitle(u"프로그램 판매/수정"_s);
 
-    auto *lblCaption = new QLabel(windowTitle(), this);
-    QFont big = lblCaption->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    lblCaption->setFont(big);
+    QLabel *lblCaption = saleCaption(windowTitle(), this);
 
     edtSearch = new QLineEdit(this);
     edtSearch->setObjectName(u"edtSearch"_s);
@@ -177,15 +174,15 @@ TFrmProgramSales::TFrmProgramSales(TDm &dm, QWidget *parent) : EmbeddedSale(pare
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    btnCash = button(u"현금"_s, u"btnCash"_s, &TFrmProgramSales::btnCashClick);
-    btnCard = button(u"카드"_s, u"btnCard"_s, &TFrmProgramSales::btnCardClick);
-    btnEtc = button(u"기타"_s, u"btnEtc"_s, &TFrmProgramSales::btnEtcClick);
-    btnSplit = button(u"복합"_s, u"btnSplit"_s, &TFrmProgramSales::btnSplitClick);
+    m_payButtons = new PayButtons(this);
+    connect(m_payButtons, &PayButtons::payWholeClicked, this, &TFrmProgramSales::payWhole);
 
     pnlSplit = new SplitPaymentPanel(m_dm.asker(), this);
     pnlSplit->setAmount([this] { return price(); });
     connect(pnlSplit, &SplitPaymentPanel::applyClicked, this, &TFrmProgramSales::btnSplitApplyClick);
-    connect(pnlSplit, &SplitPaymentPanel::cancelClicked, this, &TFrmProgramSales::btnSplitCancelClick);
+    m_payButtons->setSplitPanel(
+        pnlSplit, [this] { return m_pay.programcode != 0; }, [this] { return m_cust.orgBonusPoint; });
+    connect(m_payButtons, &PayButtons::splitCancelled, this, [this] { edtSearch->setFocus(); });
 
     chkPrintReceipt = new QCheckBox(u"영수증 인쇄"_s, this);
     chkPrintReceipt->setObjectName(u"chkPrintReceipt"_s);
@@ -196,10 +193,7 @@ TFrmProgramSales::TFrmProgramSales(TDm &dm, QWidget *parent) : EmbeddedSale(pare
     chkCloseParent->setChecked(defaults.closeMemberAfterSale);
     btnCancel = button(u"취소"_s, u"btnCancel"_s, &TFrmProgramSales::btnCancelClick);
 
-    auto *payButtons = new QHBoxLayout;
-    for (QPushButton *b : {btnCash, btnCard, btnEtc, btnSplit})
-        payButtons->addWidget(b);
-    payButtons->addStretch();
+    QHBoxLayout *payButtons = m_payButtons->row();
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(chkPrintReceipt);
     bottom->addWidget(chkCloseParent);
@@ -281,16 +275,8 @@ bool TFrmProgramSales::loadSale(int salesCode)
     return true;
 }
 
-void TFrmProgramSales::setReceiptPrinter(ReceiptPrinter print)
+void TFrmProgramSales::firstShown()
 {
-    m_print = std::move(print);
-}
-
-void TFrmProgramSales::showEvent(QShowEvent *event)
-{
-    EmbeddedSale::showEvent(event);
-    if (m_optionsRead)
-        return;
     readOptions();
     readPrograms();
 }
@@ -386,49 +372,12 @@ void TFrmProgramSales::payWhole(PayKind kind)
     storeSale(pay);
 }
 
-void TFrmProgramSales::btnCashClick()
-{
-    payWhole(PayKind::Cash);
-}
-
-void TFrmProgramSales::btnCardClick()
-{
-    payWhole(PayKind::Card);
-}
-
-void TFrmProgramSales::btnEtcClick()
-{
-    payWhole(PayKind::Etc);
-}
-
-void TFrmProgramSales::btnSplitClick()
-{
-    if (m_pay.programcode == 0)
-        return;
-    pnlSplit->setPointBalance(m_cust.orgBonusPoint);
-    setSplitPanelOpen(true);
-    pnlSplit->open();
-}
-
-void TFrmProgramSales::setSplitPanelOpen(bool open)
-{
-    pnlSplit->setVisible(open);
-    for (QPushButton *b : {btnCash, btnCard, btnEtc, btnSplit})
-        b->setEnabled(!open);
-}
-
 void TFrmProgramSales::btnSplitApplyClick()
 {
     TPayInfo pay = m_pay;
     if (!applySplitPayment(pay, pnlSplit->split(), price(), m_cust))
         return;
     storeSale(pay);
-}
-
-void TFrmProgramSales::btnSplitCancelClick()
-{
-    setSplitPanelOpen(false);
-    edtSearch->setFocus();
 }
 
 void TFrmProgramSales::btnCancelClick()
@@ -481,8 +430,7 @@ void TFrmProgramSales::printReceipt(const QDateTime &saleDateTime)
     program.FProgramName = m_programName;
     program.FStartDate = dtStart->date();
     program.FEndDate = dtEnd->date();
-    if (m_print)
-        m_print(info, program);
+    printReceiptOf(info, program);
 }
 
 void TFrmProgramSales::finish(SaleFinish how)

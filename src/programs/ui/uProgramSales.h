@@ -11,14 +11,14 @@
 #include "programs/ProgramRules.h"
 #include "programs/ProgramSales.h"
 #include "controls/ui/EmbeddedSale.h"
+#include "controls/ui/ReceiptHook.h"
 #include "store/DocumentDate.h"
 
 #include <QDateTime>
 #include <QList>
 
-#include <functional>
-
 class DataGrid;
+class PayButtons;
 class QCheckBox;
 class SplitPaymentPanel;
 class QDateEdit;
@@ -29,7 +29,7 @@ class QPushButton;
 class QTimeEdit;
 class TDm;
 
-class TFrmProgramSales : public EmbeddedSale
+class TFrmProgramSales : public EmbeddedSale, public ReceiptHook<TPrnProgramInfo>
 {
     Q_OBJECT
 
@@ -43,10 +43,9 @@ public:
     // Edit mode: loads the stored sale into the screen; false if no row.
     bool loadSale(int salesCode);
 
-    using ReceiptPrinter = std::function<void(const TPrnInfo &, const TPrnProgramInfo &)>;
-    // None by default (no receipt); the member account screen gives the desk's
-    // receipt printer (setProgramReceiptPrinter).
-    void setReceiptPrinter(ReceiptPrinter print);
+    // The receipt printer (setReceiptPrinter) is none by default (no
+    // receipt); the member account screen gives the desk's receipt printer
+    // (setProgramReceiptPrinter).
 
     const TPayInfo &payInfo() const { return m_pay; }
     DataGrid *grid() const { return grdProgram; }
@@ -55,24 +54,17 @@ public slots:
     void edtSearchReturnPressed();
     void grdProgramActivated(int row);
     void dtStartDateChanged();
-    void btnCashClick();
-    void btnCardClick();
-    void btnEtcClick();
-    void btnSplitClick();
     void btnSplitApplyClick();
-    void btnSplitCancelClick();
     void btnCancelClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void readPrograms();
     Money price() const;
     void payWhole(PayKind kind);
-    // Enter in a field of the split panel.
-    void setSplitPanelOpen(bool open);
     // Stores the sale of the payment record; on success prints and finishes.
     void storeSale(const TPayInfo &pay);
     void printReceipt(const QDateTime &saleDateTime);
@@ -86,7 +78,6 @@ private:
     QList<SaleProgramRow> m_programs;
     int m_months = 0; // PROGMONTHS of the chosen program
     QString m_programName;
-    ReceiptPrinter m_print;
     bool m_optionsRead = false;
     bool m_finished = false;
 
@@ -108,10 +99,7 @@ private:
     QDateEdit *dtPauseEnd;
     QDateEdit *dtRefundDate;
     QLineEdit *edtRefundPay;
-    QPushButton *btnCash;
-    QPushButton *btnCard;
-    QPushButton *btnEtc;
-    QPushButton *btnSplit;
+    PayButtons *m_payButtons;
     SplitPaymentPanel *pnlSplit;
     QCheckBox *chkPrintReceipt;
     QCheckBox *chkCloseParent;
