@@ -119,6 +119,22 @@ bool showAndCloseMessageBox(QWidget *window)
     return boxWasActive && QTest::qWaitForWindowActive(window);
 }
 
+// Runs `ask` while a timer presses Enter on the message box it shows, as an
+// operator who presses Enter by habit; what the box was and whether it was
+// the only modal window on screen are given back.
+template <typename Ask>
+auto answerWithEnter(Ask ask)
+{
+    std::function<void(int)> pressEnter = [&](int tries) {
+        if (QWidget *box = QApplication::activeModalWidget())
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (tries > 0)
+            QTimer::singleShot(10, [&pressEnter, tries] { pressEnter(tries - 1); });
+    };
+    QTimer::singleShot(0, [&pressEnter] { pressEnter(300); });
+    return ask();
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -163,6 +179,35 @@ private slots:
     {
         main.reset();
         dm.reset();
+    }
+
+    // Enter on a question that deletes or gives up something answers No; on
+    // any other question Yes. The splash of the start-up goes before the
+    // first message shows, and only once.
+    void messageBoxesOfTheRunningProgram()
+    {
+        MessageAsker boxes;
+        QCOMPARE(answerWithEnter([&] { return boxes.askYesNo(u"확인"_s, u"선택한 고객을 활성화 하시겠습니까?"_s); }), true);
+        QCOMPARE(answerWithEnter([&] { return boxes.confirmLoss(u"확인"_s, u"고객을 정말로 삭제하시겠습니까?"_s); }),
+                 false);
+
+        int cleared = 0;
+        QWidget splash;
+        splash.setWindowFlag(Qt::WindowStaysOnTopHint);
+        splash.show();
+        boxes.setBeforeFirstMessage([&] {
+            ++cleared;
+            splash.hide();
+        });
+        bool splashUpWhenShown = true;
+        answerWithEnter([&] {
+            QTimer::singleShot(0, [&] { splashUpWhenShown = splash.isVisible(); });
+            boxes.warning(u"DB 접속 오류"_s, u"데이터베이스에 연결할 수 없습니다."_s);
+            return true;
+        });
+        answerWithEnter([&] { return boxes.askYesNo(u"확인"_s, u"다시 할까요?"_s); });
+        QCOMPARE(cleared, 1);
+        QVERIFY(!splashUpWhenShown);
     }
 
     void levelRules()

@@ -46,6 +46,9 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     {
         auto splash = showSplash(QCoreApplication::applicationDirPath());
+        // A question or a message of the start-up (the first start's mode, a
+        // database error) would open under the splash, which stays on top.
+        asker.setBeforeFirstMessage([&splash] { splash.reset(); });
         bool ending = false;
         TDm::Hooks hooks;
         hooks.terminate = [&ending] {
@@ -53,7 +56,8 @@ int main(int argc, char *argv[])
             // While the program runs (a lost connection), leave the message loop.
             QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
         };
-        hooks.showServerSettings = [](TDm &dm) {
+        hooks.showServerSettings = [&splash](TDm &dm) {
+            splash.reset();
             TFrmServerInfo settings(dm);
             settings.exec();
         };
@@ -83,6 +87,7 @@ int main(int argc, char *argv[])
         // Closed at once: finish() would wait up to a second for the main
         // window, which is shown only after the login.
         splash.reset();
+        asker.setBeforeFirstMessage(nullptr);
         if (!main.startUp(connected)) {
             fb::shutdownClient();
             return 0;

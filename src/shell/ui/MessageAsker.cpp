@@ -3,6 +3,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace {
 
 // Messages are written with "\r\n" or "\r" as line breaks; Qt wants "\n".
@@ -15,6 +17,12 @@ QString lines(QString text)
 
 } // namespace
 
+void MessageAsker::clearTheWay()
+{
+    if (auto clear = std::exchange(m_clearTheWay, nullptr))
+        clear();
+}
+
 void MessageAsker::tell(Icon icon, const QString &title, const QString &text)
 {
     tellWithDetail(icon, title, text, QString());
@@ -22,6 +30,7 @@ void MessageAsker::tell(Icon icon, const QString &title, const QString &text)
 
 void MessageAsker::tellWithDetail(Icon icon, const QString &title, const QString &text, const QString &detail)
 {
+    clearTheWay();
     QMessageBox::Icon boxIcon = QMessageBox::Information;
     switch (icon) {
     case Icon::Information:
@@ -45,6 +54,7 @@ void MessageAsker::tellWithDetail(Icon icon, const QString &title, const QString
 
 bool MessageAsker::askYesNo(const QString &title, const QString &text)
 {
+    clearTheWay();
     QMessageBox box(QMessageBox::Question, title, lines(text), QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
@@ -52,6 +62,7 @@ bool MessageAsker::askYesNo(const QString &title, const QString &text)
 
 bool MessageAsker::confirmLoss(const QString &title, const QString &text)
 {
+    clearTheWay();
     QMessageBox box(QMessageBox::Question, title, lines(text), QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
@@ -60,6 +71,7 @@ bool MessageAsker::confirmLoss(const QString &title, const QString &text)
 
 bool MessageAsker::askText(const QString &title, const QString &prompt, QString &text)
 {
+    clearTheWay();
     bool ok = false;
     const QString typed = QInputDialog::getText(m_parent, title, lines(prompt), QLineEdit::Normal, text, &ok);
     if (ok)
