@@ -7,11 +7,9 @@
 #include "store/AppSettings.h"
 #include "store/Clock.h"
 #include "store/FbError.h"
-#include "store/IniFile.h"
 #include "store/uDm.h"
 
 #include <QActionGroup>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -7,7 +7,6 @@
 #include "store/AppSettings.h"
 #include "store/Clock.h"
 #include "store/FbError.h"
-#include "store/IniFile.h"
 #include "store/uDm.h"
 #include "store/uGlobalConst.h"
 
