@@ -419,7 +419,7 @@ void TFrmCompanyBuyInfo::btnEditClick()
         frame->raise();
         return;
     }
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    auto *sub = qobject_cast<QMdiSubWindow *>(frameWidget());
     QMdiArea *area = sub ? sub->mdiArea() : nullptr;
     auto record = std::make_unique<TFrmCompanyInfo>(m_dm, m_mainWindow, area ? nullptr : this);
     if (!record->openExisting(m_company.id))

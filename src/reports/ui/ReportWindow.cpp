@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -129,12 +128,7 @@ ReportWindow::ReportWindow(TDm &dm, Setup setup, QWidget *parent)
     connect(btnPrint, &QPushButton::clicked, this, &ReportWindow::btnPrintClick);
     connect(btnSms, &QPushButton::clicked, this, &ReportWindow::btnSmsClick);
     connect(btnLabel, &QPushButton::clicked, this, &ReportWindow::btnLabelClick);
-    connect(btnClose, &QPushButton::clicked, this, [this] {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(btnClose, &QPushButton::clicked, this, &ReportWindow::closeWindow);
     resize(1000, 600);
     updateButtons();
 }
