@@ -12,6 +12,8 @@
 #include "lockers/ui/uLockerInput.h"
 #include "lockers/ui/uLockerRoom.h"
 #include "shell/ui/uMyMenu.h"
+#include "store/AppSettings.h"
+#include "store/IniFile.h"
 #include "store/uDm.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
@@ -83,6 +85,7 @@ private slots:
     void lockerRentedMeanwhile();
     void dialogKeysAndAmountRange();
     void navigatorAndTheMemberPreset();
+    void roomClosedBeforeItShowedKeepsItsPlacement();
 
 private:
     void makeDesk(const QDateTime &now);
@@ -547,6 +550,24 @@ void LockerScreens::navigatorAndTheMemberPreset()
     QCoreApplication::processEvents();
     QCOMPARE(sharedLockerInfo().lcCustNo, 0);
     QVERIFY(sharedLockerInfo().lcCustName.isEmpty());
+}
+
+// A room made and let go without showing stored its default rectangle over
+// the placement the operator had left.
+void LockerScreens::roomClosedBeforeItShowedKeepsItsPlacement()
+{
+    const QString file = dm().paths().iniFile();
+    IniFile ini = IniFile::fromFile(file);
+    WindowPlacement{QRect(40, 30, 900, 600), false}.write(ini, u"TFrmLockerRoom"_s);
+    QVERIFY(ini.save(file));
+    TLockerInfo info;
+    {
+        TFrmLockerRoom room(dm(), info);
+        room.close();
+    }
+    const auto kept = WindowPlacement::read(IniFile::fromFile(file), u"TFrmLockerRoom"_s);
+    QVERIFY(kept);
+    QCOMPARE(kept->rect, QRect(40, 30, 900, 600));
 }
 
 QTEST_MAIN(LockerScreens)

@@ -5,7 +5,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSize>
 #include <QWidget>
+
+using namespace Qt::StringLiterals;
 
 void restoreChildPlacement(QWidget *frame, const QString &iniFile, const QString &section)
 {
@@ -38,5 +41,14 @@ void saveChildPlacement(const QWidget *frame, const QString &iniFile, const QStr
         return;
     IniFile ini = IniFile::fromFile(iniFile);
     placement.write(ini, section);
+    ini.save(iniFile);
+}
+
+void saveChildSize(const QWidget *frame, const QString &iniFile, const QString &section)
+{
+    IniFile ini = IniFile::fromFile(iniFile);
+    const QSize size = frame->size();
+    ini.writeInteger(section, u"WIDTH"_s, size.width());
+    ini.writeInteger(section, u"HEIGHT"_s, size.height());
     ini.save(iniFile);
 }

@@ -12,3 +12,7 @@ void restoreChildPlacement(QWidget *frame, const QString &iniFile, const QString
 
 // Stores the frame's normal rectangle and whether it is maximised.
 void saveChildPlacement(const QWidget *frame, const QString &iniFile, const QString &section);
+
+// Stores only the frame's size, as WIDTH and HEIGHT of the section (the
+// windows that open at the top left in the size kept).
+void saveChildSize(const QWidget *frame, const QString &iniFile, const QString &section);

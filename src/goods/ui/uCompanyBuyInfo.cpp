@@ -77,8 +77,9 @@ QDate firstOfMonth(const QDate &day)
 } // namespace
 
 TFrmCompanyBuyInfo::TFrmCompanyBuyInfo(TDm &dm, QObject *mainWindow, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_mainWindow(mainWindow)
+    : ChildWindow(parent), m_dm(dm), m_mainWindow(mainWindow)
 {
+    keepPlacement(dm.paths().iniFile(), kPlacementSection);
     buildHeader();
     buildToolbar();
     buildList();
@@ -418,7 +419,7 @@ void TFrmCompanyBuyInfo::btnEditClick()
         frame->raise();
         return;
     }
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    auto *sub = qobject_cast<QMdiSubWindow *>(frameWidget());
     QMdiArea *area = sub ? sub->mdiArea() : nullptr;
     auto record = std::make_unique<TFrmCompanyInfo>(m_dm, m_mainWindow, area ? nullptr : this);
     if (!record->openExisting(m_company.id))
@@ -444,37 +445,16 @@ void TFrmCompanyBuyInfo::btnEditClick()
 
 // ---------------------------------------------------------------- window
 
-QWidget *TFrmCompanyBuyInfo::frameWidget()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
-void TFrmCompanyBuyInfo::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 void TFrmCompanyBuyInfo::closeEvent(QCloseEvent *event)
 {
     if (!m_closing) {
         m_closing = true;
         grdBuy->saveLayout();
-        saveChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
     }
-    event->accept();
+    ChildWindow::closeEvent(event);
 }
 
-void TFrmCompanyBuyInfo::showEvent(QShowEvent *event)
+void TFrmCompanyBuyInfo::firstShown()
 {
-    QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        restoreChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
-        grdBuy->view()->setFocus();
-    }
+    grdBuy->view()->setFocus();
 }

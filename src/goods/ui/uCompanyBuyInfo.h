@@ -5,8 +5,9 @@
 // still owed after each. Purchases and payments are entered here: their
 // screens take the place of the supplier's data while open.
 
-#include "goods/Suppliers.h"
+#include "controls/ui/ChildWindow.h"
 #include "controls/ui/EmbeddedSale.h"
+#include "goods/Suppliers.h"
 #include "store/Money.h"
 
 #include <QPointer>
@@ -20,7 +21,7 @@ class QPushButton;
 class TDm;
 class TFrmCompanyInfo;
 
-class TFrmCompanyBuyInfo : public QWidget
+class TFrmCompanyBuyInfo : public ChildWindow
 {
     Q_OBJECT
 
@@ -54,11 +55,10 @@ public:
     // "내역 수정": the purchase or payment of the current row.
     void editRow();
     // Closes the child window (or the screen itself when it stands alone).
-    void closeWindow();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     void buildHeader();
@@ -70,13 +70,11 @@ private:
     void viewLines(int row);
     void embed(EmbeddedSale *screen);
     void screenFinished(SaleFinish how);
-    QWidget *frameWidget();
 
     TDm &m_dm;
     QPointer<QObject> m_mainWindow;
     SupplierRecord m_company;
     Money m_opening;
-    bool m_placed = false;
     bool m_closing = false;
     QPointer<EmbeddedSale> m_embedded;
     QPointer<TFrmCompanyInfo> m_record;

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -49,9 +48,10 @@ QString digitsOf(const QString &text)
 } // namespace
 
 TFrmCompanyInfo::TFrmCompanyInfo(TDm &dm, QObject *mainWindow, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_mainWindow(mainWindow)
+    : ChildWindow(parent), m_dm(dm), m_mainWindow(mainWindow)
 {
     setWindowTitle(u"거래처 정보"_s);
+    keepPlacement(dm.paths().iniFile(), kPlacementSection);
     buildFields();
     limitFieldsToColumns();
 }
@@ -305,21 +305,6 @@ void TFrmCompanyInfo::btnSaveClick()
 
 // ---------------------------------------------------------------- window
 
-QWidget *TFrmCompanyInfo::frameWidget()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
-void TFrmCompanyInfo::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 void TFrmCompanyInfo::closeEvent(QCloseEvent *event)
 {
     if (m_btnSave->isEnabled()
@@ -330,18 +315,5 @@ void TFrmCompanyInfo::closeEvent(QCloseEvent *event)
     }
     // Nothing is asked twice (the frame closes its widget again).
     m_btnSave->setEnabled(false);
-    if (!m_closing) {
-        m_closing = true;
-        saveChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
-    }
-    event->accept();
-}
-
-void TFrmCompanyInfo::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        restoreChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
-    }
+    ChildWindow::closeEvent(event);
 }

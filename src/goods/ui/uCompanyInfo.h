@@ -4,6 +4,7 @@
 // new supplier ("신규 거래처 등록", the name filled in) and by a supplier's
 // account ("수정"), which reloads itself on saved() and closes the record.
 
+#include "controls/ui/ChildWindow.h"
 #include "goods/Suppliers.h"
 
 #include <QPointer>
@@ -17,7 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TDm;
 
-class TFrmCompanyInfo : public QWidget
+class TFrmCompanyInfo : public ChildWindow
 {
     Q_OBJECT
 
@@ -40,7 +41,6 @@ public:
 
     void btnSaveClick();
     // Closes the child window (or the screen itself when it stands alone).
-    void closeWindow();
 
 signals:
     // The supplier was stored.
@@ -49,7 +49,6 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildFields();
@@ -62,15 +61,12 @@ private:
     // The registration number check when the field is left; false (after
     // the warning) when the number is not valid.
     bool registrationNoAccepted();
-    QWidget *frameWidget();
 
     TDm &m_dm;
     QPointer<QObject> m_mainWindow;
     SupplierRecord m_company;
     bool m_isNew = false;
     bool m_loading = false;
-    bool m_placed = false;
-    bool m_closing = false;
     bool m_checkingNo = false;
 
     QLineEdit *m_sangho = nullptr;

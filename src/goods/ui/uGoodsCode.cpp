@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -197,7 +196,7 @@ private:
     QCheckBox *chkNotInUse;
 };
 
-TFrmGoodsCode::TFrmGoodsCode(TDm &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
+TFrmGoodsCode::TFrmGoodsCode(TDm &dm, QWidget *parent) : ChildWindow(parent), m_dm(dm)
 {
     setWindowTitle(u"상품코드 관리"_s);
 
@@ -280,14 +279,6 @@ void TFrmGoodsCode::finishScan()
     }
     // Stored by another desk since the list was read.
     m_editor->readList(id);
-}
-
-void TFrmGoodsCode::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
 }
 
 void TFrmGoodsCode::closeEvent(QCloseEvent *event)

@@ -6,15 +6,14 @@
 // into the list finds the goods item with the scanned barcode, or starts a
 // new one that carries it. A child window of the main window that exists once.
 
+#include "controls/ui/ChildWindow.h"
 #include "controls/ui/CodeTableEditor.h"
-
-#include <QWidget>
 
 #include <memory>
 
 class TDm;
 
-class TFrmGoodsCode : public QWidget
+class TFrmGoodsCode : public ChildWindow
 {
     Q_OBJECT
 
@@ -33,7 +32,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void closeWindow();
     // Enter after a scan: the goods item with the barcode, or a new one with it.
     void finishScan();
 

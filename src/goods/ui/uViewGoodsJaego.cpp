@@ -12,7 +12,6 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,9 +25,10 @@ const QString kTitle = u"상품 재고 현황"_s;
 } // namespace
 
 TFrmViewGoodsJaego::TFrmViewGoodsJaego(TDm &dm, QObject *mainWindow, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_mainWindow(mainWindow)
+    : ChildWindow(parent), m_dm(dm), m_mainWindow(mainWindow)
 {
     setWindowTitle(u"상품재고 현황"_s);
+    keepPlacement(dm.paths().iniFile(), kPlacementSection);
 
     dtpDate = new QDateEdit(QDate::currentDate(), this);
     dtpDate->setObjectName(u"dtpDate"_s);
@@ -119,35 +119,9 @@ void TFrmViewGoodsJaego::btnPrintClick()
     printList(*grdJaego, this, kTitle + u"  [기준 :"_s + dtpDate->text() + u"]"_s, QDate::currentDate(), m_hooks);
 }
 
-QWidget *TFrmViewGoodsJaego::frameWidget()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
-void TFrmViewGoodsJaego::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-void TFrmViewGoodsJaego::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        restoreChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
-    }
-}
-
 void TFrmViewGoodsJaego::closeEvent(QCloseEvent *event)
 {
-    if (m_placed)
-        saveChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
     grdJaego->setRows({});
     m_hasResult = false;
-    QWidget::closeEvent(event);
+    ChildWindow::closeEvent(event);
 }

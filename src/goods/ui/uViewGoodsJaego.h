@@ -4,6 +4,7 @@
 // item as of the day in "기준일", computed on "계산", saved to a file or
 // printed. A child window of the main window that exists once.
 
+#include "controls/ui/ChildWindow.h"
 #include "reports/ui/ListActions.h"
 
 #include <QPointer>
@@ -14,7 +15,7 @@ class QDateEdit;
 class QPushButton;
 class TDm;
 
-class TFrmViewGoodsJaego : public QWidget
+class TFrmViewGoodsJaego : public ChildWindow
 {
     Q_OBJECT
 
@@ -36,18 +37,14 @@ public slots:
     void btnPrintClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QWidget *frameWidget();
-    void closeWindow();
 
     TDm &m_dm;
     QPointer<QObject> m_mainWindow;
     ListActionHooks m_hooks;
     bool m_hasResult = false;
-    bool m_placed = false;
 
     QDateEdit *dtpDate;
     QPushButton *btnCalc;

@@ -10,7 +10,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -178,7 +177,7 @@ private:
     QCheckBox *chkNotInUse;
 };
 
-TFrmLockerCode::TFrmLockerCode(TDm &dm, QWidget *parent) : QWidget(parent)
+TFrmLockerCode::TFrmLockerCode(TDm &dm, QWidget *parent) : ChildWindow(parent)
 {
     setWindowTitle(u"사물함 코드 관리"_s);
 
@@ -213,14 +212,6 @@ TFrmLockerCode::TFrmLockerCode(TDm &dm, QWidget *parent) : QWidget(parent)
 }
 
 TFrmLockerCode::~TFrmLockerCode() = default;
-
-void TFrmLockerCode::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
 
 void TFrmLockerCode::closeEvent(QCloseEvent *event)
 {

@@ -6,15 +6,14 @@
 // its lockers; the number is fixed afterwards. A child window of the main
 // window that exists once.
 
+#include "controls/ui/ChildWindow.h"
 #include "controls/ui/CodeTableEditor.h"
-
-#include <QWidget>
 
 #include <memory>
 
 class TDm;
 
-class TFrmLockerCode : public QWidget
+class TFrmLockerCode : public ChildWindow
 {
     Q_OBJECT
 
@@ -30,8 +29,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void closeWindow();
-
     // The kind's fields in the edit panel, and how they are read and stored.
     class LockerFields;
     std::unique_ptr<LockerFields> m_fields;

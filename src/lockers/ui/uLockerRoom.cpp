@@ -9,10 +9,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -46,9 +44,10 @@ const QColor kChosenButton(66, 131, 222);
 
 } // namespace
 
-TFrmLockerRoom::TFrmLockerRoom(TDm &dm, TLockerInfo &info, QWidget *parent) : QWidget(parent), m_dm(dm), m_info(info)
+TFrmLockerRoom::TFrmLockerRoom(TDm &dm, TLockerInfo &info, QWidget *parent) : ChildWindow(parent), m_dm(dm), m_info(info)
 {
     setWindowTitle(u"사물함 관리"_s);
+    keepPlacement(dm.paths().iniFile(), kPlacementSection, FirstPlace::TopLeftThenKept);
 
     pnlBoard = new QWidget(this);
     pnlBoard->setObjectName(u"pnlBoard"_s);
@@ -272,30 +271,10 @@ bool TFrmLockerRoom::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QWidget *TFrmLockerRoom::frameWidget()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    return sub ? static_cast<QWidget *>(sub) : this;
-}
-
-void TFrmLockerRoom::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    QWidget *frame = frameWidget();
-    // At the top left of the main window unless a placement is kept.
-    if (frame != this)
-        frame->move(0, 0);
-    restoreChildPlacement(frame, m_dm.paths().iniFile(), kPlacementSection);
-}
-
 void TFrmLockerRoom::closeEvent(QCloseEvent *event)
 {
-    saveChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
     // The member preset ends with the room.
     m_info.lcCustNo = 0;
     m_info.lcCustName.clear();
-    QWidget::closeEvent(event);
+    ChildWindow::closeEvent(event);
 }

@@ -7,6 +7,7 @@
 // A double click opens the rental dialog for that locker. A child window of
 // the main window that exists once; closing it ends the member preset.
 
+#include "controls/ui/ChildWindow.h"
 #include "lockers/Lockers.h"
 #include "lockers/ui/uLockerInput.h"
 
@@ -21,7 +22,7 @@ class QPushButton;
 class QTableWidget;
 class TDm;
 
-class TFrmLockerRoom : public QWidget
+class TFrmLockerRoom : public ChildWindow
 {
     Q_OBJECT
 
@@ -61,7 +62,6 @@ public slots:
     void openLocker(int row, int column);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -70,13 +70,11 @@ private:
     void loadPage();
     void showPaging();
     void fitCells();
-    QWidget *frameWidget();
 
     TDm &m_dm;
     TLockerInfo &m_info;
     RentalRunner m_runRental;
     TFrmLockerInput::MemberFinder m_findMember;
-    bool m_placed = false;
     QList<QPushButton *> m_kindButtons; // each with its kind in the property "lockerCode"
     QPushButton *m_chosen = nullptr;
 

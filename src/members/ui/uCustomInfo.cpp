@@ -1,6 +1,5 @@
 #include "members/ui/uCustomInfo.h"
 
-#include "controls/ui/ChildPlacement.h"
 #include "controls/ui/FieldWidths.h"
 #include "devices/uSendSms.h"
 #include "members/MemberContext.h"
@@ -25,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -66,9 +64,10 @@ QDate textDate(const QString &text)
 } // namespace
 
 TFrmCustomInfo::TFrmCustomInfo(TDm &dm, QObject *mainWindow, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_mainWindow(mainWindow)
+    : ChildWindow(parent), m_dm(dm), m_mainWindow(mainWindow)
 {
     setWindowTitle(u"고객정보"_s);
+    keepPlacement(dm.paths().iniFile(), kPlacementSection);
     m_cardNoLength = ConfSettings::read(m_dm.paths().confFile()).readerLength;
 
     m_openBarcode = [this](const QString &cardNo, const QString &name, const QString &hp) {
@@ -668,21 +667,6 @@ void TFrmCustomInfo::setSmsHandOff(std::function<void(const QString &, const QSt
 
 // ---------------------------------------------------------------- window
 
-QWidget *TFrmCustomInfo::frameWidget()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
-void TFrmCustomInfo::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 void TFrmCustomInfo::closeEvent(QCloseEvent *event)
 {
     if (m_btnSave->isEnabled()
@@ -690,32 +674,10 @@ void TFrmCustomInfo::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_closing) {
-        event->accept();
-        return;
+    if (!m_closing) {
+        m_closing = true;
+        if (m_isShowSalesForm && m_openAccount)
+            m_openAccount(m_member.id);
     }
-    m_closing = true;
-    savePlacement();
-    if (m_isShowSalesForm && m_openAccount)
-        m_openAccount(m_member.id);
-    event->accept();
-}
-
-void TFrmCustomInfo::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        restorePlacement();
-    }
-}
-
-void TFrmCustomInfo::restorePlacement()
-{
-    restoreChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
-}
-
-void TFrmCustomInfo::savePlacement()
-{
-    saveChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
+    ChildWindow::closeEvent(event);
 }

@@ -3,6 +3,7 @@
 // "고객정보": registers a new member and edits, photographs or deletes an
 // existing one. A child window of the main window, one per member.
 
+#include "controls/ui/ChildWindow.h"
 #include "members/Members.h"
 
 #include <QImage>
@@ -23,7 +24,7 @@ class QPushButton;
 class QTabWidget;
 class TDm;
 
-class TFrmCustomInfo : public QWidget
+class TFrmCustomInfo : public ChildWindow
 {
     Q_OBJECT
 
@@ -64,12 +65,10 @@ public:
     void btnBarcodeClick();
     void btnSmsClick();
     // Closes the child window (or the screen itself when it stands alone).
-    void closeWindow();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildFields();
@@ -88,9 +87,6 @@ private:
     void cardFieldLeft();
     void telChanged(QLineEdit *edit);
     void calendarChanged(QComboBox *choice, QLineEdit *date, QLineEdit *derived);
-    void restorePlacement();
-    void savePlacement();
-    QWidget *frameWidget();
 
     TDm &m_dm;
     QPointer<QObject> m_mainWindow;
@@ -99,7 +95,6 @@ private:
     bool m_isCardChanged = false;
     bool m_isShowSalesForm = false;
     bool m_loading = false;
-    bool m_placed = false;
     bool m_closing = false;
     int m_cardNoLength = 7;
 

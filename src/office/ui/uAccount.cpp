@@ -1,5 +1,6 @@
 #include "office/ui/uAccount.h"
 
+#include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
 #include "office/ui/uAccountEdit.h"
 #include "office/ui/uAccountInput.h"
@@ -10,16 +11,13 @@
 #include "store/Clock.h"
 #include "store/DateText.h"
 #include "store/FbError.h"
-#include "store/IniFile.h"
 #include "store/uDm.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -136,7 +134,7 @@ private:
 } // namespace
 
 TFrmAccount::TFrmAccount(TDm &dm, QObject *mainWindow, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_mainWindow(mainWindow)
+    : ChildWindow(parent), m_dm(dm), m_mainWindow(mainWindow)
 {
     setWindowTitle(kTitle);
 
@@ -406,42 +404,14 @@ void TFrmAccount::btnFixClick()
         grid->saveLayoutTo(m_dm.paths().iniFile(), section);
 }
 
-QWidget *TFrmAccount::frameWidget()
+void TFrmAccount::restorePlacement(QWidget *frame)
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
-void TFrmAccount::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-void TFrmAccount::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    QWidget *frame = frameWidget();
     if (frame != this)
         frame->move(0, 0);
     frame->resize(IniOptions::read(m_dm.paths().iniFile()).timeSheetSize);
 }
 
-void TFrmAccount::closeEvent(QCloseEvent *event)
+void TFrmAccount::savePlacement(QWidget *frame)
 {
-    if (m_placed) {
-        const QString file = m_dm.paths().iniFile();
-        IniFile ini = IniFile::fromFile(file);
-        const QSize size = frameWidget()->size();
-        ini.writeInteger(kSizeSection, u"WIDTH"_s, size.width());
-        ini.writeInteger(kSizeSection, u"HEIGHT"_s, size.height());
-        ini.save(file);
-    }
-    QWidget::closeEvent(event);
+    saveChildSize(frame, m_dm.paths().iniFile(), kSizeSection);
 }

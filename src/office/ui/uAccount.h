@@ -8,6 +8,7 @@
 // A child window of the main window that exists once; its size is kept in
 // [TIMESHEET] WIDTH and HEIGHT of pomispt.ini.
 
+#include "controls/ui/ChildWindow.h"
 #include "controls/ui/GridPrint.h"
 #include "office/CashBook.h"
 
@@ -30,7 +31,7 @@ class QTabWidget;
 class QToolButton;
 class TDm;
 
-class TFrmAccount : public QWidget
+class TFrmAccount : public ChildWindow
 {
     Q_OBJECT
 
@@ -87,11 +88,9 @@ public slots:
     void btnSaveClick();
     void btnFixClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
+    void restorePlacement(QWidget *frame) override;
+    void savePlacement(QWidget *frame) override;
     // Reads the entries again and makes the entry with the id current (or the first).
     void readEntries(int currentId = 0);
     int runDialog(QDialog &dialog);
@@ -99,8 +98,6 @@ private:
     // The grid of the page shown, with its layout section and print caption;
     // nullptr when that page has nothing loaded.
     DataGrid *shownGrid(QString *section = nullptr, QString *caption = nullptr) const;
-    QWidget *frameWidget();
-    void closeWindow();
 
     TDm &m_dm;
     QPointer<QObject> m_mainWindow;
@@ -108,5 +105,4 @@ private:
     CashBookPeriod m_period; // the entries shown
     bool m_loaded = false;
     int m_summary = -1;
-    bool m_placed = false;
 };

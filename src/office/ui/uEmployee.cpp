@@ -1,6 +1,5 @@
 #include "office/ui/uEmployee.h"
 
-#include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
 #include "office/Employees.h"
 #include "office/ui/uEmployeeInput.h"
@@ -10,7 +9,6 @@
 #include "store/uGlobalConst.h"
 
 #include <QHBoxLayout>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -42,9 +40,10 @@ QList<GridColumn> employeeColumns()
 } // namespace
 
 TFrmEmployee::TFrmEmployee(TDm &dm, QObject *mainWindow, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_mainWindow(mainWindow)
+    : ChildWindow(parent), m_dm(dm), m_mainWindow(mainWindow)
 {
     setWindowTitle(u"사원 정보 관리"_s);
+    keepPlacement(dm.paths().iniFile(), kPlacementSection);
 
     const auto button = [this](const QString &name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
@@ -184,35 +183,4 @@ void TFrmEmployee::btnDeleteClick()
 void TFrmEmployee::btnRefreshClick()
 {
     loadList(currentId());
-}
-
-QWidget *TFrmEmployee::frameWidget()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
-void TFrmEmployee::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-void TFrmEmployee::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    restoreChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
-}
-
-void TFrmEmployee::closeEvent(QCloseEvent *event)
-{
-    if (m_placed)
-        saveChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
-    QWidget::closeEvent(event);
 }

@@ -5,6 +5,8 @@
 // TFrmEmployeeInput; deleting an employee deletes the time records as well.
 // A child window of the main window that exists once.
 
+#include "controls/ui/ChildWindow.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -15,7 +17,7 @@ class QDialog;
 class QPushButton;
 class TDm;
 
-class TFrmEmployee : public QWidget
+class TFrmEmployee : public ChildWindow
 {
     Q_OBJECT
 
@@ -45,20 +47,13 @@ public slots:
     void btnDeleteClick();
     void btnRefreshClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     int currentId() const;
     void openInput(int id);
-    QWidget *frameWidget();
-    void closeWindow();
 
     TDm &m_dm;
     QPointer<QObject> m_mainWindow;
     DialogRunner m_runDialog;
-    bool m_placed = false;
 
     DataGrid *grdEmployee;
 };

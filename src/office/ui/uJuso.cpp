@@ -1,6 +1,5 @@
 #include "office/ui/uJuso.h"
 
-#include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
 #include "office/Favourites.h"
 #include "office/ui/uJusoInput.h"
@@ -10,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -25,9 +23,10 @@ const QString kErrorTitle = u"오류 메세지"_s;
 } // namespace
 
 TFrmJuso::TFrmJuso(TDm &dm, QObject *mainWindow, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_mainWindow(mainWindow)
+    : ChildWindow(parent), m_dm(dm), m_mainWindow(mainWindow)
 {
     setWindowTitle(u"자주 사용하는 주소"_s);
+    keepPlacement(dm.paths().iniFile(), kPlacementSection);
 
     const auto button = [this](const QString &name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
@@ -157,35 +156,4 @@ bool TFrmJuso::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-QWidget *TFrmJuso::frameWidget()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
-void TFrmJuso::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-void TFrmJuso::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    restoreChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
-}
-
-void TFrmJuso::closeEvent(QCloseEvent *event)
-{
-    if (m_placed)
-        saveChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
-    QWidget::closeEvent(event);
 }

@@ -5,6 +5,8 @@
 // TFrmJusoInput; every change is committed at once. A child window of the
 // main window that exists once; Esc in the list closes it.
 
+#include "controls/ui/ChildWindow.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -15,7 +17,7 @@ class QDialog;
 class QPushButton;
 class TDm;
 
-class TFrmJuso : public QWidget
+class TFrmJuso : public ChildWindow
 {
     Q_OBJECT
 
@@ -45,19 +47,14 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     int currentNum() const;
     void openInput(int row);
-    QWidget *frameWidget();
-    void closeWindow();
 
     TDm &m_dm;
     QPointer<QObject> m_mainWindow;
     DialogRunner m_runDialog;
-    bool m_placed = false;
 
     DataGrid *grdJuso;
 };

@@ -1,21 +1,19 @@
 #include "office/ui/uSchedule.h"
 
+#include "controls/ui/ChildPlacement.h"
 #include "office/Schedule.h"
 #include "office/ui/uMemo.h"
 #include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/Clock.h"
 #include "store/FbError.h"
-#include "store/IniFile.h"
 #include "store/uDm.h"
 
 #include <QActionGroup>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -236,7 +234,7 @@ void ScheduleCalendar::mouseDoubleClickEvent(QMouseEvent *event)
 }
 
 TFrmSchedule::TFrmSchedule(TDm &dm, QObject *mainWindow, QWidget *parent)
-    : QWidget(parent)
+    : ChildWindow(parent)
     , m_dm(dm)
     , m_mainWindow(mainWindow)
 {
@@ -397,39 +395,12 @@ void TFrmSchedule::showMonthMenu(QPushButton *button, const QPoint &pos)
     m_monthMenu->popup(button->mapToGlobal(pos));
 }
 
-QWidget *TFrmSchedule::frameWidget()
+void TFrmSchedule::restorePlacement(QWidget *frame)
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
+    frame->resize(IniOptions::read(m_dm.paths().iniFile()).scheduleSize);
 }
 
-void TFrmSchedule::closeWindow()
+void TFrmSchedule::savePlacement(QWidget *frame)
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-void TFrmSchedule::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_sized)
-        return;
-    m_sized = true;
-    frameWidget()->resize(IniOptions::read(m_dm.paths().iniFile()).scheduleSize);
-}
-
-void TFrmSchedule::closeEvent(QCloseEvent *event)
-{
-    if (m_sized) {
-        const QString file = m_dm.paths().iniFile();
-        IniFile ini = IniFile::fromFile(file);
-        const QSize size = frameWidget()->size();
-        ini.writeInteger(kSizeSection, u"WIDTH"_s, size.width());
-        ini.writeInteger(kSizeSection, u"HEIGHT"_s, size.height());
-        ini.save(file);
-    }
-    QWidget::closeEvent(event);
+    saveChildSize(frame, m_dm.paths().iniFile(), kSizeSection);
 }

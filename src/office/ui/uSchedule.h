@@ -7,6 +7,7 @@
 // of the main window that exists once; its size is kept in pomispt.ini
 // ([SCHEDULE] WIDTH, HEIGHT).
 
+#include "controls/ui/ChildWindow.h"
 #include "office/Holidays.h"
 
 #include <QDate>
@@ -24,7 +25,7 @@ class QPushButton;
 class ScheduleCalendar;
 class TDm;
 
-class TFrmSchedule : public QWidget
+class TFrmSchedule : public ChildWindow
 {
     Q_OBJECT
 
@@ -69,17 +70,13 @@ public slots:
     void btnMemoClick();
     void btnDeleteClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
+    void restorePlacement(QWidget *frame) override;
+    void savePlacement(QWidget *frame) override;
     friend class ScheduleCalendar;
 
     void loadMemos();
     void showMonthMenu(QPushButton *button, const QPoint &pos);
-    QWidget *frameWidget();
-    void closeWindow();
 
     TDm &m_dm;
     QPointer<QObject> m_mainWindow;
@@ -88,7 +85,6 @@ private:
     int m_holidayYear = 0;
     QMap<QDate, HolidayMarks> m_holidays;
     QMap<QDate, QString> m_memos;
-    bool m_sized = false;
 
     ScheduleCalendar *m_calendar;
     QMenu *m_monthMenu;

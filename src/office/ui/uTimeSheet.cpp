@@ -1,12 +1,12 @@
 #include "office/ui/uTimeSheet.h"
 
+#include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
 #include "office/TimeSheets.h"
 #include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/Clock.h"
 #include "store/FbError.h"
-#include "store/IniFile.h"
 #include "store/uDm.h"
 #include "store/uGlobalConst.h"
 
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -61,7 +60,7 @@ QList<GridColumn> recordColumns()
 } // namespace
 
 TFrmTimeSheet::TFrmTimeSheet(TDm &dm, QObject *mainWindow, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_mainWindow(mainWindow)
+    : ChildWindow(parent), m_dm(dm), m_mainWindow(mainWindow)
 {
     setWindowTitle(u"출퇴근기록부"_s);
 
@@ -421,28 +420,8 @@ void TFrmTimeSheet::btnPrintClick()
     dialog.exec();
 }
 
-QWidget *TFrmTimeSheet::frameWidget()
+void TFrmTimeSheet::restorePlacement(QWidget *frame)
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
-void TFrmTimeSheet::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-void TFrmTimeSheet::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    QWidget *frame = frameWidget();
     // At the top left of the main window, in the size kept.
     if (frame != this) {
         frame->move(0, 0);
@@ -450,15 +429,7 @@ void TFrmTimeSheet::showEvent(QShowEvent *event)
     }
 }
 
-void TFrmTimeSheet::closeEvent(QCloseEvent *event)
+void TFrmTimeSheet::savePlacement(QWidget *frame)
 {
-    if (m_placed) {
-        const QString path = m_dm.paths().iniFile();
-        IniFile ini = IniFile::fromFile(path);
-        const QSize size = frameWidget()->size();
-        ini.writeInteger(kSizeSection, u"WIDTH"_s, size.width());
-        ini.writeInteger(kSizeSection, u"HEIGHT"_s, size.height());
-        ini.save(path);
-    }
-    QWidget::closeEvent(event);
+    saveChildSize(frame, m_dm.paths().iniFile(), kSizeSection);
 }

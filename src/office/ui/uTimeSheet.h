@@ -8,6 +8,7 @@
 // A child window of the main window that exists once; its size is kept in
 // pomispt.ini, [TIMESHEET] WIDTH and HEIGHT.
 
+#include "controls/ui/ChildWindow.h"
 #include "controls/ui/GridPrint.h"
 
 #include <QDateTime>
@@ -28,7 +29,7 @@ class QPrinter;
 class QPushButton;
 class TDm;
 
-class TFrmTimeSheet : public QWidget
+class TFrmTimeSheet : public ChildWindow
 {
     Q_OBJECT
 
@@ -79,11 +80,9 @@ public slots:
     void btnCancelClick();
     void actDeleteClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
+    void restorePlacement(QWidget *frame) override;
+    void savePlacement(QWidget *frame) override;
     enum class EditField { None, In, Out, Remark };
 
     void loadRecords(int currentId = 0);
@@ -92,13 +91,10 @@ private:
     void closeInput();
     int currentRecordId() const;
     QString employeeName() const;
-    QWidget *frameWidget();
-    void closeWindow();
 
     TDm &m_dm;
     QPointer<QObject> m_mainWindow;
     Hooks m_hooks;
-    bool m_placed = false;
     EditField m_editField = EditField::None;
     int m_editId = 0;
 

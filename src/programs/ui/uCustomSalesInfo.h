@@ -5,11 +5,16 @@
 // payments on account, lockers held and locker rentals, visits). Every sale of
 // a member starts here: the sale screens are shown embedded in this screen's
 // client area while the top panel is hidden. Documents are edited, paused,
-// refunded or deleted from the lists' context menus.
+// refunded or deleted from the lists' context menus. The parts are the top
+// panel (MemberHeaderPanel), the lists (MemberDocumentLists) and the host of
+// the sale screens (EmbeddedSaleHost); this screen reads the member and joins
+// them.
 
+#include "controls/ui/ChildWindow.h"
 #include "controls/ui/EmbeddedSale.h"
 #include "members/CustInfo.h"
 #include "members/Members.h"
+#include "programs/ui/EmbeddedSaleHost.h"
 #include "programs/ui/uProgramSales.h"
 
 #include <QImage>
@@ -19,29 +24,19 @@
 
 #include <functional>
 
-class DataGrid;
-class MemberAccount;
-class QAction;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
+class MemberDocumentLists;
+class MemberHeaderPanel;
 class TDm;
 class TFrmCustomInfo;
 class TMyMenu;
 
-class TFrmCustomSalesInfo : public QWidget
+class TFrmCustomSalesInfo : public ChildWindow
 {
     Q_OBJECT
 
 public:
-    // A program screen for the member context: salesCode 0 for a new sale,
-    // otherwise the PROGSALESIDNO loaded for editing. nullptr: nothing opens.
-    using ProgramScreenFactory = std::function<EmbeddedSale *(const TCustInfo &info, int salesCode, QWidget *parent)>;
-    // A goods sale or payment on account screen: an empty saleCode for a new
-    // document, otherwise the SALECODE loaded for editing.
-    using GoodsScreenFactory =
-        std::function<EmbeddedSale *(const TCustInfo &info, const QString &saleCode, QWidget *parent)>;
+    using ProgramScreenFactory = EmbeddedSaleHost::ProgramScreenFactory;
+    using GoodsScreenFactory = EmbeddedSaleHost::GoodsScreenFactory;
     // Runs the capture screen; a null image when it closed without a picture.
     using CaptureRunner = std::function<QImage(QWidget *parent)>;
 
@@ -77,7 +72,7 @@ public:
     void setRecordSetUp(std::function<void(TFrmCustomInfo &)> setUp);
 
     // The embedded sale screen, if one is open.
-    EmbeddedSale *embedded() const { return m_embedded; }
+    EmbeddedSale *embedded() const;
     bool isTopPanelVisible() const;
 
     // Buttons of the top panel.
@@ -91,8 +86,6 @@ public:
     void btnVisitClick();
     void btnRefreshClick();
     void imgPhotoDblClick();
-    // Closes the child window (or the screen itself when it stands alone).
-    void closeWindow();
 
     // Context menu entries.
     void programEdit();
@@ -107,106 +100,32 @@ public:
     void saveLayouts();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
-    void buildTop();
-    void buildLists();
-    QLineEdit *field(const QString &name);
-    DataGrid *grid(const QString &name, const QString &section);
-    QAction *entry(DataGrid *grid, const QString &text, const QString &name, void (TFrmCustomSalesInfo::*slot)());
     bool readMember();
     void showMember();
-    void readLists();
-    void restoreLayouts();
     void loadPhoto();
     void updateEntries();
     bool isManager() const;
     // Tells an operator without level 1 "권한이 없습니다." and returns true.
     bool refusedWithoutLevel1();
-
-    TCustInfo memberInfo() const;
-    int currentId(DataGrid *grid, const QString &column) const;
-    // Asks, has the document's owning service delete it with its reversal
-    // (remove(id, operator)), and re-reads the member with all lists.
-    // kind names the document in a lost-connection notice.
-    void deleteDocument(DataGrid *grid, const QString &idField, const QString &kind, const QString &question,
-                        const std::function<void(int, const TLogInInfo &)> &remove);
-    bool refusedWhenRefunded();
-    void embed(EmbeddedSale *screen);
     void saleFinished(SaleFinish how);
-
-    void restorePlacement();
-    void savePlacement();
-    QWidget *frameWidget();
 
     TDm &m_dm;
     TMyMenu &m_nav;
     QPointer<QObject> m_mainWindow;
     int m_memberId = 0;
     MemberRecord m_member;
-    bool m_placed = false;
-    bool m_closing = false;
 
-    ProgramScreenFactory m_programSale;
-    ProgramScreenFactory m_programPause;
-    ProgramScreenFactory m_programRefund;
-    GoodsScreenFactory m_goodsSale;
-    GoodsScreenFactory m_payment;
     std::function<void(int, const QString &)> m_lockerRoom;
     std::function<void(const QString &)> m_saleLines;
-    TFrmProgramSales::ReceiptPrinter m_programReceipt;
     std::function<void(const QString &, const QString &)> m_smsHandOff;
     CaptureRunner m_runCapture;
     std::function<void(TFrmCustomInfo &)> m_recordSetUp;
 
-    QWidget *m_top = nullptr;
-    QTabWidget *m_tabs = nullptr;
-    QPointer<EmbeddedSale> m_embedded;
-    QLabel *m_photo = nullptr;
-
-    QLineEdit *m_custName = nullptr;
-    QLineEdit *m_hp = nullptr;
-    QLineEdit *m_homeTel = nullptr;
-    QLineEdit *m_memo = nullptr;
-    QLineEdit *m_misuPay = nullptr;
-    QLineEdit *m_regDate = nullptr;
-    QLineEdit *m_lastOrder = nullptr;
-    QLineEdit *m_ordCnt = nullptr;
-    QLineEdit *m_totAmount = nullptr;
-    QLineEdit *m_bonusPoint = nullptr;
-    QLineEdit *m_homeJuso1 = nullptr;
-    QLineEdit *m_homeJuso2 = nullptr;
-    QLineEdit *m_yBirthday = nullptr;
-    QLineEdit *m_yMarryDay = nullptr;
-    QLineEdit *m_cardNo = nullptr;
-    QLineEdit *m_groupName = nullptr;
-
-    QPushButton *m_btnEdit = nullptr;
-    QPushButton *m_btnDormancy = nullptr;
-    QPushButton *m_btnSms = nullptr;
-    QPushButton *m_btnProgram = nullptr;
-    QPushButton *m_btnGoods = nullptr;
-    QPushButton *m_btnPayment = nullptr;
-    QPushButton *m_btnLocker = nullptr;
-    QPushButton *m_btnVisit = nullptr;
-    QPushButton *m_btnRefresh = nullptr;
-    QPushButton *m_btnClose = nullptr;
-
-    DataGrid *m_programs = nullptr;
-    DataGrid *m_sales = nullptr;
-    DataGrid *m_lockRent = nullptr;
-    DataGrid *m_lockSales = nullptr;
-    DataGrid *m_visits = nullptr;
-
-    QAction *m_actProgramEdit = nullptr;
-    QAction *m_actProgramDelete = nullptr;
-    QAction *m_actProgramPause = nullptr;
-    QAction *m_actProgramRefund = nullptr;
-    QAction *m_actSalesEdit = nullptr;
-    QAction *m_actSalesDelete = nullptr;
-    QAction *m_actLockSalesDelete = nullptr;
-    QAction *m_actVisitDelete = nullptr;
+    MemberHeaderPanel *m_top = nullptr;
+    MemberDocumentLists *m_tabs = nullptr;
+    EmbeddedSaleHost *m_sales = nullptr;
 };

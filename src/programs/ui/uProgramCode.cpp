@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -186,7 +185,7 @@ private:
     QCheckBox *chkNotInUse;
 };
 
-TFrmProgramCode::TFrmProgramCode(TDm &dm, QWidget *parent) : QWidget(parent)
+TFrmProgramCode::TFrmProgramCode(TDm &dm, QWidget *parent) : ChildWindow(parent)
 {
     setWindowTitle(u"프로그램 코드 관리"_s);
 
@@ -222,14 +221,6 @@ TFrmProgramCode::TFrmProgramCode(TDm &dm, QWidget *parent) : QWidget(parent)
 }
 
 TFrmProgramCode::~TFrmProgramCode() = default;
-
-void TFrmProgramCode::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
 
 void TFrmProgramCode::closeEvent(QCloseEvent *event)
 {

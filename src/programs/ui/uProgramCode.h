@@ -5,15 +5,14 @@
 // changing one, on the shared code-table editor. A child window of the main
 // window that exists once.
 
+#include "controls/ui/ChildWindow.h"
 #include "controls/ui/CodeTableEditor.h"
-
-#include <QWidget>
 
 #include <memory>
 
 class TDm;
 
-class TFrmProgramCode : public QWidget
+class TFrmProgramCode : public ChildWindow
 {
     Q_OBJECT
 
@@ -29,8 +28,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void closeWindow();
-
     // The program's fields in the edit panel, and how they are read and stored.
     class ProgramFields;
     std::unique_ptr<ProgramFields> m_fields;

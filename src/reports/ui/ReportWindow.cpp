@@ -1,6 +1,5 @@
 #include "reports/ui/ReportWindow.h"
 
-#include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
 #include "store/Clock.h"
 #include "store/FbError.h"
@@ -8,14 +7,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,11 +50,13 @@ struct BusyCursor
 } // namespace
 
 ReportWindow::ReportWindow(TDm &dm, Setup setup, QWidget *parent)
-    : QWidget(parent)
+    : ChildWindow(parent)
     , m_dm(dm)
     , m_setup(std::move(setup))
 {
     setWindowTitle(m_setup.windowTitle);
+    keepPlacement(m_setup.placementFile.isEmpty() ? m_dm.paths().iniFile() : m_setup.placementFile,
+                  m_setup.placementSection, FirstPlace::TopLeftThenKept);
 
     cbReport = new QComboBox(this);
     cbReport->setObjectName(u"cbReport"_s);
@@ -129,12 +128,7 @@ ReportWindow::ReportWindow(TDm &dm, Setup setup, QWidget *parent)
     connect(btnPrint, &QPushButton::clicked, this, &ReportWindow::btnPrintClick);
     connect(btnSms, &QPushButton::clicked, this, &ReportWindow::btnSmsClick);
     connect(btnLabel, &QPushButton::clicked, this, &ReportWindow::btnLabelClick);
-    connect(btnClose, &QPushButton::clicked, this, [this] {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(btnClose, &QPushButton::clicked, this, &ReportWindow::closeWindow);
     resize(1000, 600);
     updateButtons();
 }
@@ -308,33 +302,4 @@ void ReportWindow::btnLabelClick()
 {
     if (m_selection >= 0 && m_setup.selections.at(m_selection).labels)
         printListLabels(m_dm, *m_grid, this, m_hooks);
-}
-
-QWidget *ReportWindow::frameWidget()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    return sub ? static_cast<QWidget *>(sub) : this;
-}
-
-void ReportWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    QWidget *frame = frameWidget();
-    // At the top left of the main window unless a placement is kept.
-    if (frame != this)
-        frame->move(0, 0);
-    restoreChildPlacement(frame,
-                          m_setup.placementFile.isEmpty() ? m_dm.paths().iniFile() : m_setup.placementFile,
-                          m_setup.placementSection);
-}
-
-void ReportWindow::closeEvent(QCloseEvent *event)
-{
-    saveChildPlacement(frameWidget(),
-                       m_setup.placementFile.isEmpty() ? m_dm.paths().iniFile() : m_setup.placementFile,
-                       m_setup.placementSection);
-    QWidget::closeEvent(event);
 }

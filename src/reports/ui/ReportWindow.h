@@ -18,6 +18,7 @@
 //   };
 
 #include "controls/GridTable.h"
+#include "controls/ui/ChildWindow.h"
 #include "reports/ReportSelection.h"
 #include "reports/ui/ListActions.h"
 
@@ -25,7 +26,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -41,7 +41,7 @@ class QProgressBar;
 class QPushButton;
 class TDm;
 
-class ReportWindow : public QWidget
+class ReportWindow : public ChildWindow
 {
     Q_OBJECT
 
@@ -124,8 +124,6 @@ protected:
     bool rowActionAllowed(const QAction *action) const;
     // The section of the selection's column layout ("CUSTREPORT001").
     virtual QString layoutSection(int index) const;
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
     TDm &m_dm;
     Setup m_setup;
@@ -134,12 +132,10 @@ private:
     QList<GridColumn> columnsOf(const GridTable &table, const ReportSelection &selection) const;
     void updateButtons();
     void updateRowActions();
-    QWidget *frameWidget();
 
     DataGrid *m_grid;
     QHBoxLayout *m_toolBar;
     ListActionHooks m_hooks;
     QList<std::pair<QAction *, std::function<bool(int, int)>>> m_rowActions;
     int m_selection = -1;
-    bool m_placed = false;
 };

@@ -1,7 +1,6 @@
 #include "reports/ui/uPayReport.h"
 
 #include "controls/GridExport.h"
-#include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
 #include "controls/ui/HeaderBand.h"
 #include "reports/PayReports.h"
@@ -11,7 +10,6 @@
 #include "store/uDm.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -19,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -142,9 +139,10 @@ struct BusyCursor
 } // namespace
 
 TFrmPayReport::TFrmPayReport(TDm &dm, QObject *mainWindow, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_mainWindow(mainWindow)
+    : ChildWindow(parent), m_dm(dm), m_mainWindow(mainWindow)
 {
     setWindowTitle(u"매출 보고서"_s);
+    keepPlacement(dm.paths().iniFile(), kPlacementSection, FirstPlace::TopLeftThenKept);
 
     const QDate today = m_dm.clock().today();
     const auto dateField = [this](const QString &name, const QDate &date) {
@@ -360,39 +358,4 @@ void TFrmPayReport::btnPrintClick()
     dialog.setWindowTitle(job.title);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job](QPrinter *p) { printGrid(*p, job); });
     dialog.exec();
-}
-
-QWidget *TFrmPayReport::frameWidget()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
-void TFrmPayReport::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-void TFrmPayReport::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    QWidget *frame = frameWidget();
-    // At the top left of the main window unless a placement is kept.
-    if (frame != this)
-        frame->move(0, 0);
-    restoreChildPlacement(frame, m_dm.paths().iniFile(), kPlacementSection);
-}
-
-void TFrmPayReport::closeEvent(QCloseEvent *event)
-{
-    if (m_placed)
-        saveChildPlacement(frameWidget(), m_dm.paths().iniFile(), kPlacementSection);
-    QWidget::closeEvent(event);
 }

@@ -8,6 +8,7 @@
 // grid in landscape through the print preview. A child window of the main
 // window that exists once.
 
+#include "controls/ui/ChildWindow.h"
 #include "controls/ui/GridPrint.h"
 
 #include <QDate>
@@ -26,7 +27,7 @@ class QPrinter;
 class QPushButton;
 class TDm;
 
-class TFrmPayReport : public QWidget
+class TFrmPayReport : public ChildWindow
 {
     Q_OBJECT
 
@@ -69,21 +70,14 @@ public slots:
     void btnSaveClick();
     void btnPrintClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void showPeriod();
     void showCalendar(bool perMonth);
-    QWidget *frameWidget();
-    void closeWindow();
 
     TDm &m_dm;
     QPointer<QObject> m_mainWindow;
     Hooks m_hooks;
     int m_report = -1;
-    bool m_placed = false;
 
     DataGrid *grdReport;
     HeaderBand *m_band;
