@@ -347,6 +347,7 @@ void CodeTableScreens::deleteOnlyCodesNothingRefersTo()
     QCOMPARE(messageTexts(), QStringList{table.deleteQuestion.isEmpty() ? u"빈 코드"_s + table.deleteQuestionSuffix
                                                                         : table.deleteQuestion});
     QCOMPARE(m_desk->asker.messages[0].icon, Asker::Icon::Question);
+    QVERIFY(m_desk->asker.messages[0].enterSaysNo); // Enter by habit deletes nothing
     QCOMPARE(table.storedNames(*m_desk->dm).size(), 3);
 
     m_desk->asker.answer(true);

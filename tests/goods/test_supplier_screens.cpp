@@ -375,6 +375,7 @@ void SupplierScreens::deletesNeedLevel1AndRemoveEverything()
     m_desk->asker.answer(true);
     click(&account, u"btnDelete"_s);
     QCOMPARE(m_desk->asker.messages.back().text, u"선택한 매입 거래을 정말로 삭제하시겠습니까?"_s);
+    QVERIFY(m_desk->asker.messages.back().enterSaysNo);
     QCOMPARE(account.grid()->rowCount(), 1);
     QVERIFY(!Purchases(m_dm->Database()).load(first));
     QCOMPARE(Purchases(m_dm->Database()).lines(first).rows.size(), 0);
@@ -384,6 +385,7 @@ void SupplierScreens::deletesNeedLevel1AndRemoveEverything()
     m_desk->asker.answer(false);
     click(&account, u"btnDeleteCompany"_s);
     QCOMPARE(m_desk->asker.messages.back().text, u"거래처를 정말로 삭제하시겠습니까?"_s);
+    QVERIFY(m_desk->asker.messages.back().enterSaysNo);
     QVERIFY(Suppliers(m_dm->Database()).load(own));
     QVERIFY(account.isVisible());
     m_desk->asker.answer(true);

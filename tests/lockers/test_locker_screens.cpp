@@ -232,6 +232,7 @@ void LockerScreens::deleteRefusesRentedAndRentedBeforeKinds()
     click(&screen, u"btnDelete"_s);
     QCOMPARE(m_desk->asker.messages.size(), size_t(1));
     QCOMPARE(m_desk->asker.messages[0].text, u"빈 사물함 사물함을 정말로 삭제할까요?"_s);
+    QVERIFY(m_desk->asker.messages[0].enterSaysNo);
     QCOMPARE(LockerCodes(dm().Database()).list().size(), 2);
     QVERIFY(lockers.page(free, 1).cells.isEmpty());
     QVERIFY(!lockers.load(free, 1));

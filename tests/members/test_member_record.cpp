@@ -403,6 +403,7 @@ private slots:
         asker->answer(true);
         button(f, u"btnDelete"_s)->click();
         QCOMPARE(asker->messages.back().text, u"고객을 정말로 삭제하시겠습니까?"_s);
+        QVERIFY(asker->messages.back().enterSaysNo);
         QCOMPARE(windows(), 0);
         QVERIFY(!Members(dm->Database()).load(id));
         QVERIFY(MemberPhotos(dm->Database()).load(id).isEmpty());

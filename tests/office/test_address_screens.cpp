@@ -331,6 +331,7 @@ private slots:
         click(&book, u"btnDelete"_s);
         QCOMPARE(book.grid()->rowCount(), 2);
         QCOMPARE(desk->asker.messages.back().text, u"선택한 주소를 삭제하시겠습니까?"_s);
+        QVERIFY(desk->asker.messages.back().enterSaysNo);
         QCOMPARE(desk->asker.messages.back().icon, Asker::Icon::Question);
         desk->asker.answer(true);
         click(&book, u"btnDelete"_s);

@@ -227,6 +227,7 @@ void CashBookScreens::changeAndDeleteThroughTheScreen()
     click(screen.get(), u"btnDelete"_s);
     QCOMPARE(m_desk->asker.messages.size(), size_t(1));
     QCOMPARE(m_desk->asker.messages[0].text, u"선택한 내역을 삭제합니다.\r\n정말로 삭제할까요?"_s);
+    QVERIFY(m_desk->asker.messages[0].enterSaysNo);
     QCOMPARE(screen->grdAccount->rowCount(), 3);
     m_desk->asker.answer(true);
     click(screen.get(), u"btnDelete"_s);

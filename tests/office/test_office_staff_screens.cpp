@@ -306,6 +306,7 @@ void OfficeStaffScreens::correctionsAreForLevelOne()
     // Only the delete's question was asked: nothing went wrong on the way.
     QCOMPARE(m_desk->asker.messages.size(), size_t(1));
     QCOMPARE(m_desk->asker.messages[0].text, u"선택한 기록을 삭제할까요?"_s);
+    QVERIFY(m_desk->asker.messages[0].enterSaysNo);
 }
 
 void OfficeStaffScreens::printedSheetAndKeptSize()

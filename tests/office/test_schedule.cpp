@@ -159,6 +159,7 @@ void ScheduleScreen::memoIsStoredChangedKeptEmptyAndDeleted()
     QCOMPARE(m_desk->asker.messages.size(), std::size_t(1));
     QCOMPARE(m_desk->asker.messages[0].title, QString());
     QCOMPARE(m_desk->asker.messages[0].text, u"메모 내용을 삭제 하시겠습니까?"_s);
+    QVERIFY(m_desk->asker.messages[0].enterSaysNo);
     QCOMPARE(memoRows(dm().Database()).size(), 1);
     m_desk->asker.answer(true);
     click(form.get(), u"btnDelete"_s);

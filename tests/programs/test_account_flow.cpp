@@ -340,6 +340,7 @@ void AccountFlow::programSaleFromSaleToDeletion()
              runEntry(u"actProgramDelete"_s);
              QCOMPARE(m_asker->messages.size(), size_t(1));
              QCOMPARE(m_asker->messages[0].text, u"선택한 매출을 정말로 삭제하시겠습니까?"_s);
+             QVERIFY(m_asker->messages[0].enterSaysNo);
              m_asker->messages.clear();
          },
          {u"0 rows"_s},

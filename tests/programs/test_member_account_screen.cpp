@@ -334,6 +334,7 @@ private slots:
         f->programDelete();
         QCOMPARE(asker->messages.size(), size_t(2)); // the two questions, no error
         QCOMPARE(asker->messages.back().text, u"선택한 매출을 정말로 삭제하시겠습니까?"_s);
+        QVERIFY(asker->messages.back().enterSaysNo);
         QCOMPARE(programs->rowCount(), 0);
         QCOMPARE(f->findChild<QLineEdit *>(u"TOTAMOUNT"_s)->text(), u"200,000"_s);
         QCOMPARE(Members(dm->Database()).load(id)->issuedCnt, 0);

@@ -214,7 +214,7 @@ void CodeTableEditor::btnDeleteClick()
             m_dm.asker().error(kErrorTitle, u"에러 "_s + e.text());
         return;
     }
-    if (!m_dm.asker().askYesNo(u"삭제 확인"_s, m_texts.deleteQuestion.arg(name)))
+    if (!m_dm.asker().confirmLoss(u"삭제 확인"_s, m_texts.deleteQuestion.arg(name)))
         return;
     try {
         m_hooks->removeCode(id);

@@ -373,7 +373,7 @@ void TFrmCompanyBuyInfo::btnDeleteClick()
 {
     const int row = grdBuy->currentRow();
     if (row < 0 || m_embedded || !hasLevel1(m_dm.LogInInfo())
-        || !m_dm.asker().askYesNo(kConfirmTitle, u"선택한 매입 거래을 정말로 삭제하시겠습니까?"_s))
+        || !m_dm.asker().confirmLoss(kConfirmTitle, u"선택한 매입 거래을 정말로 삭제하시겠습니까?"_s))
         return;
     try {
         Purchases(m_dm.Database()).remove(m_dm.LogInInfo(), grdBuy->value(row, u"BCODE"_s).toString());
@@ -391,7 +391,7 @@ void TFrmCompanyBuyInfo::btnDeleteClick()
 void TFrmCompanyBuyInfo::btnDeleteCompanyClick()
 {
     if (m_company.id == 0 || !hasLevel1(m_dm.LogInInfo())
-        || !m_dm.asker().askYesNo(kConfirmTitle, u"거래처를 정말로 삭제하시겠습니까?"_s))
+        || !m_dm.asker().confirmLoss(kConfirmTitle, u"거래처를 정말로 삭제하시겠습니까?"_s))
         return;
     try {
         Suppliers(m_dm.Database()).remove(m_dm.LogInInfo(), m_company.id);

@@ -308,7 +308,7 @@ void TFrmCompanyInfo::btnSaveClick()
 void TFrmCompanyInfo::closeEvent(QCloseEvent *event)
 {
     if (m_btnSave->isEnabled()
-        && !m_dm.asker().askYesNo(u"종료 확인"_s,
+        && !m_dm.asker().confirmLoss(u"종료 확인"_s,
                                   u"저장하지 않은 거래처 정보가 있습니다.\r\n그냥 종료 할까요?"_s)) {
         event->ignore();
         return;

@@ -544,7 +544,7 @@ bool TFrmCustomInfo::eventFilter(QObject *watched, QEvent *event)
 void TFrmCustomInfo::btnCardNoClick()
 {
     if (!m_cardNo->text().isEmpty()
-        && !m_dm.asker().askYesNo(u"카드번호 만들기 확인"_s, u"이미 카드번호가 존재합니다.\r\n새로 만들겠습니까?"_s))
+        && !m_dm.asker().confirmLoss(u"카드번호 만들기 확인"_s, u"이미 카드번호가 존재합니다.\r\n새로 만들겠습니까?"_s))
         return;
     m_cardNo->setText(newCardNumber(m_dm, m_cardNoLength));
     m_isCardChanged = true;
@@ -603,7 +603,7 @@ void TFrmCustomInfo::afterFirstSave()
 
 void TFrmCustomInfo::btnDeleteClick()
 {
-    if (m_member.id == 0 || !m_dm.asker().askYesNo(u"확인"_s, u"고객을 정말로 삭제하시겠습니까?"_s))
+    if (m_member.id == 0 || !m_dm.asker().confirmLoss(u"확인"_s, u"고객을 정말로 삭제하시겠습니까?"_s))
         return;
     try {
         MemberRemoval(m_dm.Database()).remove(m_member.id, m_dm.LogInInfo());
@@ -670,7 +670,7 @@ void TFrmCustomInfo::setSmsHandOff(std::function<void(const QString &, const QSt
 void TFrmCustomInfo::closeEvent(QCloseEvent *event)
 {
     if (m_btnSave->isEnabled()
-        && !m_dm.asker().askYesNo(u"종료 확인"_s, u"저장하지 않은 고객정보가 있습니다.\r\n그냥 종료 할까요?"_s)) {
+        && !m_dm.asker().confirmLoss(u"종료 확인"_s, u"저장하지 않은 고객정보가 있습니다.\r\n그냥 종료 할까요?"_s)) {
         event->ignore();
         return;
     }

@@ -324,7 +324,7 @@ void TFrmAccount::btnDeleteClick()
     if (row < 0)
         return;
     const int id = grdAccount->value(row, u"ACTIDNO"_s).toInt();
-    if (!m_dm.asker().askYesNo(u"삭제 확인"_s, u"선택한 내역을 삭제합니다.\r\n정말로 삭제할까요?"_s))
+    if (!m_dm.asker().confirmLoss(u"삭제 확인"_s, u"선택한 내역을 삭제합니다.\r\n정말로 삭제할까요?"_s))
         return;
     try {
         CashBook(m_dm.Database()).remove(m_dm.LogInInfo(), id);

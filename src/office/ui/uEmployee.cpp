@@ -163,7 +163,7 @@ void TFrmEmployee::btnDeleteClick()
         m_dm.ShowNoRight();
         return;
     }
-    if (!m_dm.asker().askYesNo(u"삭제 확인"_s, u"선택한 사원을 삭제할까요?\r\r근태 기록도 삭제됩니다."_s))
+    if (!m_dm.asker().confirmLoss(u"삭제 확인"_s, u"선택한 사원을 삭제할까요?\r\r근태 기록도 삭제됩니다."_s))
         return;
     try {
         Employees(m_dm.Database()).remove(m_dm.LogInInfo(), id);

@@ -129,7 +129,7 @@ void TFrmJuso::btnDeleteClick()
     const int num = currentNum();
     if (grdJuso->rowCount() == 0 || num <= 0)
         return;
-    if (!m_dm.asker().askYesNo(u"확인"_s, u"선택한 주소를 삭제하시겠습니까?"_s))
+    if (!m_dm.asker().confirmLoss(u"확인"_s, u"선택한 주소를 삭제하시겠습니까?"_s))
         return;
     try {
         Favourites(m_dm.Database()).remove(num);

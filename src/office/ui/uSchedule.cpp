@@ -378,7 +378,7 @@ void TFrmSchedule::btnMemoClick()
 
 void TFrmSchedule::btnDeleteClick()
 {
-    if (!m_dm.asker().askYesNo(QString(), u"메모 내용을 삭제 하시겠습니까?"_s))
+    if (!m_dm.asker().confirmLoss(QString(), u"메모 내용을 삭제 하시겠습니까?"_s))
         return;
     try {
         Schedule(m_dm.Database()).remove(m_selected);

@@ -380,7 +380,7 @@ void TFrmTimeSheet::actDeleteClick()
     const int id = currentRecordId();
     if (!actDelete->isEnabled() || id <= 0)
         return;
-    if (!m_dm.asker().askYesNo(u"삭제 확인"_s, u"선택한 기록을 삭제할까요?"_s))
+    if (!m_dm.asker().confirmLoss(u"삭제 확인"_s, u"선택한 기록을 삭제할까요?"_s))
         return;
     try {
         TimeSheets(m_dm.Database()).remove(m_dm.LogInInfo(), id);

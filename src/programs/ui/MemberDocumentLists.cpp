@@ -334,7 +334,7 @@ void MemberDocumentLists::deleteDocument(DataGrid *grid, const QString &idField,
                                          const std::function<void(int, const TLogInInfo &)> &remove)
 {
     const int id = currentId(grid, idField);
-    if (id == 0 || refusedWithoutLevel1() || !m_dm.asker().askYesNo(kDeleteTitle, question))
+    if (id == 0 || refusedWithoutLevel1() || !m_dm.asker().confirmLoss(kDeleteTitle, question))
         return;
     try {
         // A connection lost in the middle names the document, to be checked later.
@@ -380,7 +380,7 @@ void MemberDocumentLists::visitDelete()
 {
     const int id = currentId(m_visits, u"PROGUSEDIDNO"_s);
     if (id == 0 || refusedWithoutLevel1()
-        || !m_dm.asker().askYesNo(kDeleteTitle, u"선택한 이용내역을 정말로 삭제하시겠습니까?"_s))
+        || !m_dm.asker().confirmLoss(kDeleteTitle, u"선택한 이용내역을 정말로 삭제하시겠습니까?"_s))
         return;
     try {
         VisitStore(m_dm.Database()).remove(id, m_dm.LogInInfo());
