@@ -11,15 +11,15 @@
 //
 //   QT_QPA_PLATFORM=offscreen deskbench --folder <program folder> [--windows 10] [--members 12,34,...]
 
-#include "backup/ui/BackupScreens.h"
-#include "devices/ui/DeviceScreens.h"
-#include "goods/ui/GoodsScreens.h"
-#include "lockers/ui/LockerScreens.h"
-#include "members/ui/MemberScreens.h"
-#include "office/ui/OfficeScreens.h"
-#include "programs/ui/ProgramScreens.h"
-#include "reports/ui/ReportScreens.h"
 #include "shell/Operators.h"
+#include "shell/ui/BackupScreens.h"
+#include "shell/ui/DeviceScreens.h"
+#include "shell/ui/GoodsScreens.h"
+#include "shell/ui/LockerScreens.h"
+#include "shell/ui/MemberScreens.h"
+#include "shell/ui/OfficeScreens.h"
+#include "shell/ui/ProgramScreens.h"
+#include "shell/ui/ReportScreens.h"
 #include "shell/ui/ShellScreens.h"
 #include "shell/ui/StartupLog.h"
 #include "shell/ui/Translations.h"

@@ -10,6 +10,11 @@ server_dir=${POMI_TEST_SERVER_DIR:-/tmp/pomispt-test-server}
 
 "$here/scripts/as-root.sh" "$here/scripts/install-deps.sh"
 
+# The folders under src/ include each other one way only (docs/CODING.md,
+# "Folders and their order"); an include against the order fails the run
+# before anything is built.
+python3 "$here/scripts/check-includes.py"
+
 # The layers without the GUI must build on their own: no rule, service or
 # device may need a widget. Its sources are the full build's, so the compiler
 # cache answers for most of them.

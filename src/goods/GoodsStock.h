@@ -4,7 +4,7 @@
 // purchases minus the sales up to the end of that day, and its value at the
 // purchase price. Computed, never stored. Failures are thrown as fb::Error.
 
-#include "store/GridRows.h"
+#include "controls/GridRows.h"
 
 #include <QDate>
 

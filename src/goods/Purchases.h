@@ -9,9 +9,9 @@
 // the caller with TDm::CreateBuyCode. An unregistered goods line (goods id 0)
 // keeps its typed name in the remark BDBIGO, so that it reads back the same.
 
+#include "controls/GridRows.h"
 #include "goods/SaleRules.h"
 #include "store/FbClient.h"
-#include "store/GridRows.h"
 #include "store/Money.h"
 #include "store/uGlobalConst.h"
 

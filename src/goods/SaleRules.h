@@ -12,7 +12,6 @@
 #include "goods/Basket.h"
 #include "members/CustInfo.h"
 #include "members/PointRule.h"
-#include "programs/ProgramRules.h"
 #include "store/Money.h"
 
 #include <QDate>

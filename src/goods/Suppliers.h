@@ -4,8 +4,8 @@
 // supplier, the list the picker shows, and the delete of a supplier with
 // every purchase, payment and purchase line it has.
 
+#include "controls/GridRows.h"
 #include "store/FbClient.h"
-#include "store/GridRows.h"
 #include "store/uGlobalConst.h"
 
 #include <QString>

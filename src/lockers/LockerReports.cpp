@@ -1,6 +1,6 @@
 #include "lockers/LockerReports.h"
 
-#include "store/GridRows.h"
+#include "controls/GridRows.h"
 
 #include <QDateTime>
 

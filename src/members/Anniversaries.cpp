@@ -1,7 +1,7 @@
 #include "members/Anniversaries.h"
 
-#include "members/uSolarLunar.h"
 #include "store/DateText.h"
+#include "store/uSolarLunar.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "members/MemberReports.h"
 
+#include "controls/GridRows.h"
 #include "members/MemberSearch.h"
-#include "store/GridRows.h"
 
 using namespace Qt::StringLiterals;
 

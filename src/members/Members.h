@@ -6,6 +6,7 @@
 
 #include "store/FbClient.h"
 #include "store/Money.h"
+#include "store/TelNo.h"
 #include "store/uGlobalConst.h"
 
 #include <QDate>
@@ -100,8 +101,3 @@ private:
 // then "0" put in front up to the card number length. Empty stays empty; a
 // longer number stays as it is.
 QString padCardNo(const QString &text, int cardNoLength);
-
-// A telephone field's text as it is stored: the "-" taken out and put back in
-// by the number of digits (02-1234-5678, 010-1234-5678, 1234-5678). A length
-// without a grouping gives the bare digits.
-QString formatTelNo(const QString &text);

@@ -197,3 +197,23 @@ MemberTotalsChange refundChange(Money storedRefund, Money newRefund)
     c.totAmount = storedRefund - newRefund;
     return c;
 }
+
+void completeSplitField(SplitPayment &split, SplitField entered, Money price)
+{
+    switch (entered) {
+    case SplitField::UsePoint:
+        split.card = price - split.usePoint;
+        break;
+    case SplitField::Card:
+        split.cash = price - (split.usePoint + split.card);
+        break;
+    case SplitField::Cash:
+        split.miPay = price - (split.usePoint + split.card + split.cash);
+        break;
+    case SplitField::MiPay:
+        split.etc = price - (split.usePoint + split.card + split.cash + split.miPay);
+        break;
+    case SplitField::Etc:
+        break;
+    }
+}

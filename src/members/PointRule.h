@@ -60,6 +60,25 @@ struct PaySplit
     static PaySplit paidWholly(PayKind kind, Money amount);
 };
 
+// The fields of the split panel, from top to bottom.
+struct SplitPayment
+{
+    Money usePoint; // "적립금사용"
+    Money card;     // "카드입금액"
+    Money cash;     // "현금입금액"
+    Money miPay;    // "미수금액"
+    Money etc;      // "기타금액"
+
+    friend bool operator==(const SplitPayment &, const SplitPayment &) = default;
+};
+
+enum class SplitField { UsePoint, Card, Cash, MiPay, Etc };
+
+// Enter in a field of the split panel: the next field gets what is still open,
+// the price less the field and every field above it (it may go below zero).
+// Enter in the last field changes nothing.
+void completeSplitField(SplitPayment &split, SplitField entered, Money price);
+
 // cash × CashRate / 100 + card × CreditcardRate / 100 + other × EtcRate / 100,
 // summed exactly and carried to four decimals. Points used and the unpaid part
 // earn nothing.

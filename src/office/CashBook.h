@@ -9,8 +9,8 @@
 //
 // A period is the days from..to: ACTDATETIME in [from 00:00, to + 1 day 00:00).
 
+#include "controls/GridRows.h"
 #include "store/FbClient.h"
-#include "store/GridRows.h"
 #include "store/Money.h"
 #include "store/uGlobalConst.h"
 

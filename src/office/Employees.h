@@ -3,8 +3,8 @@
 // The centre's staff (TB_EMPLOYEE): the list, one employee's record, and the
 // delete of an employee with the time records.
 
+#include "controls/GridRows.h"
 #include "store/FbClient.h"
-#include "store/GridRows.h"
 #include "store/Money.h"
 #include "store/uGlobalConst.h"
 

@@ -1,6 +1,6 @@
 #include "office/Holidays.h"
 
-#include "members/uSolarLunar.h"
+#include "store/uSolarLunar.h"
 
 #include <QSet>
 

@@ -4,8 +4,8 @@
 // records of one employee for a period, and their corrections, which are
 // reserved to level 1.
 
+#include "controls/GridRows.h"
 #include "store/FbClient.h"
-#include "store/GridRows.h"
 #include "store/uGlobalConst.h"
 
 #include <QDate>

@@ -6,9 +6,9 @@
 // dormant. The documents of those lists are edited and deleted by the services
 // that own them (ProgramSales, GoodsSales, CustInpay, Lockers, VisitStore).
 
+#include "controls/GridRows.h"
 #include "members/Members.h"
 #include "store/FbClient.h"
-#include "store/GridRows.h"
 #include "store/uGlobalConst.h"
 
 #include <QDateTime>

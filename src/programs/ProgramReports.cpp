@@ -1,6 +1,6 @@
 #include "programs/ProgramReports.h"
 
-#include "store/GridRows.h"
+#include "controls/GridRows.h"
 
 #include <QDateTime>
 

@@ -60,26 +60,6 @@ bool applyWholePayment(TPayInfo &pay, PayKind kind, Money price, const TCustInfo
     return true;
 }
 
-void completeSplitField(SplitPayment &split, SplitField entered, Money price)
-{
-    switch (entered) {
-    case SplitField::UsePoint:
-        split.card = price - split.usePoint;
-        break;
-    case SplitField::Card:
-        split.cash = price - (split.usePoint + split.card);
-        break;
-    case SplitField::Cash:
-        split.miPay = price - (split.usePoint + split.card + split.cash);
-        break;
-    case SplitField::MiPay:
-        split.etc = price - (split.usePoint + split.card + split.cash + split.miPay);
-        break;
-    case SplitField::Etc:
-        break;
-    }
-}
-
 bool applySplitPayment(TPayInfo &pay, const SplitPayment &split, Money price, const TCustInfo &cust)
 {
     if (pay.programcode == 0)

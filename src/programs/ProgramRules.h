@@ -54,25 +54,6 @@ struct TPayInfo
 // returned.
 bool applyWholePayment(TPayInfo &pay, PayKind kind, Money price, const TCustInfo &cust);
 
-// The fields of the split panel, from top to bottom.
-struct SplitPayment
-{
-    Money usePoint; // "적립금사용"
-    Money card;     // "카드입금액"
-    Money cash;     // "현금입금액"
-    Money miPay;    // "미수금액"
-    Money etc;      // "기타금액"
-
-    friend bool operator==(const SplitPayment &, const SplitPayment &) = default;
-};
-
-enum class SplitField { UsePoint, Card, Cash, MiPay, Etc };
-
-// Enter in a field of the split panel: the next field gets what is still open,
-// the price less the field and every field above it (it may go below zero).
-// Enter in the last field changes nothing.
-void completeSplitField(SplitPayment &split, SplitField entered, Money price);
-
 // "적용" of the split panel: Salepay is the price and the five fields are taken
 // as they stand, whether or not they add up to the price; BonusPoint by the
 // group's rates over cash, card and other. Without a chosen program nothing

@@ -1,7 +1,7 @@
 #include "reports/GoodsReports.h"
 
+#include "controls/GridRows.h"
 #include "store/FbError.h"
-#include "store/GridRows.h"
 
 #include <QDateTime>
 #include <QHash>

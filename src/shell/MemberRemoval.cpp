@@ -1,4 +1,4 @@
-#include "shell/MemberRemoval.h"
+#include "members/MemberRemoval.h"
 
 #include "devices/VisitStore.h"
 #include "goods/CustInpay.h"

@@ -1,8 +1,8 @@
 #include "utility/ProgramUpdate.h"
 
 #include "shell/Downloader.h"
+#include "shell/UpdateInfo.h"
 #include "store/SystemTools.h"
-#include "utility/UpdateInfo.h"
 
 #include <QDir>
 #include <QFile>

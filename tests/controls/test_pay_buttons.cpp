@@ -4,8 +4,8 @@
 // the panel only when there is something to pay, with the member's points
 // and the four buttons disabled until its "취소" shuts it again.
 
-#include "controls/ui/PayButtons.h"
-#include "controls/ui/SplitPaymentPanel.h"
+#include "goods/ui/PayButtons.h"
+#include "goods/ui/SplitPaymentPanel.h"
 #include "members/PointRule.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"

@@ -2,7 +2,7 @@
 // start of a sender that is not running, the recipient list of a bulk
 // hand-off, the refusal of an empty list and the download of a missing sender.
 
-#include "devices/uSendSms.h"
+#include "reports/uSendSms.h"
 #include "store/uDm.h"
 #include "support/TestSupport.h"
 

@@ -3,9 +3,9 @@
 // the entry writes, automatic entry, failures, closing and the wiring.
 
 #include "controls/ui/DataGrid.h"
-#include "devices/ui/DeviceScreens.h"
+#include "controls/ui/MainMessage.h"
 #include "devices/ui/uVisit.h"
-#include "shell/ui/MainMessage.h"
+#include "shell/ui/DeviceScreens.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"

@@ -2,9 +2,9 @@
 // sheets as printed, read back from a PDF: the barcodes decoded by zbarimg at
 // the place the sheet geometry gives, the address texts by pdftotext.
 
-#include "goods/LabelSheets.h"
-#include "goods/ui/uLabelPrint.h"
 #include "goods/ui/uPrnBarcode.h"
+#include "reports/LabelSheets.h"
+#include "reports/ui/uLabelPrint.h"
 #include "store/uDm.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"

@@ -2,8 +2,8 @@
 // both directions, the operator's messages, and this year's date of a
 // birthday or anniversary.
 
-#include "members/uSolarLunar.h"
 #include "store/Clock.h"
+#include "store/uSolarLunar.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>

@@ -5,7 +5,7 @@
 #include "members/Members.h"
 #include "members/ui/uCapture.h"
 #include "members/ui/uCustomInfo.h"
-#include "members/ui/MemberScreens.h"
+#include "shell/ui/MemberScreens.h"
 #include "shell/ui/uMain.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"

@@ -4,8 +4,8 @@
 
 #include "members/MemberContext.h"
 #include "members/MemberPhotos.h"
+#include "members/MemberRemoval.h"
 #include "members/Members.h"
-#include "shell/MemberRemoval.h"
 #include "store/uDm.h"
 #include "support/TestSupport.h"
 

@@ -2,9 +2,9 @@
 // recording asker. The card's barcodes are read back by a real barcode reader.
 
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/MainMessage.h"
 #include "members/ui/uCustNoBarcode.h"
 #include "members/ui/uFindCustomer.h"
-#include "shell/ui/MainMessage.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
 #include "support/TestSupport.h"

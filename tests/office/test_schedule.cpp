@@ -3,10 +3,10 @@
 // dialog, the keys that leave the month, the month buttons and menu, and what
 // the window keeps and sends when it goes.
 
-#include "office/ui/OfficeScreens.h"
+#include "controls/ui/MainMessage.h"
 #include "office/ui/uMemo.h"
 #include "office/ui/uSchedule.h"
-#include "shell/ui/MainMessage.h"
+#include "shell/ui/OfficeScreens.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/FbClient.h"
 #include "store/IniFile.h"

@@ -5,11 +5,11 @@
 #include "goods/CustInpay.h"
 #include "goods/GoodsSales.h"
 #include "lockers/Lockers.h"
+#include "members/MemberRemoval.h"
 #include "members/Members.h"
 #include "programs/MemberAccount.h"
 #include "programs/ProgramPauseRefund.h"
 #include "programs/ProgramSales.h"
-#include "shell/MemberRemoval.h"
 #include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
 

@@ -4,10 +4,10 @@
 
 #include "controls/ui/DataGrid.h"
 #include "members/Members.h"
-#include "members/ui/MemberScreens.h"
 #include "members/ui/uCustomInfo.h"
-#include "programs/ui/uCustomSalesInfo.h"
 #include "programs/ui/uProgramSales.h"
+#include "shell/ui/MemberScreens.h"
+#include "shell/ui/uCustomSalesInfo.h"
 #include "shell/ui/uMain.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"

@@ -3,8 +3,8 @@
 
 #include "controls/ui/DataGrid.h"
 #include "programs/ProgramCodes.h"
-#include "programs/ui/ProgramScreens.h"
 #include "programs/ui/uProgramCode.h"
+#include "shell/ui/ProgramScreens.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"
 #include "support/ScreenTest.h"

@@ -6,8 +6,8 @@
 // list written to a workbook and read back.
 
 #include "controls/ui/DataGrid.h"
+#include "goods/ui/uGoodsReport.h"
 #include "goods/ui/uViewSales.h"
-#include "reports/ui/uGoodsReport.h"
 #include "store/uDm.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"

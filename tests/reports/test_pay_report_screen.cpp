@@ -5,10 +5,10 @@
 
 #include "controls/ui/DataGrid.h"
 #include "controls/ui/HeaderBand.h"
-#include "reports/ui/ReportScreens.h"
+#include "controls/ui/MainMessage.h"
 #include "reports/ui/uPayReport.h"
+#include "shell/ui/ReportScreens.h"
 #include "shell/ui/uMyMenu.h"
-#include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"

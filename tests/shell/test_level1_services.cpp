@@ -3,6 +3,7 @@
 // where nobody has logged in (level 3) gets NoRightError and the tables stay
 // as they were; level 1 goes through.
 
+#include "controls/GridRows.h"
 #include "goods/GoodsCodes.h"
 #include "goods/Purchases.h"
 #include "goods/Suppliers.h"
@@ -13,7 +14,6 @@
 #include "office/Employees.h"
 #include "programs/ProgramCodes.h"
 #include "shell/BusinessInfoStore.h"
-#include "store/GridRows.h"
 #include "support/EmbeddedDbTest.h"
 #include "support/Won.h"
 

@@ -5,11 +5,11 @@
 
 #include "UpdateFixture.h"
 
+#include "shell/UpdateCheck.h"
+#include "shell/UpdateInfo.h"
 #include "store/InstallSettings.h"
 #include "store/NetLookup.h"
 #include "utility/ProgramUpdate.h"
-#include "utility/UpdateCheck.h"
-#include "utility/UpdateInfo.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -5,12 +5,12 @@
 
 #include "UpdateFixture.h"
 
+#include "shell/UpdateInfo.h"
 #include "shell/ui/uLogIn.h"
 #include "store/uDm.h"
 #include "store/uGlobalConst.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
-#include "utility/UpdateInfo.h"
 #include "utility/ui/uMainForm.h"
 
 #include <QDir>

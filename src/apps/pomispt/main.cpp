@@ -1,23 +1,23 @@
 // pomispt: the desk program.
 
-#include "backup/ui/BackupScreens.h"
-#include "devices/ui/DeviceScreens.h"
-#include "goods/ui/GoodsScreens.h"
-#include "reports/ui/ReportScreens.h"
-#include "lockers/ui/LockerScreens.h"
-#include "members/ui/MemberScreens.h"
-#include "office/ui/OfficeScreens.h"
-#include "programs/ui/ProgramScreens.h"
-#include "shell/ui/MainMessage.h"
+#include "controls/ui/MainMessage.h"
+#include "shell/ui/BackupScreens.h"
+#include "shell/ui/DeviceScreens.h"
+#include "shell/ui/GoodsScreens.h"
+#include "shell/ui/LockerScreens.h"
+#include "shell/ui/MemberScreens.h"
 #include "shell/ui/MessageAsker.h"
+#include "shell/ui/OfficeScreens.h"
+#include "shell/ui/ProgramScreens.h"
+#include "shell/ui/ReportScreens.h"
 #include "shell/ui/ShellScreens.h"
 #include "shell/ui/SingleInstance.h"
 #include "shell/ui/StartupLog.h"
 #include "shell/ui/Translations.h"
 #include "shell/ui/uMain.h"
 #include "shell/ui/uSplash.h"
-#include "store/ui/uServerInfo.h"
 #include "store/uDm.h"
+#include "store/ui/uServerInfo.h"
 
 #include <QApplication>
 #include <QScreen>

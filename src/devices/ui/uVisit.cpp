@@ -1,8 +1,8 @@
 #include "devices/ui/uVisit.h"
 
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/MainMessage.h"
 #include "devices/VisitStore.h"
-#include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/IniFile.h"
 #include "store/SavingDocument.h"

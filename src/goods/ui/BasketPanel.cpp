@@ -2,7 +2,7 @@
 
 #include "controls/ui/CalculatorPanel.h"
 #include "controls/ui/DataGrid.h"
-#include "controls/ui/EmbeddedSale.h"
+#include "goods/ui/EmbeddedSale.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"

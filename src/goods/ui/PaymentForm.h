@@ -13,7 +13,7 @@
 // day is changed (DocumentDate). "적용" stores at once, and finished() says
 // whether the owner closes too (the tick marked closesOwner).
 
-#include "controls/ui/EmbeddedSale.h"
+#include "goods/ui/EmbeddedSale.h"
 #include "store/AppSettings.h"
 #include "store/DocumentDate.h"
 #include "store/FbError.h"

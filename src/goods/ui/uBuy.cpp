@@ -2,8 +2,8 @@
 
 #include "controls/ui/CalculatorPanel.h"
 #include "controls/ui/DataGrid.h"
-#include "goods/LabelSheets.h"
 #include "goods/ui/uPrnBarcode.h"
+#include "reports/LabelSheets.h"
 #include "store/AppSettings.h"
 #include "store/SavingDocument.h"
 #include "store/uDm.h"

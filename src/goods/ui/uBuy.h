@@ -9,7 +9,7 @@
 #include "goods/Basket.h"
 #include "goods/Purchases.h"
 #include "goods/ui/BasketPanel.h"
-#include "controls/ui/EmbeddedSale.h"
+#include "goods/ui/EmbeddedSale.h"
 #include "store/DocumentDate.h"
 
 #include <QHash>

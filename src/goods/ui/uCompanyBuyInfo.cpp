@@ -2,12 +2,12 @@
 
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/MainMessage.h"
 #include "goods/Purchases.h"
 #include "goods/ui/uBuy.h"
 #include "goods/ui/uCompanyInfo.h"
 #include "goods/ui/uCompanyOutpay.h"
 #include "goods/ui/uViewBuys.h"
-#include "shell/ui/MainMessage.h"
 #include "store/DateText.h"
 #include "store/uDm.h"
 #include "store/uGlobalConst.h"

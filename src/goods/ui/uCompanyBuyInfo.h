@@ -6,8 +6,8 @@
 // screens take the place of the supplier's data while open.
 
 #include "controls/ui/ChildWindow.h"
-#include "controls/ui/EmbeddedSale.h"
 #include "goods/Suppliers.h"
+#include "goods/ui/EmbeddedSale.h"
 #include "store/Money.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/FieldWidths.h"
-#include "shell/ui/MainMessage.h"
+#include "controls/ui/MainMessage.h"
 #include "store/CheckDigits.h"
 #include "store/TextWidths.h"
 #include "store/uDm.h"

@@ -7,9 +7,9 @@
 // that option is ticked, and finished() tells the owner how to go on. The
 // form is PaymentForm's.
 
-#include "controls/ui/ReceiptHook.h"
 #include "goods/CustInpay.h"
 #include "goods/ui/PaymentForm.h"
+#include "goods/ui/ReceiptHook.h"
 #include "members/CustInfo.h"
 
 class TDm;

@@ -11,8 +11,8 @@
 // (NanumGothicCoding bold where that font is not installed). A PDF page is
 // 80 mm wide and exactly as long as the receipt; on a printer the driver's
 // paper is used as it is.
-#include "controls/ui/ReceiptHook.h"
 #include "goods/ReceiptLayout.h"
+#include "goods/ui/ReceiptHook.h"
 #include "store/AppPaths.h"
 #include "store/uGlobalConst.h"
 #include <QString>

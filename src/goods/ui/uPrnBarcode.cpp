@@ -1,6 +1,6 @@
 #include "goods/ui/uPrnBarcode.h"
 
-#include "goods/ui/LabelPainter.h"
+#include "reports/ui/LabelPainter.h"
 #include "store/uDm.h"
 
 #include <QApplication>

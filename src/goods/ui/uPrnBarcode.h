@@ -8,7 +8,7 @@
 //
 // "라벨 공란수" skips that many positions of a partly used first sheet.
 
-#include "goods/LabelSheets.h"
+#include "reports/LabelSheets.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "goods/ui/uSales.h"
 
 #include "controls/ui/CalculatorPanel.h"
-#include "controls/ui/PayButtons.h"
-#include "controls/ui/SplitPaymentPanel.h"
+#include "goods/ui/PayButtons.h"
+#include "goods/ui/SplitPaymentPanel.h"
 #include "goods/ui/uMiniPrn.h"
 #include "members/PointRule.h"
 #include "store/AppSettings.h"

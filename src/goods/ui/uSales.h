@@ -16,10 +16,10 @@
 #include "goods/ReceiptLayout.h"
 #include "goods/SaleRules.h"
 #include "goods/ui/BasketPanel.h"
+#include "goods/ui/EmbeddedSale.h"
+#include "goods/ui/ReceiptHook.h"
 #include "members/CustInfo.h"
-#include "programs/ProgramRules.h"
-#include "controls/ui/EmbeddedSale.h"
-#include "controls/ui/ReceiptHook.h"
+#include "members/PointRule.h"
 #include "store/DocumentDate.h"
 
 #include <QHash>

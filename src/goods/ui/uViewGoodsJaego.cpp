@@ -2,8 +2,8 @@
 
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/MainMessage.h"
 #include "goods/GoodsStock.h"
-#include "shell/ui/MainMessage.h"
 #include "store/FbError.h"
 #include "store/uDm.h"
 

@@ -1,19 +1,19 @@
 #include "members/ui/uCustomInfo.h"
 
 #include "controls/ui/FieldWidths.h"
-#include "devices/uSendSms.h"
+#include "controls/ui/MainMessage.h"
 #include "members/MemberContext.h"
+#include "members/MemberRemoval.h"
 #include "members/ui/uCapture.h"
 #include "members/ui/uCustNoBarcode.h"
-#include "members/uSolarLunar.h"
 #include "office/ui/uFindZipcode.h"
-#include "shell/MemberRemoval.h"
-#include "shell/ui/MainMessage.h"
+#include "reports/uSendSms.h"
 #include "store/AppSettings.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
 #include "store/TextWidths.h"
 #include "store/uDm.h"
+#include "store/uSolarLunar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

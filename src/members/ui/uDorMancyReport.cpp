@@ -1,10 +1,10 @@
 #include "members/ui/uDorMancyReport.h"
 
 #include "controls/ui/DataGrid.h"
+#include "members/MemberRemoval.h"
 #include "members/MemberReports.h"
 #include "members/Members.h"
 #include "members/ui/uCustReport.h"
-#include "shell/MemberRemoval.h"
 #include "store/Asker.h"
 #include "store/Clock.h"
 #include "store/FbError.h"

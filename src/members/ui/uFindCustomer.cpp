@@ -1,7 +1,7 @@
 #include "members/ui/uFindCustomer.h"
 
 #include "controls/ui/DataGrid.h"
-#include "shell/ui/MainMessage.h"
+#include "controls/ui/MainMessage.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
 

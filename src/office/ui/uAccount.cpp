@@ -2,11 +2,11 @@
 
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/MainMessage.h"
 #include "office/ui/uAccountEdit.h"
 #include "office/ui/uAccountInput.h"
 #include "office/ui/uGaejung.h"
 #include "reports/ui/ListActions.h"
-#include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/Clock.h"
 #include "store/DateText.h"

@@ -1,9 +1,9 @@
 #include "office/ui/uEmployee.h"
 
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/MainMessage.h"
 #include "office/Employees.h"
 #include "office/ui/uEmployeeInput.h"
-#include "shell/ui/MainMessage.h"
 #include "store/FbError.h"
 #include "store/uDm.h"
 #include "store/uGlobalConst.h"

@@ -1,9 +1,9 @@
 #include "office/ui/uEmployeeInput.h"
 
 #include "controls/ui/FieldWidths.h"
-#include "members/Members.h"
 #include "store/Clock.h"
 #include "store/FbError.h"
+#include "store/TelNo.h"
 #include "store/TextWidths.h"
 #include "store/uDm.h"
 

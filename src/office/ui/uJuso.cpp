@@ -1,9 +1,9 @@
 #include "office/ui/uJuso.h"
 
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/MainMessage.h"
 #include "office/Favourites.h"
 #include "office/ui/uJusoInput.h"
-#include "shell/ui/MainMessage.h"
 #include "store/FbError.h"
 #include "store/uDm.h"
 

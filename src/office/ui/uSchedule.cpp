@@ -1,9 +1,9 @@
 #include "office/ui/uSchedule.h"
 
 #include "controls/ui/ChildPlacement.h"
+#include "controls/ui/MainMessage.h"
 #include "office/Schedule.h"
 #include "office/ui/uMemo.h"
-#include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/Clock.h"
 #include "store/FbError.h"

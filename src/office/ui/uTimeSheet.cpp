@@ -2,8 +2,8 @@
 
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/MainMessage.h"
 #include "office/TimeSheets.h"
-#include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/Clock.h"
 #include "store/FbError.h"

@@ -4,7 +4,7 @@
 // goods sale, payment on account) with the member context filled in, puts
 // one at a time into the screen's layout while the account's own panels are
 // hidden, and takes it out again when it reports finished().
-#include "controls/ui/EmbeddedSale.h"
+#include "goods/ui/EmbeddedSale.h"
 #include "programs/ui/uProgramSales.h"
 
 #include <QObject>

@@ -7,9 +7,9 @@
 // The date fields are line edits holding "yyyy-MM-dd" text; a date counts
 // when IsDateText accepts the text.
 
+#include "goods/ui/EmbeddedSale.h"
 #include "members/CustInfo.h"
 #include "programs/ProgramPauseRefund.h"
-#include "controls/ui/EmbeddedSale.h"
 
 class QCheckBox;
 class QLabel;

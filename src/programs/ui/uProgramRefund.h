@@ -5,9 +5,9 @@
 // Embedded by the member account screen. The refund date is a line edit
 // holding "yyyy-MM-dd" text, checked with IsDateText.
 
+#include "goods/ui/EmbeddedSale.h"
 #include "members/CustInfo.h"
 #include "programs/ProgramPauseRefund.h"
-#include "controls/ui/EmbeddedSale.h"
 
 class ProgramSaleSummary;
 class QCheckBox;

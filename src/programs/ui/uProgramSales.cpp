@@ -1,8 +1,8 @@
 #include "programs/ui/uProgramSales.h"
 
 #include "controls/ui/DataGrid.h"
-#include "controls/ui/PayButtons.h"
-#include "controls/ui/SplitPaymentPanel.h"
+#include "goods/ui/PayButtons.h"
+#include "goods/ui/SplitPaymentPanel.h"
 #include "store/AppSettings.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"

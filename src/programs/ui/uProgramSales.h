@@ -7,11 +7,11 @@
 // printed when that option is ticked, and finished() tells the owner how to go on.
 
 #include "goods/ReceiptLayout.h"
+#include "goods/ui/EmbeddedSale.h"
+#include "goods/ui/ReceiptHook.h"
 #include "members/CustInfo.h"
 #include "programs/ProgramRules.h"
 #include "programs/ProgramSales.h"
-#include "controls/ui/EmbeddedSale.h"
-#include "controls/ui/ReceiptHook.h"
 #include "store/DocumentDate.h"
 
 #include <QDateTime>

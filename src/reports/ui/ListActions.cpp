@@ -2,7 +2,7 @@
 
 #include "controls/GridExport.h"
 #include "controls/ui/DataGrid.h"
-#include "goods/ui/uLabelPrint.h"
+#include "reports/ui/uLabelPrint.h"
 #include "store/Asker.h"
 #include "store/uDm.h"
 

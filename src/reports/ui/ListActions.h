@@ -6,8 +6,8 @@
 // listed members to the SMS sender, "라벨" prints their address labels.
 
 #include "controls/ui/GridPrint.h"
-#include "devices/uSendSms.h"
-#include "goods/LabelSheets.h"
+#include "reports/LabelSheets.h"
+#include "reports/uSendSms.h"
 
 #include <QDate>
 #include <QList>

@@ -4,9 +4,9 @@
 #include "shell/ui/uMyMenu.h"
 
 #include "shell/Operators.h"
+#include "shell/UpdateCheck.h"
+#include "shell/UpdateInfo.h"
 #include "store/uDm.h"
-#include "utility/UpdateCheck.h"
-#include "utility/UpdateInfo.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -2,11 +2,11 @@
 
 #include "controls/ui/CallNotice.h"
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/MainMessage.h"
 #include "devices/uCid.h"
 #include "devices/uReader.h"
 #include "members/MemberLookup.h"
 #include "shell/CallList.h"
-#include "shell/ui/MainMessage.h"
 #include "shell/ui/SideMenuIcons.h"
 #include "shell/ui/uMyMenu.h"
 #include "shell/ui/uNews.h"

@@ -1,8 +1,8 @@
 #include "shell/ui/uMyMenu.h"
 
+#include "controls/ui/MainMessage.h"
 #include "goods/SupplierLookup.h"
 #include "members/MemberLookup.h"
-#include "shell/ui/MainMessage.h"
 #include "store/uDm.h"
 
 #include <QDesktopServices>

@@ -1,11 +1,11 @@
 #include "utility/ui/uMainForm.h"
 
+#include "shell/UpdateCheck.h"
+#include "shell/UpdateInfo.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/Asker.h"
 #include "store/uGlobalConst.h"
 #include "utility/AliasFile.h"
-#include "utility/UpdateCheck.h"
-#include "utility/UpdateInfo.h"
 
 #include <QDesktopServices>
 #include <QDir>

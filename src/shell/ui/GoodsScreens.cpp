@@ -1,4 +1,4 @@
-#include "goods/ui/GoodsScreens.h"
+#include "shell/ui/GoodsScreens.h"
 
 #include "goods/ui/uCompanyBuyInfo.h"
 #include "goods/ui/uCompanyInfo.h"
@@ -8,7 +8,7 @@
 #include "goods/ui/uViewGoodsJaego.h"
 #include "shell/ui/uMyMenu.h"
 
-#include "shell/ui/MainMessage.h"
+#include "controls/ui/MainMessage.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -9,7 +9,7 @@
 // are amounts a sale can store, else the first that is not is named
 // ("현금입금액이(가) 너무 큽니다.") and keeps the cursor.
 
-#include "programs/ProgramRules.h"
+#include "members/PointRule.h"
 #include "store/Money.h"
 
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "members/uSolarLunar.h"
+#include "store/uSolarLunar.h"
 
 #include "store/Asker.h"
 #include "store/Clock.h"

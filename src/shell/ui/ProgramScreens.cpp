@@ -1,4 +1,4 @@
-#include "programs/ui/ProgramScreens.h"
+#include "shell/ui/ProgramScreens.h"
 
 #include "programs/ui/uProgReport.h"
 #include "programs/ui/uProgramCode.h"

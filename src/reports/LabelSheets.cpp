@@ -1,4 +1,4 @@
-#include "goods/LabelSheets.h"
+#include "reports/LabelSheets.h"
 
 using namespace Qt::StringLiterals;
 

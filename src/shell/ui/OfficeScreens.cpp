@@ -1,4 +1,4 @@
-#include "office/ui/OfficeScreens.h"
+#include "shell/ui/OfficeScreens.h"
 
 #include "office/ui/uAccount.h"
 #include "office/ui/uEmployee.h"

@@ -10,7 +10,7 @@
 // A list of GridRows turns into members with labelMemberFromRow()
 // (goods/LabelSheets.h).
 
-#include "goods/LabelSheets.h"
+#include "reports/LabelSheets.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "backup/ui/BackupScreens.h"
+#include "shell/ui/BackupScreens.h"
 
 #include "backup/ui/uBackup.h"
 #include "backup/ui/uFtpSetup.h"

@@ -1,6 +1,6 @@
-#include "reports/ui/ReportScreens.h"
+#include "shell/ui/ReportScreens.h"
 
-#include "reports/ui/uGoodsReport.h"
+#include "goods/ui/uGoodsReport.h"
 #include "reports/ui/uPayReport.h"
 #include "shell/ui/uMyMenu.h"
 

@@ -1,4 +1,4 @@
-#include "utility/UpdateInfo.h"
+#include "shell/UpdateInfo.h"
 
 
 #include "store/InstallSettings.h"

@@ -1,6 +1,6 @@
-#include "goods/ui/uLabelPrint.h"
+#include "reports/ui/uLabelPrint.h"
 
-#include "goods/ui/LabelPainter.h"
+#include "reports/ui/LabelPainter.h"
 #include "store/uDm.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "goods/ui/LabelPainter.h"
+#include "reports/ui/LabelPainter.h"
 
 #include <QFont>
 #include <QFontMetricsF>

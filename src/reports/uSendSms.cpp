@@ -1,4 +1,4 @@
-#include "devices/uSendSms.h"
+#include "reports/uSendSms.h"
 
 #include "store/uDm.h"
 

@@ -1,4 +1,4 @@
-#include "lockers/ui/LockerScreens.h"
+#include "shell/ui/LockerScreens.h"
 
 #include "lockers/Lockers.h"
 #include "lockers/ui/uLockerCode.h"

@@ -1,4 +1,4 @@
-#include "controls/ui/SplitPaymentPanel.h"
+#include "goods/ui/SplitPaymentPanel.h"
 
 #include "members/PointRule.h"
 #include "store/StorableAmount.h"

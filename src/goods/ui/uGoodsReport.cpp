@@ -1,10 +1,10 @@
-#include "reports/ui/uGoodsReport.h"
+#include "goods/ui/uGoodsReport.h"
 
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/MainMessage.h"
 #include "goods/GoodsSales.h"
 #include "goods/ui/uViewSales.h"
 #include "reports/GoodsReports.h"
-#include "shell/ui/MainMessage.h"
 #include "store/FbError.h"
 #include "store/uDm.h"
 #include "store/uGlobalConst.h"

@@ -1,6 +1,6 @@
-#include "controls/ui/PayButtons.h"
+#include "goods/ui/PayButtons.h"
 
-#include "controls/ui/SplitPaymentPanel.h"
+#include "goods/ui/SplitPaymentPanel.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -11,7 +11,7 @@
 // them.
 
 #include "controls/ui/ChildWindow.h"
-#include "controls/ui/EmbeddedSale.h"
+#include "goods/ui/EmbeddedSale.h"
 #include "members/CustInfo.h"
 #include "members/Members.h"
 #include "programs/ui/EmbeddedSaleHost.h"

@@ -12,7 +12,7 @@
 // arrive within a deadline; any failure ends as Outcome::Failed with a log
 // line, and nobody is told.
 
-#include "utility/UpdateInfo.h"
+#include "shell/UpdateInfo.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "utility/UpdateCheck.h"
+#include "shell/UpdateCheck.h"
 
 #include "store/NetLookup.h"
 

@@ -6,7 +6,7 @@
 // "적용" is the screen's. The buttons are children of the screen, made where the screen
 // makes this, so that they stand in its Tab order where it puts them.
 
-#include "programs/ProgramRules.h"
+#include "members/PointRule.h"
 #include "store/Money.h"
 
 #include <QObject>

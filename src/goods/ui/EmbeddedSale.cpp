@@ -1,4 +1,4 @@
-#include "controls/ui/EmbeddedSale.h"
+#include "goods/ui/EmbeddedSale.h"
 
 #include <QLabel>
 

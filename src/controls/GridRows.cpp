@@ -1,4 +1,4 @@
-#include "store/GridRows.h"
+#include "controls/GridRows.h"
 
 #include "store/FbClient.h"
 

@@ -5,7 +5,7 @@
 // where that is not installed), barcodes as EAN-13 with their digits.
 // A blank label prints nothing.
 
-#include "goods/LabelSheets.h"
+#include "reports/LabelSheets.h"
 
 #include <QList>
 #include <QString>

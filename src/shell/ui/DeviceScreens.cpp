@@ -1,4 +1,4 @@
-#include "devices/ui/DeviceScreens.h"
+#include "shell/ui/DeviceScreens.h"
 
 #include "devices/ui/uReaderCidSet.h"
 #include "devices/ui/uVisit.h"
