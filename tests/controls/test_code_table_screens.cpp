@@ -24,8 +24,8 @@
 #include "office/ui/uJuso.h"
 #include "programs/ProgramCodes.h"
 #include "programs/ui/uProgramCode.h"
-#include "shell/ui/MainMessage.h"
 #include "store/uDm.h"
+#include "support/MainWindowStandIn.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
@@ -270,22 +270,6 @@ DialogTable addresses()
     t.closeFirst = true;
     return t;
 }
-
-// Counts the main window's "back to the search box" messages.
-class MainWindowStandIn : public QObject
-{
-public:
-    int focusSearch = 0;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == MainMessageEvent::kType
-            && static_cast<MainMessageEvent *>(e)->action() == MainMessageEvent::FocusSearch)
-            ++focusSearch;
-        return QObject::event(e);
-    }
-};
 
 const QStringList kLocked = {u"btnAdd"_s, u"btnEdit"_s, u"btnDelete"_s, u"btnRefresh"_s};
 

@@ -8,10 +8,10 @@
 #include "reports/ui/ReportScreens.h"
 #include "reports/ui/uPayReport.h"
 #include "shell/ui/uMyMenu.h"
-#include "shell/ui/MainMessage.h"
 #include "store/AppSettings.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
+#include "support/MainWindowStandIn.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
@@ -51,22 +51,6 @@ QStringList column(const DataGrid *grid, const QString &field)
         texts << grid->displayText(r, field);
     return texts;
 }
-
-// Counts the main window's "back to the search box" messages.
-class MainWindowStandIn : public QObject
-{
-public:
-    int focusSearch = 0;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == MainMessageEvent::kType
-            && static_cast<MainMessageEvent *>(e)->action() == MainMessageEvent::FocusSearch)
-            ++focusSearch;
-        return QObject::event(e);
-    }
-};
 
 } // namespace
 
