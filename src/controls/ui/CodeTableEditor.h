@@ -82,6 +82,20 @@ public:
     virtual std::optional<int> editInDialog(int id) { Q_UNUSED(id); return std::nullopt; }
 };
 
+// The hooks of a table edited in a dialog of its own (Options::editInDialog):
+// the panel's hooks go unused, and nothing refers to a code unless the table
+// says otherwise.
+class DialogCodeTableHooks : public CodeTableHooks
+{
+public:
+    void fillFields(int) override {}
+    QVariantList newCodeRow() override { return {}; }
+    bool checkFields() override { return false; }
+    int storeFields(int id) override { return id; }
+    bool codeInUse(int) override { return false; }
+    std::optional<int> editInDialog(int id) override = 0;
+};
+
 class CodeTableEditor : public QWidget
 {
     Q_OBJECT

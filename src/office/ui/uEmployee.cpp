@@ -33,7 +33,7 @@ QList<GridColumn> employeeColumns()
 
 } // namespace
 
-class TFrmEmployee::EmployeeCodes : public CodeTableHooks
+class TFrmEmployee::EmployeeCodes : public DialogCodeTableHooks
 {
 public:
     EmployeeCodes(TDm &dm, TFrmEmployee &window) : m_dm(dm), m_window(window) {}
@@ -46,14 +46,7 @@ public:
         return Employees(m_dm.Database()).list().pick(fields);
     }
 
-    // The dialog holds the fields; the editor's panel stays unused.
-    void fillFields(int) override {}
-    QVariantList newCodeRow() override { return {}; }
-    bool checkFields() override { return false; }
-    int storeFields(int id) override { return id; }
-
     // Nothing refuses a delete: the employee's time records go with it.
-    bool codeInUse(int) override { return false; }
     void removeCode(int id) override { Employees(m_dm.Database()).remove(m_dm.LogInInfo(), id); }
 
     std::optional<int> editInDialog(int id) override

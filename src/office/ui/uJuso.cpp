@@ -17,7 +17,7 @@ const QString kPlacementSection = u"FrmJuso"_s;
 
 } // namespace
 
-class TFrmJuso::AddressCodes : public CodeTableHooks
+class TFrmJuso::AddressCodes : public DialogCodeTableHooks
 {
 public:
     AddressCodes(TDm &dm, TFrmJuso &window) : m_dm(dm), m_window(window) {}
@@ -30,13 +30,6 @@ public:
         return rows;
     }
 
-    // The dialog holds the fields; the editor's panel stays unused.
-    void fillFields(int) override {}
-    QVariantList newCodeRow() override { return {}; }
-    bool checkFields() override { return false; }
-    int storeFields(int id) override { return id; }
-
-    bool codeInUse(int) override { return false; }
     void removeCode(int id) override { Favourites(m_dm.Database()).remove(id); }
 
     std::optional<int> editInDialog(int num) override
