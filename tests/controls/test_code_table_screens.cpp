@@ -3,7 +3,10 @@
 // edit, a code in use is refused and retired instead, the delete question,
 // database failures, and the movement between the panel's fields. What is a
 // screen's own (its fields, checks and texts of a stored code) is tested
-// beside the screen.
+// beside the screen. The screens that edit a code in a dialog of their own
+// (employees, favourite addresses) share the list's side: the delete, the
+// row kept after it, their error title, the buttons above the list and the
+// main window's message when they close.
 
 #include "controls/ui/CodeTableEditor.h"
 #include "controls/ui/DataGrid.h"
@@ -14,10 +17,15 @@
 #include "members/CustGroups.h"
 #include "members/ui/uCustGroupCode.h"
 #include "office/AccountTitles.h"
+#include "office/Employees.h"
+#include "office/Favourites.h"
+#include "office/ui/uEmployee.h"
 #include "office/ui/uGaejung.h"
+#include "office/ui/uJuso.h"
 #include "programs/ProgramCodes.h"
 #include "programs/ui/uProgramCode.h"
 #include "store/uDm.h"
+#include "support/MainWindowStandIn.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
@@ -204,6 +212,65 @@ Table accountTitles()
     return t;
 }
 
+// One code-table screen that edits its codes in a dialog.
+struct DialogTable
+{
+    std::function<std::unique_ptr<QWidget>(TDm &, QObject *mainWindow)> open;
+    std::function<int(TDm &, const QString &name)> add;
+    std::function<QStringList(TDm &)> storedNames;
+    QString nameField;
+    QString errorTitle;
+    QString deleteTitle;
+    QString deleteQuestion;
+    bool refusedBelowLevel1; // "권한이 없습니다." before the question
+    bool closeFirst;         // "닫기" leads the buttons
+};
+
+DialogTable employees()
+{
+    DialogTable t;
+    t.open = [](TDm &dm, QObject *mainWindow) { return std::make_unique<TFrmEmployee>(dm, mainWindow); };
+    t.add = [](TDm &dm, const QString &name) {
+        EmployeeRecord r;
+        r.name = name;
+        return Employees(dm.Database()).save(kManager, r);
+    };
+    t.storedNames = [](TDm &dm) {
+        QStringList names;
+        const GridRows rows = Employees(dm.Database()).list();
+        for (const QVariantList &row : rows.pick({u"EMPNAME"_s}))
+            names << row.value(0).toString();
+        return names;
+    };
+    t.nameField = u"EMPNAME"_s;
+    t.errorTitle = u"오류 알림"_s;
+    t.deleteTitle = u"삭제 확인"_s;
+    t.deleteQuestion = u"선택한 사원을 삭제할까요?\r\r근태 기록도 삭제됩니다."_s;
+    t.refusedBelowLevel1 = true;
+    t.closeFirst = false;
+    return t;
+}
+
+DialogTable addresses()
+{
+    DialogTable t;
+    t.open = [](TDm &dm, QObject *mainWindow) { return std::make_unique<TFrmJuso>(dm, mainWindow); };
+    t.add = [](TDm &dm, const QString &name) { return Favourites(dm.Database()).add(u"06236"_s, name, QString()); };
+    t.storedNames = [](TDm &dm) {
+        QStringList names;
+        for (const FavouriteAddress &f : Favourites(dm.Database()).list())
+            names << f.juso1;
+        return names;
+    };
+    t.nameField = u"JUSO1"_s;
+    t.errorTitle = u"오류 메세지"_s;
+    t.deleteTitle = u"확인"_s;
+    t.deleteQuestion = u"선택한 주소를 삭제하시겠습니까?"_s;
+    t.refusedBelowLevel1 = false;
+    t.closeFirst = true;
+    return t;
+}
+
 const QStringList kLocked = {u"btnAdd"_s, u"btnEdit"_s, u"btnDelete"_s, u"btnRefresh"_s};
 
 CodeTableEditor *editorOf(QWidget *screen)
@@ -217,6 +284,7 @@ CodeTableEditor *editorOf(QWidget *screen)
 } // namespace
 
 Q_DECLARE_METATYPE(Table)
+Q_DECLARE_METATYPE(DialogTable)
 
 class CodeTableScreens : public QObject
 {
@@ -241,7 +309,20 @@ private slots:
     void keysSelectWhatTheFieldShows_data() { tables(); }
     void keysSelectWhatTheFieldShows();
 
+    void dialogDeleteKeepsTheRowsPlace_data() { dialogTables(); }
+    void dialogDeleteKeepsTheRowsPlace();
+    void dialogDeleteBelowLevel1_data() { dialogTables(); }
+    void dialogDeleteBelowLevel1();
+    void dialogScreenErrorsAndButtons_data() { dialogTables(); }
+    void dialogScreenErrorsAndButtons();
+
 private:
+    static void dialogTables()
+    {
+        QTest::addColumn<DialogTable>("table");
+        QTest::newRow("employees") << employees();
+        QTest::newRow("addresses") << addresses();
+    }
     static void tables()
     {
         QTest::addColumn<Table>("table");
@@ -500,6 +581,96 @@ void CodeTableScreens::onlyLevel1StoresOrDeletes()
     QCOMPARE(messageTexts().last(), u"권한이 없습니다."_s);
     QCOMPARE(table.storedNames(*m_desk->dm), QStringList{u"일반"_s});
     QCOMPARE(editor->grid()->rowCount(), 1);
+}
+
+// After a delete the row at the deleted one's place is current, the last row
+// when the last was deleted; the question names no code and Enter says No.
+void CodeTableScreens::dialogDeleteKeepsTheRowsPlace()
+{
+    QFETCH(DialogTable, table);
+    for (const QString &name : {u"가"_s, u"나"_s, u"다"_s, u"라"_s})
+        table.add(*m_desk->dm, name);
+    const auto screen = table.open(*m_desk->dm, nullptr);
+    DataGrid *grid = editorOf(screen.get())->grid();
+    const auto currentName = [&] { return grid->value(grid->currentRow(), table.nameField).toString(); };
+
+    QVERIFY(selectRow(grid, table.nameField, u"나"_s));
+    const int place = grid->currentRow();
+    m_desk->asker.answer(false);
+    click(screen.get(), u"btnDelete"_s);
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+    QCOMPARE(m_desk->asker.messages[0].title, table.deleteTitle);
+    QCOMPARE(m_desk->asker.messages[0].text, table.deleteQuestion);
+    QVERIFY(m_desk->asker.messages[0].enterSaysNo);
+    QCOMPARE(grid->rowCount(), 4);
+    QCOMPARE(currentName(), u"나"_s);
+
+    m_desk->asker.answer(true);
+    click(screen.get(), u"btnDelete"_s);
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(grid->currentRow(), place);
+    QVERIFY(currentName() != u"나"_s);
+    const QString next = currentName();
+    QVERIFY(!table.storedNames(*m_desk->dm).contains(u"나"_s));
+
+    grid->setCurrentRow(grid->rowCount() - 1);
+    const QString last = currentName();
+    click(screen.get(), u"btnDelete"_s);
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->currentRow(), 1);
+    QVERIFY(currentName() != last);
+    QVERIFY(!table.storedNames(*m_desk->dm).contains(last));
+    QVERIFY(table.storedNames(*m_desk->dm).contains(next));
+}
+
+// Below level 1 the employee's delete is refused before the question; the
+// address book asks and deletes at any level.
+void CodeTableScreens::dialogDeleteBelowLevel1()
+{
+    QFETCH(DialogTable, table);
+    table.add(*m_desk->dm, u"가"_s);
+    m_desk->dm->LogInInfo().FLevel = 2;
+    const auto screen = table.open(*m_desk->dm, nullptr);
+    m_desk->asker.answer(true);
+    click(screen.get(), u"btnDelete"_s);
+    QCOMPARE(messageTexts(), QStringList{table.refusedBelowLevel1 ? u"권한이 없습니다."_s : table.deleteQuestion});
+    QCOMPARE(table.storedNames(*m_desk->dm).size(), table.refusedBelowLevel1 ? 1 : 0);
+}
+
+void CodeTableScreens::dialogScreenErrorsAndButtons()
+{
+    QFETCH(DialogTable, table);
+    table.add(*m_desk->dm, u"가"_s);
+    MainWindowStandIn mainWindow;
+    {
+        auto screen = table.open(*m_desk->dm, &mainWindow);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        CodeTableEditor *editor = editorOf(screen.get());
+        QVERIFY(child<QGroupBox>(screen.get(), u"pnlEdit"_s)->isHidden());
+        const auto left = [&](const QString &name) {
+            return child<QPushButton>(screen.get(), name)->mapTo(screen.get(), QPoint()).x();
+        };
+        QCOMPARE(left(u"btnClose"_s) < left(u"btnAdd"_s), table.closeFirst);
+        QVERIFY(left(u"btnAdd"_s) < left(u"btnEdit"_s));
+        QVERIFY(left(u"btnDelete"_s) < left(u"btnRefresh"_s));
+        // The buttons stand above the list.
+        QVERIFY(child<QPushButton>(screen.get(), u"btnAdd"_s)->mapTo(screen.get(), QPoint()).y()
+                < editor->grid()->mapTo(screen.get(), QPoint()).y());
+
+        m_desk->dm->Database().close();
+        click(screen.get(), u"btnRefresh"_s);
+        QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+        QCOMPARE(m_desk->asker.messages[0].title, table.errorTitle);
+        QCOMPARE(m_desk->asker.messages[0].text, u"데이터베이스에 연결되어 있지 않습니다."_s);
+        QCOMPARE(editor->grid()->rowCount(), 0);
+
+        click(screen.get(), u"btnClose"_s);
+        QVERIFY(!screen->isVisible());
+    }
+    // The window gone, the cursor goes back into the main window's search box.
+    QCoreApplication::sendPostedEvents(&mainWindow);
+    QCOMPARE(mainWindow.focusSearch, 1);
 }
 
 QTEST_MAIN(CodeTableScreens)

@@ -5,6 +5,7 @@
 #include "goods/CustInpay.h"
 #include "programs/MemberAccount.h"
 #include "support/EmbeddedDbTest.h"
+#include "support/MemberTotalsProbe.h"
 #include "support/TestSupport.h"
 #include "support/Won.h"
 
@@ -17,55 +18,7 @@ namespace {
 const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 const TLogInInfo kClerk{QStringLiteral("직원"), 2, true};
 
-struct Totals
-{
-    qint64 totAmount = 0;
-    qint64 misuPay = 0;
-    qint64 bonusPoint = 0;
-    int ordCnt = 0;
-    QDate lastOrder;
-
-    friend bool operator==(const Totals &, const Totals &) = default;
-    friend std::ostream &operator<<(std::ostream &os, const Totals &t)
-    {
-        return os << "TOT " << t.totAmount << ", MISU " << t.misuPay << ", BONUS " << t.bonusPoint << ", ORDCNT "
-                  << t.ordCnt << ", LAST " << t.lastOrder.toString(Qt::ISODate).toStdString();
-    }
-};
-
-const Totals kBefore{300'000, 50'000, 2'000, 4, QDate(2026, 3, 1)};
-
-int addMember(const fb::Attachment &db, const Totals &t)
-{
-    fb::Transaction tr(db);
-    const int id = int(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s));
-    fb::Statement st(tr, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, TOTAMOUNT, MISUPAY, BONUSPOINT, "
-                         "ORDCNT, LASTORDER) VALUES (:ID, :NAME, :TOT, :MISU, :BONUS, :CNT, :LAST)"_s);
-    st.set(u"ID"_s, id)
-        .set(u"NAME"_s, u"회원"_s)
-        .set(u"TOT"_s, won(t.totAmount))
-        .set(u"MISU"_s, won(t.misuPay))
-        .set(u"BONUS"_s, won(t.bonusPoint))
-        .set(u"CNT"_s, t.ordCnt)
-        .set(u"LAST"_s, t.lastOrder);
-    st.execute();
-    tr.commit();
-    return id;
-}
-
-Totals totalsOf(const fb::Attachment &db, int custNo)
-{
-    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, u"SELECT TOTAMOUNT, MISUPAY, BONUSPOINT, ORDCNT, LASTORDER FROM TB_CUSTOMER "
-                         "WHERE CUSTOMERIDNO = :ID"_s);
-    st.set(u"ID"_s, custNo);
-    auto rs = st.query();
-    Totals t;
-    if (rs.next())
-        t = {rs.value(0).toMoney().wholeUnits(), rs.value(1).toMoney().wholeUnits(),
-             rs.value(2).toMoney().wholeUnits(), rs.value(3).toInt(), rs.value(4).toDate()};
-    return t;
-}
+const MemberTotalsProbe kBefore{won(300'000), won(50'000), won(2'000), 0, 4, QDate(2026, 3, 1)};
 
 // The columns of the payment row the service does not hand back.
 struct RowFacts
@@ -117,7 +70,7 @@ TCustInfo custOf(int custNo)
     c.CreditcardRate = 2;
     c.EtcRate = 1;
     c.LastOrdDate = kBefore.lastOrder;
-    c.orgBonusPoint = won(kBefore.bonusPoint);
+    c.orgBonusPoint = kBefore.bonusPoint;
     return c;
 }
 
@@ -171,9 +124,9 @@ TEST_F(CustInpayDb, NewPaymentLowersTheReceivableAndMovesPointsByTheOption)
         const CustPayment p = paymentOf(custOf(cust), code, c.cash, c.card, c.etc, c.points, c.pointAdd);
         CustInpay(db).store(p);
 
-        Totals expected = kBefore;
-        expected.misuPay += c.misuChange;
-        expected.bonusPoint += c.bonusChange;
+        MemberTotalsProbe expected = kBefore;
+        expected.misuPay += won(c.misuChange);
+        expected.bonusPoint += won(c.bonusChange);
         expected.lastOrder = QDate(2026, 3, 10);
         EXPECT_EQ(totalsOf(db, cust), expected);
 
@@ -202,8 +155,8 @@ TEST_F(CustInpayDb, PaymentBeforeTheLastOrderLeavesLastOrderAlone)
 {
     const int cust = addMember(db, kBefore);
     CustInpay(db).store(paymentOf(custOf(cust), u"20260220S0001"_s, 1'000, 0, 0, 0, false, QDate(2026, 2, 20)));
-    Totals expected = kBefore;
-    expected.misuPay -= 1'000;
+    MemberTotalsProbe expected = kBefore;
+    expected.misuPay -= won(1'000);
     EXPECT_EQ(totalsOf(db, cust), expected);
 }
 
@@ -213,17 +166,17 @@ TEST_F(CustInpayDb, EditMovesTheTotalsByTheDifferencesOnly)
     const TCustInfo info = custOf(cust);
     // 20,000 in cash at 5 %: receivable 30,000, points 2,000 + 1,000.
     CustInpay(db).store(paymentOf(info, u"20260310S0001"_s, 20'000, 0, 0, 0, true));
-    ASSERT_EQ(totalsOf(db, cust).misuPay, 30'000);
-    ASSERT_EQ(totalsOf(db, cust).bonusPoint, 3'000);
+    ASSERT_EQ(totalsOf(db, cust).misuPay, won(30'000));
+    ASSERT_EQ(totalsOf(db, cust).bonusPoint, won(3'000));
 
     // Now 10,000 in cash, 5,000 by card and 1,000 in points, no points earned:
     // the receivable rises by 4,000, the points lose the 1,000 earned and the 1,000 used.
     CustPayment edited = paymentOf(info, u"20260310S0001"_s, 10'000, 5'000, 0, 1'000, false, QDate(2026, 3, 12));
     edited.damdang = u"관리자"_s;
     EXPECT_TRUE(CustInpay(db).update(edited, kManager));
-    Totals expected = kBefore;
-    expected.misuPay = 34'000;
-    expected.bonusPoint = 1'000;
+    MemberTotalsProbe expected = kBefore;
+    expected.misuPay = won(34'000);
+    expected.bonusPoint = won(1'000);
     expected.lastOrder = QDate(2026, 3, 12);
     EXPECT_EQ(totalsOf(db, cust), expected);
 
@@ -250,7 +203,7 @@ TEST_F(CustInpayDb, EditIsRefusedWithoutLevel1AndForAMissingPayment)
     const int cust = addMember(db, kBefore);
     const TCustInfo info = custOf(cust);
     CustInpay(db).store(paymentOf(info, u"20260310S0001"_s, 20'000, 0, 0, 0, false));
-    const Totals after = totalsOf(db, cust);
+    const MemberTotalsProbe after = totalsOf(db, cust);
 
     EXPECT_THROW(CustInpay(db).update(paymentOf(info, u"20260310S0001"_s, 1, 0, 0, 0, false), kClerk),
                  NoRightError);
@@ -265,7 +218,7 @@ TEST_F(CustInpayDb, FailedStoreLeavesNothingBehind)
     const int cust = addMember(db, kBefore);
     const TCustInfo info = custOf(cust);
     CustInpay(db).store(paymentOf(info, u"20260310S0001"_s, 20'000, 0, 0, 0, false));
-    const Totals after = totalsOf(db, cust);
+    const MemberTotalsProbe after = totalsOf(db, cust);
     // The member's row refuses the update, after the payment row went in.
     {
         fb::Transaction tr(db);
@@ -298,7 +251,7 @@ TEST_F(CustInpayDb, DeletingAStoredPaymentRestoresTheTotals)
     const int id = CustInpay(db).store(paymentOf(custOf(cust), u"20260310S0001"_s, 10'000, 0, 0, 1'000, true));
     ASSERT_NE(totalsOf(db, cust).misuPay, kBefore.misuPay);
     CustInpay(db).remove(id, kManager);
-    Totals expected = kBefore;
+    MemberTotalsProbe expected = kBefore;
     expected.lastOrder = QDate(2026, 3, 10); // a delete leaves LASTORDER
     EXPECT_EQ(totalsOf(db, cust), expected);
 }
@@ -313,7 +266,7 @@ TEST_F(CustInpayDb, AnEditFromAPaymentAnotherDeskChangedMeanwhileStoresNothingAn
 
     // The other desk's edit lands first.
     CustInpay(db).update(paymentOf(info, u"20260310S0001"_s, 15'000, 0, 0, 0, true), kManager, opened);
-    const Totals held = totalsOf(db, cust);
+    const MemberTotalsProbe held = totalsOf(db, cust);
     try {
         CustInpay(db).update(paymentOf(info, u"20260310S0001"_s, 5'000, 0, 0, 0, true), kManager, opened);
         ADD_FAILURE() << "stored over the other desk's edit";

@@ -19,6 +19,8 @@
 #include "shell/ui/uCustomSalesInfo.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"
+#include "support/MemberTotalsProbe.h"
+#include "support/NavigatorDesk.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
@@ -43,23 +45,9 @@ namespace {
 
 const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 
-struct Totals
-{
-    qint64 totAmount = 0;
-    qint64 misuPay = 0;
-    qint64 bonusPoint = 0;
-    int ordCnt = 0;
+// The totals a goods sale moves.
+constexpr unsigned kSaleTotals = MemberTotalsProbe::kAmounts | MemberTotalsProbe::OrdCnt;
 
-    friend bool operator==(const Totals &, const Totals &) = default;
-};
-
-char *toString(const Totals &t)
-{
-    return qstrdup(qPrintable(u"TOTAMOUNT %1, MISUPAY %2, BONUSPOINT %3, ORDCNT %4"_s.arg(t.totAmount)
-                                  .arg(t.misuPay)
-                                  .arg(t.bonusPoint)
-                                  .arg(t.ordCnt)));
-}
 
 struct Receipt
 {
@@ -108,17 +96,12 @@ private:
     void startDesk();
     void openAccount();
     TFrmSales *embeddedSale();
-    Totals storedTotals() const;
+    // What a goods sale moves in the member's totals; -1 each when there is no such member.
+    MemberTotalsProbe storedTotals() const;
     void scanAtGoodsList(TFrmSales *sale, const QString &barcode);
     void typeIntoCell(DataGrid *grid, int row, const QString &field, const QString &typed);
 
-    std::unique_ptr<DeskFolder> m_desk;
-    std::unique_ptr<RecordingAsker> m_asker;
-    std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<TDm> m_dm;
-    std::unique_ptr<QWidget> m_owner;
-    std::unique_ptr<TMyMenu> m_nav;
-    QMdiArea *m_mdi = nullptr;
+    std::unique_ptr<NavigatorDesk> m_desk;
     int m_memberId = 0;
     int m_waterId = 0;
     QPointer<TFrmCustomSalesInfo> m_account;
@@ -127,31 +110,17 @@ private:
 
 void SalesScreen::cleanup()
 {
-    m_nav.reset();
-    m_owner.reset();
-    m_dm.reset();
+    m_desk.reset();
     m_receipts.clear();
 }
 
 void SalesScreen::startDesk()
 {
-    m_desk = std::make_unique<DeskFolder>();
-    m_desk->makeStandalone();
-    m_desk->writeConf(u"[APP]\nTYPE=1\n"_s);
-    m_asker = std::make_unique<RecordingAsker>();
-    m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
-    m_dm = std::make_unique<TDm>(AppPaths(m_desk->bin()), *m_asker, *m_clock);
-    QVERIFY(m_dm->DataModuleCreate());
-    m_dm->LogInInfo().FLevel = 1;
-    m_dm->LogInInfo().FUserName = u"desk"_s;
-    m_owner = std::make_unique<QWidget>();
-    m_owner->resize(1400, 900);
-    m_mdi = new QMdiArea(m_owner.get());
-    m_mdi->resize(1400, 900);
-    m_nav = std::make_unique<TMyMenu>(*m_dm, m_mdi, m_owner.get());
-    wireMemberScreens(*m_nav, *m_dm, m_owner.get());
-    wireGoodsScreens(*m_nav, *m_dm);
-    m_owner->show();
+    m_desk = std::make_unique<NavigatorDesk>(NavigatorDesk::Options{.level = 1, .size = QSize(1400, 900)});
+    QVERIFY(m_desk->dm);
+    wireMemberScreens(*m_desk->nav, *m_desk->dm, m_desk->owner.get());
+    wireGoodsScreens(*m_desk->nav, *m_desk->dm);
+    m_desk->owner->show();
 
     // Tier 3 with 10 % off, 3 % points on cash, 2 % on card.
     CustGroup group;
@@ -160,16 +129,16 @@ void SalesScreen::startDesk()
     group.creditRate = 2;
     group.dcRate = 10;
     group.dangaType = 3;
-    const int groupId = CustGroups(m_dm->Database()).save(kManager, group);
+    const int groupId = CustGroups(m_desk->dm->Database()).save(kManager, group);
     MemberRecord m;
     m.custName = u"김회원"_s;
     m.cardNo = u"0000042"_s;
     m.groupId = groupId;
     m.bonusPoint = Money::fromUnits(1'000);
-    Members(m_dm->Database()).save(m);
+    Members(m_desk->dm->Database()).save(m);
     m_memberId = m.id;
 
-    GoodsCodes codes(m_dm->Database());
+    GoodsCodes codes(m_desk->dm->Database());
     GoodsCode water;
     water.name = u"생수 500ml"_s;
     water.standard = u"500ml"_s;
@@ -187,8 +156,8 @@ void SalesScreen::startDesk()
 
 void SalesScreen::openAccount()
 {
-    m_nav->ViewCustomer(m_memberId);
-    QMdiSubWindow *window = m_nav->findChild(MenuOp::ViewCustomer, m_memberId);
+    m_desk->nav->ViewCustomer(m_memberId);
+    QMdiSubWindow *window = m_desk->nav->findChild(MenuOp::ViewCustomer, m_memberId);
     QVERIFY(window);
     m_account = qobject_cast<TFrmCustomSalesInfo *>(window->widget());
     QVERIFY(m_account);
@@ -205,12 +174,10 @@ TFrmSales *SalesScreen::embeddedSale()
     return screen;
 }
 
-Totals SalesScreen::storedTotals() const
+MemberTotalsProbe SalesScreen::storedTotals() const
 {
-    const auto m = Members(m_dm->Database()).load(m_memberId);
-    if (!m)
-        return {-1, -1, -1, -1};
-    return {m->totAmount.wholeUnits(), m->misuPay.wholeUnits(), m->bonusPoint.wholeUnits(), m->ordCnt};
+    const std::optional<MemberTotalsProbe> found = findTotals(m_desk->dm->Database(), m_memberId);
+    return found ? found->only(kSaleTotals) : MemberTotalsProbe{won(-1), won(-1), won(-1), -1, -1};
 }
 
 // The scanner types into the goods list and ends with Enter.
@@ -260,9 +227,9 @@ void SalesScreen::memberSaleWithScansAndUnregisteredGoods()
 
     // A barcode nobody has: told, basket as it was.
     scanAtGoodsList(sale, u"999"_s);
-    QCOMPARE(m_asker->messages.size(), size_t(1));
-    QCOMPARE(m_asker->messages[0].title, u"제품 찾기"_s);
-    QCOMPARE(m_asker->messages[0].text, u"등록된 제품이 없습니다."_s);
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+    QCOMPARE(m_desk->asker.messages[0].title, u"제품 찾기"_s);
+    QCOMPARE(m_desk->asker.messages[0].text, u"등록된 제품이 없습니다."_s);
     QCOMPARE(sale->basket().size(), 1);
 
     // Unregistered goods: the typed name and the typed price less 10 %.
@@ -277,14 +244,14 @@ void SalesScreen::memberSaleWithScansAndUnregisteredGoods()
 
     click(sale, u"btnCash"_s);
     QTRY_VERIFY(!m_account->embedded());
-    QCOMPARE(m_asker->messages.size(), size_t(1));
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1));
     // 3,121 in cash at 3 % earns 93.63, stored as 94.
-    QCOMPARE(storedTotals(), (Totals{3'121, 0, 1'000 + 94, 1}));
+    QCOMPARE(storedTotals(), (MemberTotalsProbe{won(3'121), won(0), won(1'000 + 94), 0, 1}));
 
     auto *sales = child<DataGrid>(m_account, u"grdSales"_s);
     QCOMPARE(sales->rowCount(), 1);
     const QString code = sales->value(0, u"SALECODE"_s).toString();
-    const auto stored = GoodsSales(m_dm->Database()).load(code);
+    const auto stored = GoodsSales(m_desk->dm->Database()).load(code);
     QVERIFY(stored);
     QCOMPARE(stored->salePay, Money::fromUnits(3'121));
     QCOMPARE(stored->cashPay, Money::fromUnits(3'121));
@@ -303,7 +270,7 @@ void SalesScreen::memberSaleWithScansAndUnregisteredGoods()
     QCOMPARE(m_receipts[0].lines[1].GoodsName, u"행사 음료"_s);
 
     // The lines viewer shows them too.
-    TFrmViewSales viewer(*m_dm);
+    TFrmViewSales viewer(*m_desk->dm);
     QVERIFY(viewer.showSale(code));
     QCOMPARE(viewer.grid()->rowCount(), 2);
     QCOMPARE(viewer.grid()->value(1, u"GOODSNAME"_s).toString(), u"행사 음료"_s);
@@ -315,16 +282,16 @@ void SalesScreen::editOfAStoredSale()
     startDesk();
     // Stored: 2 × water (2,221) and one towel (3,600), all in cash.
     GoodsSaleEntry entry;
-    entry.pay.SALESCODE = m_dm->CreateSalesCode(QDate(2026, 12, 10));
+    entry.pay.SALESCODE = m_desk->dm->CreateSalesCode(QDate(2026, 12, 10));
     entry.custNo = m_memberId;
     entry.saleDateTime = QDateTime(QDate(2026, 12, 10), QTime(10, 0));
     entry.lines = {{m_waterId, u"생수 500ml"_s, u"500ml"_s, Money::fromRaw(1'110'6000), 2},
                    {m_waterId + 1, u"수건"_s, {}, Money::fromUnits(3'600), 1}};
     entry.pay.Salepay = entry.pay.CashPay = Money::fromUnits(5'821);
     entry.pay.BonusPoint = Money::fromUnits(175);
-    GoodsSales(m_dm->Database()).store(entry);
-    const Totals before = storedTotals();
-    QCOMPARE(before, (Totals{5'821, 0, 1'175, 1}));
+    GoodsSales(m_desk->dm->Database()).store(entry);
+    const MemberTotalsProbe before = storedTotals();
+    QCOMPARE(before, (MemberTotalsProbe{won(5'821), won(0), won(1'175), 0, 1}));
 
     openAccount();
     auto *sales = child<DataGrid>(m_account, u"grdSales"_s);
@@ -349,10 +316,10 @@ void SalesScreen::editOfAStoredSale()
     // Split: 2,000 points are more than the 1,175 held; the first time No,
     // the second time Yes. Then the card takes what is left.
     click(sale, u"btnSplit"_s);
-    m_asker->answer(false);
+    m_desk->asker.answer(false);
     enter(sale, u"edtUsePoint"_s, u"2000"_s);
     QCOMPARE(text(sale, u"edtUsePoint"_s), u"0"_s);
-    m_asker->answer(true);
+    m_desk->asker.answer(true);
     enter(sale, u"edtUsePoint"_s, u"2000"_s);
     QCOMPARE(text(sale, u"edtSplitCard"_s), u"1,333"_s);
     enter(sale, u"edtSplitCard"_s, u"1333"_s);
@@ -361,7 +328,7 @@ void SalesScreen::editOfAStoredSale()
     QTRY_VERIFY(!m_account->embedded());
 
     // The stored sale: one line, the totals moved by the differences only.
-    const auto stored = GoodsSales(m_dm->Database()).load(sales->value(0, u"SALECODE"_s).toString());
+    const auto stored = GoodsSales(m_desk->dm->Database()).load(sales->value(0, u"SALECODE"_s).toString());
     QVERIFY(stored);
     QCOMPARE(stored->items, 1);
     QCOMPARE(stored->lines.size(), 1);
@@ -369,7 +336,7 @@ void SalesScreen::editOfAStoredSale()
     QCOMPARE(stored->salePay, Money::fromUnits(3'333));
     QCOMPARE(stored->usePoint, Money::fromUnits(2'000));
     // Card 1,333 at 2 % earns 26.66 → 27; the balance loses the 175 first earned.
-    QCOMPARE(storedTotals(), (Totals{3'333, 0, 1'175 - 175 + 27 - 2'000, 1}));
+    QCOMPARE(storedTotals(), (MemberTotalsProbe{won(3'333), won(0), won(1'175 - 175 + 27 - 2'000), 0, 1}));
 }
 
 void SalesScreen::unchangedEditMovesNoMoney()
@@ -378,15 +345,15 @@ void SalesScreen::unchangedEditMovesNoMoney()
     // Stored: 2 × water at 1,110.6 is 2,221.2, stored as 1,111 a piece and
     // 2,221 for the line; 2,221 in cash earns 66.63, stored as 67.
     GoodsSaleEntry entry;
-    entry.pay.SALESCODE = m_dm->CreateSalesCode(QDate(2026, 12, 10));
+    entry.pay.SALESCODE = m_desk->dm->CreateSalesCode(QDate(2026, 12, 10));
     entry.custNo = m_memberId;
     entry.saleDateTime = QDateTime(QDate(2026, 12, 10), QTime(10, 0));
     entry.lines = {{m_waterId, u"생수 500ml"_s, u"500ml"_s, Money::fromRaw(1'110'6000), 2}};
     entry.pay.Salepay = entry.pay.CashPay = Money::fromUnits(2'221);
     entry.pay.BonusPoint = Money::fromUnits(67);
-    GoodsSales(m_dm->Database()).store(entry);
-    const Totals before = storedTotals();
-    QCOMPARE(before, (Totals{2'221, 0, 1'067, 1}));
+    GoodsSales(m_desk->dm->Database()).store(entry);
+    const MemberTotalsProbe before = storedTotals();
+    QCOMPARE(before, (MemberTotalsProbe{won(2'221), won(0), won(1'067), 0, 1}));
 
     // "내역 수정", then "적용" with nothing touched.
     openAccount();
@@ -400,7 +367,7 @@ void SalesScreen::unchangedEditMovesNoMoney()
     click(sale, u"btnSplitApply"_s);
     QTRY_VERIFY(!m_account->embedded());
 
-    const auto stored = GoodsSales(m_dm->Database()).load(entry.pay.SALESCODE);
+    const auto stored = GoodsSales(m_desk->dm->Database()).load(entry.pay.SALESCODE);
     QVERIFY(stored);
     QCOMPARE(stored->salePay, Money::fromUnits(2'221));
     QCOMPARE(stored->cashPay + stored->cardPay + stored->etcPay + stored->usePoint + stored->miPay,
@@ -414,9 +381,9 @@ void SalesScreen::unchangedEditMovesNoMoney()
 void SalesScreen::walkInSaleFromTheNavigator()
 {
     startDesk();
-    const Totals before = storedTotals();
-    m_nav->NoneCustSales();
-    QMdiSubWindow *window = m_mdi->activeSubWindow();
+    const MemberTotalsProbe before = storedTotals();
+    m_desk->nav->NoneCustSales();
+    QMdiSubWindow *window = m_desk->mdi->activeSubWindow();
     QVERIFY(window);
     auto *sale = qobject_cast<TFrmSales *>(window->widget());
     QVERIFY(sale);
@@ -441,12 +408,12 @@ void SalesScreen::walkInSaleFromTheNavigator()
     QTRY_VERIFY(!guard);
     QCOMPARE(storedTotals(), before);
 
-    const auto rows = rowsOf(m_dm->Database(), u"SELECT SCUSTIDNO, SCARDPAY, SBONUSPOINT FROM TB_SALES"_s);
+    const auto rows = rowsOf(m_desk->dm->Database(), u"SELECT SCUSTIDNO, SCARDPAY, SBONUSPOINT FROM TB_SALES"_s);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][0], 0);
     QCOMPARE(rows[0][1], 5'000);
     QCOMPARE(rows[0][2], 0);
-    const auto lines = rowsOf(m_dm->Database(), u"SELECT SDCUSTIDNO FROM TB_SALES_DETAIL"_s);
+    const auto lines = rowsOf(m_desk->dm->Database(), u"SELECT SDCUSTIDNO FROM TB_SALES_DETAIL"_s);
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines[0][0], 0);
     QCOMPARE(m_receipts.size(), size_t(1));
@@ -458,7 +425,7 @@ void SalesScreen::basketKeysAndAFailedStore()
 {
     startDesk();
     openAccount();
-    QVERIFY(QTest::qWaitForWindowActive(m_owner.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_desk->owner.get()));
     click(m_account, u"btnGoods"_s);
     TFrmSales *sale = embeddedSale();
     child<QCheckBox>(sale, u"chkPriceFocus"_s)->setChecked(true);
@@ -502,28 +469,28 @@ void SalesScreen::basketKeysAndAFailedStore()
 
     // The database refuses the lines: nothing stored, told, basket kept.
     {
-        fb::Transaction tr(m_dm->Database());
+        fb::Transaction tr(m_desk->dm->Database());
         tr.execute(u"CREATE EXCEPTION E_REFUSED 'line refused'"_s);
         tr.commit();
     }
     {
-        fb::Transaction tr(m_dm->Database());
+        fb::Transaction tr(m_desk->dm->Database());
         tr.execute(
             u"CREATE TRIGGER T_REFUSE FOR TB_SALES_DETAIL BEFORE INSERT AS BEGIN EXCEPTION E_REFUSED; END"_s);
         tr.commit();
     }
-    const Totals before = storedTotals();
-    m_asker->messages.clear();
+    const MemberTotalsProbe before = storedTotals();
+    m_desk->asker.messages.clear();
     click(sale, u"btnCash"_s);
-    QCOMPARE(m_asker->messages.size(), size_t(1));
-    QCOMPARE(m_asker->messages[0].title, u"오류 메세지"_s);
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+    QCOMPARE(m_desk->asker.messages[0].title, u"오류 메세지"_s);
     // The engine's refusal is the detail; the operator reads the system's sentence.
-    QCOMPARE(m_asker->messages[0].text, TDm::engineErrorText());
-    QVERIFY(m_asker->messages[0].detail.contains(u"line refused"_s));
+    QCOMPARE(m_desk->asker.messages[0].text, TDm::engineErrorText());
+    QVERIFY(m_desk->asker.messages[0].detail.contains(u"line refused"_s));
     QCOMPARE(m_account->embedded(), sale);
     QCOMPARE(sale->basket().size(), 1);
     QCOMPARE(storedTotals(), before);
-    QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
+    QCOMPARE(rowsOf(m_desk->dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
 
     // Cancel leaves as it came.
     click(sale, u"btnCancel"_s);
@@ -535,7 +502,7 @@ void SalesScreen::basketBeyondTheColumnsIsRefused()
 {
     startDesk();
     openAccount();
-    QVERIFY(QTest::qWaitForWindowActive(m_owner.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_desk->owner.get()));
     click(m_account, u"btnGoods"_s);
     TFrmSales *sale = embeddedSale();
     child<QCheckBox>(sale, u"chkPriceFocus"_s)->setChecked(false);
@@ -546,7 +513,7 @@ void SalesScreen::basketBeyondTheColumnsIsRefused()
     // (they come in at 1 less 10 %). Every edit that would take the basket
     // beyond what a sale can store is told and taken back: the second line's
     // quantity, the third's price, and both of every further line.
-    m_asker->messages.clear();
+    m_desk->asker.messages.clear();
     for (int i = 0; i < 10; ++i) {
         enter(sale, u"edtSearch"_s, u"수건 %1"_s.arg(i + 1));
         enter(sale, u"edtPrice"_s, u"1"_s);
@@ -554,8 +521,8 @@ void SalesScreen::basketBeyondTheColumnsIsRefused()
         typeIntoCell(basket, i, u"DANGA"_s, u"999999999"_s);
         typeIntoCell(basket, i, u"QTY"_s, u"99999"_s);
     }
-    QCOMPARE(m_asker->messages.size(), size_t(1 + 1 + 7 * 2));
-    for (const auto &m : m_asker->messages) {
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1 + 1 + 7 * 2));
+    for (const auto &m : m_desk->asker.messages) {
         QCOMPARE(m.title, u"알림"_s);
         QCOMPARE(m.text, u"판매금액이(가) 너무 큽니다."_s);
     }
@@ -575,14 +542,14 @@ void SalesScreen::basketBeyondTheColumnsIsRefused()
     // The plus button cannot take it beyond either.
     basket->setCurrentRow(1);
     click(sale, u"btnQtyPlus"_s);
-    QCOMPARE(m_asker->messages.size(), size_t(17));
+    QCOMPARE(m_desk->asker.messages.size(), size_t(17));
     QCOMPARE(sale->basket()[1].qty, 1);
-    QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
+    QCOMPARE(rowsOf(m_desk->dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
 
     click(sale, u"btnCancel"_s);
     QTRY_VERIFY(!m_account->embedded());
-    QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
-    QCOMPARE(storedTotals(), (Totals{0, 0, 1'000, 0}));
+    QCOMPARE(rowsOf(m_desk->dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
+    QCOMPARE(storedTotals(), (MemberTotalsProbe{won(0), won(0), won(1'000), 0, 0}));
 }
 
 void SalesScreen::splitPaymentBeyondTheColumnsIsRefused()
@@ -593,27 +560,27 @@ void SalesScreen::splitPaymentBeyondTheColumnsIsRefused()
     TFrmSales *sale = embeddedSale();
     scanAtGoodsList(sale, kBarcode);
     click(sale, u"btnSplit"_s);
-    m_asker->messages.clear();
+    m_desk->asker.messages.clear();
 
     // 9 x 10^14 in card and cash: told at Enter and at "적용", nothing stored.
     setText(sale, u"edtSplitCard"_s, u"900000000000000"_s);
     enter(sale, u"edtSplitCash"_s, u"900000000000000"_s);
     click(sale, u"btnSplitApply"_s);
-    QCOMPARE(m_asker->messages.size(), size_t(2));
-    for (const auto &m : m_asker->messages) {
+    QCOMPARE(m_desk->asker.messages.size(), size_t(2));
+    for (const auto &m : m_desk->asker.messages) {
         QCOMPARE(m.title, u"알림"_s);
         QCOMPARE(m.text, u"카드입금액이(가) 너무 큽니다."_s);
     }
     QCOMPARE(m_account->embedded(), sale);
-    QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
+    QCOMPARE(rowsOf(m_desk->dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
 
     // The card within the columns: now the cash is named.
     setText(sale, u"edtSplitCard"_s, u"0"_s);
     click(sale, u"btnSplitApply"_s);
-    QCOMPARE(m_asker->messages.size(), size_t(3));
-    QCOMPARE(m_asker->messages[2].text, u"현금입금액이(가) 너무 큽니다."_s);
-    QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
-    QCOMPARE(storedTotals(), (Totals{0, 0, 1'000, 0}));
+    QCOMPARE(m_desk->asker.messages.size(), size_t(3));
+    QCOMPARE(m_desk->asker.messages[2].text, u"현금입금액이(가) 너무 큽니다."_s);
+    QCOMPARE(rowsOf(m_desk->dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
+    QCOMPARE(storedTotals(), (MemberTotalsProbe{won(0), won(0), won(1'000), 0, 0}));
 }
 
 void SalesScreen::cancelledSplitIsEmptiedAndFreesThePayButtons()
@@ -635,7 +602,7 @@ void SalesScreen::cancelledSplitIsEmptiedAndFreesThePayButtons()
         QVERIFY(child<QPushButton>(sale, b)->isEnabled());
     QCOMPARE(text(sale, u"edtSplitCard"_s), u"0"_s);
     QCOMPARE(m_account->embedded(), sale);
-    QCOMPARE(rowsOf(m_dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
+    QCOMPARE(rowsOf(m_desk->dm->Database(), u"SELECT COUNT(*) FROM TB_SALES"_s)[0][0], 0);
 }
 
 QTEST_MAIN(SalesScreen)

@@ -15,6 +15,7 @@
 #include "store/AppSettings.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
+#include "support/MemberTotalsProbe.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
@@ -41,14 +42,6 @@ const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 
 const QString kRentedWarning = u"사용중인 사물함은 삭제할수 없습니다.\r\n\r\n사용중인 사물함을 회수 하세요."_s;
 const QString kHistoryWarning = u"대여한 사물함은 삭제할수 없습니다.\r\n\r\n사용안함으로 하세요."_s;
-
-struct Totals
-{
-    qint64 total = 0;
-    qint64 owing = 0;
-    qint64 points = 0;
-    friend bool operator==(const Totals &, const Totals &) = default;
-};
 
 LockerRentalEntry entryFor(int custId, QDate start, QDate end)
 {
@@ -92,7 +85,8 @@ private:
     TDm &dm() { return *m_desk->dm; }
     int addKind(const QString &name, int count, qint64 deposit = 10000, qint64 rent = 30000, bool retired = false);
     void addMember(int id, const QString &name);
-    Totals totals(int custId);
+    // The member's amounts; -1 each when there is no such member.
+    MemberTotalsProbe totals(int custId);
 
     std::unique_ptr<TestDesk> m_desk;
 };
@@ -136,16 +130,10 @@ void LockerScreens::addMember(int id, const QString &name)
                                        .arg(name, QString::number(id).rightJustified(5, u'0')));
 }
 
-Totals LockerScreens::totals(int custId)
+MemberTotalsProbe LockerScreens::totals(int custId)
 {
-    fb::Transaction tr(dm().Database());
-    fb::Statement st(tr,
-                     u"SELECT TOTAMOUNT, MISUPAY, BONUSPOINT FROM TB_CUSTOMER WHERE CUSTOMERIDNO = %1"_s.arg(custId));
-    auto rs = st.query();
-    if (!rs.next())
-        return {-1, -1, -1};
-    return {rs.value(0).toMoney().wholeUnits(), rs.value(1).toMoney().wholeUnits(),
-            rs.value(2).toMoney().wholeUnits()};
+    const std::optional<MemberTotalsProbe> found = findTotals(dm().Database(), custId);
+    return found ? found->only(MemberTotalsProbe::kAmounts) : MemberTotalsProbe{won(-1), won(-1), won(-1)};
 }
 
 void LockerScreens::newKindGetsItsLockersAndKeepsItsCount()
@@ -390,7 +378,7 @@ void LockerScreens::rentThroughTheDialog()
     QCOMPARE(info.lcCustNo, 7);
     QCOMPARE(info.lcCustName, u"김회원"_s);
     // The rent, not the deposit, goes to the total; the owing and the points used move too.
-    QCOMPARE(totals(7), (Totals{30000, 5000, -5000}));
+    QCOMPARE(totals(7), (MemberTotalsProbe{won(30000), won(5000), won(-5000)}));
     QCOMPARE(cellText(&room, 2), u"002\n김회원\n2027-01-31 ~ 2027-02-27"_s); // the board was read again
     const auto stored = Lockers(dm().Database()).load(kind, 2);
     QVERIFY(stored && stored->used);
@@ -418,7 +406,7 @@ void LockerScreens::rentThroughTheDialog()
     };
     room.openLocker(0, 1);
     QVERIFY(answered);
-    QCOMPARE(totals(7), (Totals{25000, 0, -5000}));
+    QCOMPARE(totals(7), (MemberTotalsProbe{won(25000), won(0), won(-5000)}));
 
     // A database failure: the error text, and the dialog stays open.
     answer = [&](TFrmLockerInput &d) {
@@ -460,8 +448,8 @@ void LockerScreens::lockerRentedMeanwhile()
     QCOMPARE(m_desk->asker.messages[0].title, u"알림"_s);
     QCOMPARE(m_desk->asker.messages[0].text, LockerChangedError::message());
     // Nothing of ours was written, and the board shows the other desk's rental.
-    QCOMPARE(totals(7), (Totals{0, 0, 0}));
-    QCOMPARE(totals(8), (Totals{30000, 0, 0}));
+    QCOMPARE(totals(7), (MemberTotalsProbe{won(0), won(0), won(0)}));
+    QCOMPARE(totals(8), (MemberTotalsProbe{won(30000), won(0), won(0)}));
     QVERIFY(cellText(&room, 3).startsWith(u"003\n이다른\n"_s));
 }
 

@@ -9,6 +9,7 @@
 #include "shell/ui/uMain.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"
+#include "support/NavigatorDesk.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -29,13 +30,7 @@ class TestMemberRecord : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<DeskFolder> desk;
-    std::unique_ptr<RecordingAsker> asker;
-    std::unique_ptr<FixedClock> clock;
-    std::unique_ptr<TDm> dm;
-    std::unique_ptr<QWidget> owner;
-    QMdiArea *mdi = nullptr;
-    std::unique_ptr<TMyMenu> nav;
+    std::unique_ptr<NavigatorDesk> desk;
     QList<int> accountsOpened;
 
     QLineEdit *field(TFrmCustomInfo *f, const QString &column) { return f->findChild<QLineEdit *>(column); }
@@ -44,46 +39,38 @@ private:
     // The navigator with the member record for both new and existing members.
     void startDesk(int level)
     {
-        desk = std::make_unique<DeskFolder>();
-        desk->makeStandalone();
-        desk->writeConf(u"[APP]\nTYPE=1\n[READER]\nLENGTH=8\n"_s);
-        asker = std::make_unique<RecordingAsker>();
-        clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-        dm = std::make_unique<TDm>(AppPaths(desk->bin()), *asker, *clock);
-        QVERIFY(dm->DataModuleCreate());
-        dm->LogInInfo().FLevel = level;
-        owner = std::make_unique<QWidget>();
-        mdi = new QMdiArea(owner.get());
-        owner->resize(1200, 900);
-        mdi->resize(1200, 900);
-        nav = std::make_unique<TMyMenu>(*dm, mdi, owner.get());
+        desk = std::make_unique<NavigatorDesk>(NavigatorDesk::Options{.level = level,
+                                                                     .userName = QString(),
+                                                                     .now = QDateTime(QDate(2026, 12, 16), QTime(9, 0)),
+                                                                     .conf = u"[APP]\nTYPE=1\n[READER]\nLENGTH=8\n"_s});
+        QVERIFY(desk->dm);
         accountsOpened.clear();
         TMyMenu::RecordScreens screens;
         screens.openNew = [this](const QString &name, const QString &cardNo, QWidget *parent) {
-            auto *f = new TFrmCustomInfo(*dm, owner.get(), parent);
+            auto *f = new TFrmCustomInfo(*desk->dm, desk->owner.get(), parent);
             f->setOpenAccount([this](int id) { accountsOpened << id; });
             f->openNew(name, cardNo);
             return f;
         };
         screens.openExisting = [this](int id, QWidget *parent) -> QWidget * {
-            auto f = std::make_unique<TFrmCustomInfo>(*dm, owner.get(), parent);
+            auto f = std::make_unique<TFrmCustomInfo>(*desk->dm, desk->owner.get(), parent);
             return f->openExisting(id) ? f.release() : nullptr;
         };
-        nav->wireMembers(screens);
-        owner->show();
+        desk->nav->wireMembers(screens);
+        desk->owner->show();
     }
 
     TFrmCustomInfo *current()
     {
-        QMdiSubWindow *w = mdi->activeSubWindow();
+        QMdiSubWindow *w = desk->mdi->activeSubWindow();
         return w ? qobject_cast<TFrmCustomInfo *>(w->widget()) : nullptr;
     }
 
     TFrmCustomInfo *openNew(const QString &name, const QString &cardNo = {})
     {
-        asker->answerText(name);
-        nav->ViewCustomer(cardNo.isEmpty() ? -1 : 0, cardNo);
-        asker->messages.clear(); // the name prompt
+        desk->asker.answerText(name);
+        desk->nav->ViewCustomer(cardNo.isEmpty() ? -1 : 0, cardNo);
+        desk->asker.messages.clear(); // the name prompt
         return current();
     }
 
@@ -92,20 +79,20 @@ private:
         MemberRecord m;
         m.custName = name;
         m.cardNo = cardNo;
-        Members(dm->Database()).save(m);
+        Members(desk->dm->Database()).save(m);
         return m.id;
     }
 
     int windows()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return int(mdi->subWindowList().size());
+        return int(desk->mdi->subWindowList().size());
     }
 
     QStringList titles() const
     {
         QStringList all;
-        for (const auto &m : asker->messages)
+        for (const auto &m : desk->asker.messages)
             all << m.title;
         return all;
     }
@@ -113,9 +100,7 @@ private:
 private slots:
     void cleanup()
     {
-        nav.reset();
-        owner.reset();
-        dm.reset();
+        desk.reset();
     }
 
     void fieldsTakeNoMoreThanTheirColumns()
@@ -154,8 +139,8 @@ private slots:
         QCOMPARE(f->windowTitle(), u"홍길동"_s);
         QVERIFY(!button(f, u"btnSave"_s)->isEnabled());
         // A card that came from the reader is not checked for duplicates.
-        QVERIFY(asker->messages.empty());
-        const auto stored = Members(dm->Database()).load(f->memberId());
+        QVERIFY(desk->asker.messages.empty());
+        const auto stored = Members(desk->dm->Database()).load(f->memberId());
         QVERIFY(stored);
         QCOMPARE(stored->custName, u"홍길동"_s);
         QCOMPARE(stored->cardNo, u"00000777"_s);
@@ -184,9 +169,9 @@ private slots:
         TFrmCustomInfo *f = openNew(u"임시"_s);
         field(f, u"CUSTNAME"_s)->clear();
         button(f, u"btnSave"_s)->click();
-        QCOMPARE(asker->messages.size(), size_t(1));
-        QCOMPARE(asker->messages[0].text, u"성명은 반드시 입력해야합니다."_s);
-        QCOMPARE(asker->messages[0].icon, Asker::Icon::Error);
+        QCOMPARE(desk->asker.messages.size(), size_t(1));
+        QCOMPARE(desk->asker.messages[0].text, u"성명은 반드시 입력해야합니다."_s);
+        QCOMPARE(desk->asker.messages[0].icon, Asker::Icon::Error);
         QCOMPARE(f->memberId(), 0);
         QVERIFY(button(f, u"btnSave"_s)->isEnabled());
     }
@@ -205,16 +190,16 @@ private slots:
 
         button(f, u"btnSave"_s)->click();
         QVERIFY(f->memberId() > 0); // stored all the same
-        QCOMPARE(asker->messages.size(), size_t(1));
-        QCOMPARE(asker->messages[0].title, u"카드번호 입력 오류"_s);
-        QCOMPARE(asker->messages[0].text, u"입력한 카드 번호가  중복되었습니다.\r\n\r\n확인 후 변경하세요.. "_s);
-        QCOMPARE(Members(dm->Database()).load(f->memberId())->cardNo, u"00000123"_s);
+        QCOMPARE(desk->asker.messages.size(), size_t(1));
+        QCOMPARE(desk->asker.messages[0].title, u"카드번호 입력 오류"_s);
+        QCOMPARE(desk->asker.messages[0].text, u"입력한 카드 번호가  중복되었습니다.\r\n\r\n확인 후 변경하세요.. "_s);
+        QCOMPARE(Members(desk->dm->Database()).load(f->memberId())->cardNo, u"00000123"_s);
 
         card->clear();
         QTest::keyClicks(card, u"124"_s);
         button(f, u"btnSave"_s)->click();
-        QCOMPARE(asker->messages.size(), size_t(1));
-        QCOMPARE(Members(dm->Database()).load(f->memberId())->cardNo, u"00000124"_s);
+        QCOMPARE(desk->asker.messages.size(), size_t(1));
+        QCOMPARE(Members(desk->dm->Database()).load(f->memberId())->cardNo, u"00000124"_s);
     }
 
     void editingWithoutTouchingTheCardRunsNoDuplicateCheck()
@@ -222,7 +207,7 @@ private slots:
         startDesk(1);
         addMember(u"하나"_s, u"5555"_s);
         const int id = addMember(u"둘"_s, u"5555"_s);
-        nav->ViewCustomer(id);
+        desk->nav->ViewCustomer(id);
         TFrmCustomInfo *f = current();
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), u"둘"_s);
@@ -231,8 +216,8 @@ private slots:
         QTest::keyClicks(field(f, u"CARNUMBER"_s), u"12A3456"_s);
         QVERIFY(button(f, u"btnSave"_s)->isEnabled());
         button(f, u"btnSave"_s)->click();
-        QVERIFY(asker->messages.empty());
-        QCOMPARE(Members(dm->Database()).load(id)->carNumber, u"12A3456"_s);
+        QVERIFY(desk->asker.messages.empty());
+        QCOMPARE(Members(desk->dm->Database()).load(id)->carNumber, u"12A3456"_s);
         QCOMPARE(windows(), 1); // stays open for further edits
     }
 
@@ -240,29 +225,29 @@ private slots:
     {
         startDesk(1);
         const int id = addMember(u"닫기"_s, {});
-        nav->ViewCustomer(id);
+        desk->nav->ViewCustomer(id);
         TFrmCustomInfo *f = current();
         QTest::keyClicks(field(f, u"EMAIL"_s), u"a@b.c"_s);
 
-        asker->answer(false);
+        desk->asker.answer(false);
         button(f, u"btnClose"_s)->click();
         QCOMPARE(windows(), 1);
-        QCOMPARE(asker->messages.back().title, u"종료 확인"_s);
-        QCOMPARE(asker->messages.back().text, u"저장하지 않은 고객정보가 있습니다.\r\n그냥 종료 할까요?"_s);
+        QCOMPARE(desk->asker.messages.back().title, u"종료 확인"_s);
+        QCOMPARE(desk->asker.messages.back().text, u"저장하지 않은 고객정보가 있습니다.\r\n그냥 종료 할까요?"_s);
 
-        asker->answer(true);
-        mdi->activeSubWindow()->close();
+        desk->asker.answer(true);
+        desk->mdi->activeSubWindow()->close();
         QCOMPARE(windows(), 0);
-        QVERIFY(Members(dm->Database()).load(id)->email.isEmpty());
+        QVERIFY(Members(desk->dm->Database()).load(id)->email.isEmpty());
 
         // Nothing changed: no question.
-        nav->ViewCustomer(id);
-        asker->messages.clear();
+        desk->nav->ViewCustomer(id);
+        desk->asker.messages.clear();
         button(current(), u"btnClose"_s)->click();
         QCOMPARE(windows(), 0);
-        QVERIFY(asker->messages.empty());
+        QVERIFY(desk->asker.messages.empty());
         // An unknown member opens nothing.
-        nav->ViewCustomer(id + 100);
+        desk->nav->ViewCustomer(id + 100);
         QCOMPARE(windows(), 0);
     }
 
@@ -281,7 +266,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         startDesk(1);
-        TFrmCustomInfo f(*dm, nullptr);
+        TFrmCustomInfo f(*desk->dm, nullptr);
         f.openNew(u"전화"_s, {});
         for (const QString &column : {u"HP"_s, u"HOMETEL"_s, u"OFFICETEL"_s}) {
             QLineEdit *tel = field(&f, column);
@@ -294,15 +279,15 @@ private slots:
     void generatingACardAsksBeforeReplacingOne()
     {
         startDesk(1);
-        fb::runScript(dm->Database(), u"ALTER SEQUENCE GEN_CARDNO_IDNO RESTART WITH 122"_s);
+        fb::runScript(desk->dm->Database(), u"ALTER SEQUENCE GEN_CARDNO_IDNO RESTART WITH 122"_s);
         TFrmCustomInfo *f = openNew(u"카드"_s, u"00000001"_s);
-        asker->answer(false);
+        desk->asker.answer(false);
         button(f, u"btnCardNo"_s)->click();
-        QCOMPARE(asker->messages.back().title, u"카드번호 만들기 확인"_s);
+        QCOMPARE(desk->asker.messages.back().title, u"카드번호 만들기 확인"_s);
         QCOMPARE(field(f, u"CARDNO"_s)->text(), u"00000001"_s);
         QVERIFY(!f->isCardChanged());
 
-        asker->answer(true);
+        desk->asker.answer(true);
         button(f, u"btnCardNo"_s)->click();
         QCOMPARE(field(f, u"CARDNO"_s)->text(), u"90000123"_s);
         QVERIFY(f->isCardChanged());
@@ -311,14 +296,14 @@ private slots:
     void wiredIntoTheMainWindow()
     {
         startDesk(2);
-        TFrmMain main(*dm);
-        wireMemberScreens(main.navigator(), *dm, &main);
+        TFrmMain main(*desk->dm);
+        wireMemberScreens(main.navigator(), *desk->dm, &main);
         main.ApplyLevel(true);
         const QList<MenuOp> wired = main.navigator().wiredOperations();
         for (MenuOp op : {MenuOp::ViewCustomer, MenuOp::FindCustomer, MenuOp::CustGroupCode, MenuOp::ReCalculateDays})
             QVERIFY2(wired.contains(op), qPrintable(menuOpName(op)));
 
-        asker->answerText(u"새회원"_s);
+        desk->asker.answerText(u"새회원"_s);
         QVERIFY(main.menuAction(MenuAction::NewMember)->isEnabled());
         main.menuAction(MenuAction::NewMember)->trigger();
         QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
@@ -346,7 +331,7 @@ private slots:
         field(f, u"BIRTHDAY"_s)->setText(u"1990-3-5"_s);
         bsl->setCurrentIndex(bsl->findText(u"음"_s));
         QCOMPARE(field(f, u"YBIRTHDAY"_s)->text(), u"2026-03-05"_s);
-        QVERIFY(asker->messages.empty());
+        QVERIFY(desk->asker.messages.empty());
 
         // A lunar birthday: lunar 1/1 of this year is 2026-02-17.
         field(f, u"BIRTHDAY"_s)->setText(u"1990-01-01"_s);
@@ -360,7 +345,7 @@ private slots:
     {
         startDesk(1);
         const int id = addMember(u"사진"_s, {});
-        nav->ViewCustomer(id);
+        desk->nav->ViewCustomer(id);
         TFrmCustomInfo *f = current();
         QTemporaryDir dir;
         const QString file = dir.filePath(u"wide.png"_s);
@@ -370,7 +355,7 @@ private slots:
         f->photoPanel()->setFileChooser([file](QWidget *) { return file; });
 
         button(f, u"btnPhoto"_s)->click();
-        const QImage stored = QImage::fromData(MemberPhotos(dm->Database()).load(id), "JPEG");
+        const QImage stored = QImage::fromData(MemberPhotos(desk->dm->Database()).load(id), "JPEG");
         QCOMPARE(stored.size(), QSize(240, 300));
         QVERIFY(!button(f, u"btnSave"_s)->isEnabled()); // a photo is no unsaved edit
 
@@ -380,10 +365,10 @@ private slots:
             return shot;
         });
         button(f, u"btnCam"_s)->click();
-        QCOMPARE(QImage::fromData(MemberPhotos(dm->Database()).load(id)).size(), QSize(240, 300));
+        QCOMPARE(QImage::fromData(MemberPhotos(desk->dm->Database()).load(id)).size(), QSize(240, 300));
 
         button(f, u"btnPhotoDelete"_s)->click();
-        QVERIFY(MemberPhotos(dm->Database()).load(id).isEmpty());
+        QVERIFY(MemberPhotos(desk->dm->Database()).load(id).isEmpty());
         QVERIFY(f->photoPanel()->photo().isNull());
     }
 
@@ -391,28 +376,28 @@ private slots:
     {
         startDesk(1);
         const int id = addMember(u"삭제"_s, {});
-        MemberPhotos(dm->Database()).save(id, "x");
-        nav->ViewCustomer(id);
+        MemberPhotos(desk->dm->Database()).save(id, "x");
+        desk->nav->ViewCustomer(id);
         TFrmCustomInfo *f = current();
         QVERIFY(button(f, u"btnDelete"_s)->isEnabled());
 
-        asker->answer(false);
+        desk->asker.answer(false);
         button(f, u"btnDelete"_s)->click();
         QCOMPARE(windows(), 1);
 
-        asker->answer(true);
+        desk->asker.answer(true);
         button(f, u"btnDelete"_s)->click();
-        QCOMPARE(asker->messages.back().text, u"고객을 정말로 삭제하시겠습니까?"_s);
-        QVERIFY(asker->messages.back().enterSaysNo);
+        QCOMPARE(desk->asker.messages.back().text, u"고객을 정말로 삭제하시겠습니까?"_s);
+        QVERIFY(desk->asker.messages.back().enterSaysNo);
         QCOMPARE(windows(), 0);
-        QVERIFY(!Members(dm->Database()).load(id));
-        QVERIFY(MemberPhotos(dm->Database()).load(id).isEmpty());
+        QVERIFY(!Members(desk->dm->Database()).load(id));
+        QVERIFY(MemberPhotos(desk->dm->Database()).load(id).isEmpty());
     }
 
     void captureWithoutACameraLoadsAFileAndCrops()
     {
         startDesk(1);
-        TFrmCapture capture(*dm);
+        TFrmCapture capture(*desk->dm);
         capture.show();
         QVERIFY(!capture.shotButton()->isEnabled());
         QVERIFY(!capture.saveButton()->isEnabled());

@@ -338,6 +338,10 @@ private slots:
         QCOMPARE(book.grid()->rowCount(), 1);
         for (const FavouriteAddress &f : Favourites(desk->dm->Database()).list())
             QVERIFY(f.num != num);
+
+        // Esc in the list closes the book.
+        QTest::keyClick(book.grid()->view(), Qt::Key_Escape);
+        QVERIFY(!book.isVisible());
     }
 
     void memberRecordTakesTheChosenAddress()

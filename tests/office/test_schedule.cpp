@@ -11,6 +11,7 @@
 #include "store/FbClient.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
+#include "support/MainWindowStandIn.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
@@ -40,22 +41,6 @@ QStringList memoRows(const fb::Attachment &db)
         rows << rs.value(0).toText() + u'=' + rs.value(1).toText();
     return rows;
 }
-
-// Counts the main window's "back to the search box" messages.
-class MainWindowStandIn : public QObject
-{
-public:
-    int focusSearch = 0;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == MainMessageEvent::kType
-            && static_cast<MainMessageEvent *>(e)->action() == MainMessageEvent::FocusSearch)
-            ++focusSearch;
-        return QObject::event(e);
-    }
-};
 
 } // namespace
 

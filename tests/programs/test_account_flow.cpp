@@ -14,6 +14,8 @@
 #include "shell/ui/uCustomSalesInfo.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"
+#include "support/MemberTotalsProbe.h"
+#include "support/NavigatorDesk.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
@@ -42,24 +44,9 @@ const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 
 const QString kProgram = u"필라테스 1개월"_s;
 
-// The member's running totals, in whole units.
-struct Totals
-{
-    qint64 totAmount = 0;
-    qint64 misuPay = 0;
-    qint64 bonusPoint = 0;
-    int issuedCnt = 0;
+// The totals a program sale moves.
+constexpr unsigned kProgramTotals = MemberTotalsProbe::kAmounts | MemberTotalsProbe::IssuedCnt;
 
-    friend bool operator==(const Totals &, const Totals &) = default;
-};
-
-char *toString(const Totals &t)
-{
-    return qstrdup(qPrintable(u"TOTAMOUNT %1, MISUPAY %2, BONUSPOINT %3, ISSUEDCNT %4"_s.arg(t.totAmount)
-                                  .arg(t.misuPay)
-                                  .arg(t.bonusPoint)
-                                  .arg(t.issuedCnt)));
-}
 
 // The text of a PDF with its blanks squeezed (the fallback font draws a blank
 // that reads back as a control code).
@@ -89,8 +76,8 @@ private slots:
 private:
     void startDesk();
     int addMemberAndProgram();
-    Totals storedTotals() const;
-    Totals shownTotals() const;
+    MemberTotalsProbe storedTotals() const;
+    MemberTotalsProbe shownTotals() const;
     QStringList programRow() const;
     // Makes the only program sale current and runs the entry of its context menu.
     void runEntry(const QString &action);
@@ -104,41 +91,22 @@ private:
     }
 
     QTemporaryDir m_pdfDir;
-    std::unique_ptr<DeskFolder> m_desk;
-    std::unique_ptr<RecordingAsker> m_asker;
-    std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<TDm> m_dm;
-    std::unique_ptr<QWidget> m_owner;
-    std::unique_ptr<TMyMenu> m_nav;
+    std::unique_ptr<NavigatorDesk> m_desk;
     int m_memberId = 0;
     QPointer<TFrmCustomSalesInfo> m_account;
 };
 
 void AccountFlow::cleanup()
 {
-    m_nav.reset();
-    m_owner.reset();
-    m_dm.reset();
+    m_desk.reset();
 }
 
 void AccountFlow::startDesk()
 {
-    m_desk = std::make_unique<DeskFolder>();
-    m_desk->makeStandalone();
-    m_desk->writeConf(u"[APP]\nTYPE=1\n"_s);
-    m_asker = std::make_unique<RecordingAsker>();
-    m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
-    m_dm = std::make_unique<TDm>(AppPaths(m_desk->bin()), *m_asker, *m_clock);
-    QVERIFY(m_dm->DataModuleCreate());
-    m_dm->LogInInfo().FLevel = 1;
-    m_dm->LogInInfo().FUserName = u"desk"_s;
-    m_owner = std::make_unique<QWidget>();
-    m_owner->resize(1200, 900);
-    auto *mdi = new QMdiArea(m_owner.get());
-    mdi->resize(1200, 900);
-    m_nav = std::make_unique<TMyMenu>(*m_dm, mdi, m_owner.get());
-    wireMemberScreens(*m_nav, *m_dm, m_owner.get());
-    m_owner->show();
+    m_desk = std::make_unique<NavigatorDesk>(NavigatorDesk::Options{.level = 1});
+    QVERIFY(m_desk->dm);
+    wireMemberScreens(*m_desk->nav, *m_desk->dm, m_desk->owner.get());
+    m_desk->owner->show();
 }
 
 // A member of a group earning program points (1 % on cash, 2 % on card) with
@@ -151,7 +119,7 @@ int AccountFlow::addMemberAndProgram()
     group.creditRate = 2;
     group.etcRate = 0;
     group.progPoint = true;
-    const int groupId = CustGroups(m_dm->Database()).save(kManager, group);
+    const int groupId = CustGroups(m_desk->dm->Database()).save(kManager, group);
 
     MemberRecord m;
     m.custName = u"김회원"_s;
@@ -161,26 +129,24 @@ int AccountFlow::addMemberAndProgram()
     m.misuPay = Money::fromUnits(5'000);
     m.bonusPoint = Money::fromUnits(10'000);
     m.issuedCnt = 2;
-    Members(m_dm->Database()).save(m);
+    Members(m_desk->dm->Database()).save(m);
 
-    fb::runScript(m_dm->Database(),
+    fb::runScript(m_desk->dm->Database(),
                   u"INSERT INTO TB_PROGRAMCODE (PGCODEIDNO, PROGRAMNAME, PROGRAMPAY, PROGMONTHS, PROGCNTFLAG, "
                   "PROGUYN) VALUES (1, '%1', 100000, 1, 2, 0);"_s.arg(kProgram));
     return m.id;
 }
 
-Totals AccountFlow::storedTotals() const
+MemberTotalsProbe AccountFlow::storedTotals() const
 {
-    const auto m = Members(m_dm->Database()).load(m_memberId);
-    if (!m)
-        return {-1, -1, -1, -1};
-    return {m->totAmount.wholeUnits(), m->misuPay.wholeUnits(), m->bonusPoint.wholeUnits(), m->issuedCnt};
+    const std::optional<MemberTotalsProbe> found = findTotals(m_desk->dm->Database(), m_memberId);
+    return found ? found->only(kProgramTotals) : MemberTotalsProbe{won(-1), won(-1), won(-1), -1};
 }
 
-Totals AccountFlow::shownTotals() const
+MemberTotalsProbe AccountFlow::shownTotals() const
 {
     const auto shown = [this](const QString &field) {
-        return Money::parse(child<QLineEdit>(m_account, field)->text()).value_or(Money::fromUnits(-1)).wholeUnits();
+        return Money::parse(child<QLineEdit>(m_account, field)->text()).value_or(won(-1));
     };
     return {shown(u"TOTAMOUNT"_s), shown(u"MISUPAY"_s), shown(u"BONUSPOINT"_s), m_account->member().issuedCnt};
 }
@@ -212,10 +178,10 @@ void AccountFlow::programSaleFromSaleToDeletion()
     const QString pdf = m_pdfDir.filePath(u"receipt.pdf"_s);
     startDesk();
     m_memberId = addMemberAndProgram();
-    const Totals before{50'000, 5'000, 10'000, 2};
+    const MemberTotalsProbe before{won(50'000), won(5'000), won(10'000), 2};
 
-    m_nav->ViewCustomer(m_memberId);
-    QMdiSubWindow *window = m_nav->findChild(MenuOp::ViewCustomer, m_memberId);
+    m_desk->nav->ViewCustomer(m_memberId);
+    QMdiSubWindow *window = m_desk->nav->findChild(MenuOp::ViewCustomer, m_memberId);
     QVERIFY(window);
     m_account = qobject_cast<TFrmCustomSalesInfo *>(window->widget());
     QVERIFY(m_account);
@@ -225,10 +191,10 @@ void AccountFlow::programSaleFromSaleToDeletion()
     // The desk's sale screen, its receipts drawn into the PDF.
     m_account->setProgramSaleFactory([this, pdf](const TCustInfo &info, int salesCode, QWidget *parent)
                                          -> EmbeddedSale * {
-        auto screen = std::make_unique<TFrmProgramSales>(*m_dm, parent);
+        auto screen = std::make_unique<TFrmProgramSales>(*m_desk->dm, parent);
         screen->setCustInfo(info);
         screen->setReceiptPrinter([this, pdf](const TPrnInfo &sale, const TPrnProgramInfo &program) {
-            TMiniPrnter printer(m_dm->paths(), m_dm->UserInfo());
+            TMiniPrnter printer(m_desk->dm->paths(), m_desk->dm->UserInfo());
             printer.setPdfOutput(pdf);
             QVERIFY2(printer.DoMiniPrnter(sale, program), qPrintable(printer.errorText()));
         });
@@ -242,7 +208,7 @@ void AccountFlow::programSaleFromSaleToDeletion()
         const char *what;
         std::function<void()> act; // drives the embedded screen until it is done
         QStringList row;           // the program list afterwards (kind, paid, points, dates, refund)
-        Totals totals;
+        MemberTotalsProbe totals;
     } steps[] = {
         {"sold: 3,000 in points, 40,000 by card, 50,000 in cash, 7,000 unpaid",
          [this] {
@@ -266,7 +232,7 @@ void AccountFlow::programSaleFromSaleToDeletion()
          {u"정상"_s, u"100,000"_s, u"50,000"_s, u"40,000"_s, u"3,000"_s, u"7,000"_s, u"1,300"_s, u"2026-12-16"_s,
           u"2027-01-15"_s, QString(), QString(), u"0"_s},
          // 50,000 × 1 % + 40,000 × 2 % earned, 3,000 used.
-         {150'000, 12'000, 8'300, 3}},
+         {won(150'000), won(12'000), won(8'300), 3}},
 
         {"edited: 90,000 in cash",
          [this] {
@@ -279,7 +245,7 @@ void AccountFlow::programSaleFromSaleToDeletion()
          {u"정상"_s, u"90,000"_s, u"90,000"_s, u"0"_s, u"0"_s, u"0"_s, u"900"_s, u"2026-12-16"_s, u"2027-01-15"_s,
           QString(), QString(), u"0"_s},
          // −10,000 sold, −7,000 unpaid, points 900 instead of 1,300 − 3,000; still one sale.
-         {140'000, 5'000, 10'900, 3}},
+         {won(140'000), won(5'000), won(10'900), 3}},
 
         {"paused for 7 days",
          [this] {
@@ -292,7 +258,7 @@ void AccountFlow::programSaleFromSaleToDeletion()
          },
          {u"보류"_s, u"90,000"_s, u"90,000"_s, u"0"_s, u"0"_s, u"0"_s, u"900"_s, u"2026-12-16"_s, u"2027-01-22"_s,
           u"2026-12-20"_s, u"2026-12-27"_s, u"0"_s},
-         {140'000, 5'000, 10'900, 3}},
+         {won(140'000), won(5'000), won(10'900), 3}},
 
         {"refunded 30,000",
          [this] {
@@ -304,23 +270,23 @@ void AccountFlow::programSaleFromSaleToDeletion()
          },
          {u"환불"_s, u"90,000"_s, u"90,000"_s, u"0"_s, u"0"_s, u"0"_s, u"900"_s, u"2026-12-16"_s, u"2027-01-22"_s,
           u"2026-12-20"_s, u"2026-12-27"_s, u"30,000"_s},
-         {110'000, 5'000, 10'900, 3}},
+         {won(110'000), won(5'000), won(10'900), 3}},
 
         {"a refunded sale is neither edited nor paused",
          [this] {
              runEntry(u"actProgramEdit"_s);
              runEntry(u"actProgramPause"_s);
              QVERIFY(!m_account->embedded());
-             QCOMPARE(m_asker->messages.size(), size_t(2));
-             for (const auto &m : m_asker->messages) {
+             QCOMPARE(m_desk->asker.messages.size(), size_t(2));
+             for (const auto &m : m_desk->asker.messages) {
                  QCOMPARE(m.title, u"알림"_s);
                  QCOMPARE(m.text, u"환불처리된 거래건입니다."_s);
              }
-             m_asker->messages.clear();
+             m_desk->asker.messages.clear();
          },
          {u"환불"_s, u"90,000"_s, u"90,000"_s, u"0"_s, u"0"_s, u"0"_s, u"900"_s, u"2026-12-16"_s, u"2027-01-22"_s,
           u"2026-12-20"_s, u"2026-12-27"_s, u"30,000"_s},
-         {110'000, 5'000, 10'900, 3}},
+         {won(110'000), won(5'000), won(10'900), 3}},
 
         {"refund cancelled",
          [this] {
@@ -332,16 +298,16 @@ void AccountFlow::programSaleFromSaleToDeletion()
          },
          {u"정상"_s, u"90,000"_s, u"90,000"_s, u"0"_s, u"0"_s, u"0"_s, u"900"_s, u"2026-12-16"_s, u"2027-01-22"_s,
           u"2026-12-20"_s, u"2026-12-27"_s, u"0"_s},
-         {140'000, 5'000, 10'900, 3}},
+         {won(140'000), won(5'000), won(10'900), 3}},
 
         {"deleted",
          [this] {
-             m_asker->answer(true);
+             m_desk->asker.answer(true);
              runEntry(u"actProgramDelete"_s);
-             QCOMPARE(m_asker->messages.size(), size_t(1));
-             QCOMPARE(m_asker->messages[0].text, u"선택한 매출을 정말로 삭제하시겠습니까?"_s);
-             QVERIFY(m_asker->messages[0].enterSaysNo);
-             m_asker->messages.clear();
+             QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+             QCOMPARE(m_desk->asker.messages[0].text, u"선택한 매출을 정말로 삭제하시겠습니까?"_s);
+             QVERIFY(m_desk->asker.messages[0].enterSaysNo);
+             m_desk->asker.messages.clear();
          },
          {u"0 rows"_s},
          before},
@@ -360,8 +326,8 @@ void AccountFlow::programSaleFromSaleToDeletion()
         QVERIFY(!m_account->embedded());
         QVERIFY(m_account->isTopPanelVisible());
         QVERIFY(m_account->findChildren<EmbeddedSale *>().isEmpty());
-        QVERIFY2(m_asker->messages.empty(), qPrintable(m_asker->messages.empty() ? QString()
-                                                                                   : m_asker->messages[0].text));
+        QVERIFY2(m_desk->asker.messages.empty(), qPrintable(m_desk->asker.messages.empty() ? QString()
+                                                                                   : m_desk->asker.messages[0].text));
         QCOMPARE(programRow(), step.row);
         QCOMPARE(storedTotals(), step.totals);
         QCOMPARE(shownTotals(), step.totals);

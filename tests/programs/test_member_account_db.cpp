@@ -11,6 +11,7 @@
 #include "programs/ProgramPauseRefund.h"
 #include "programs/ProgramSales.h"
 #include "support/EmbeddedDbTest.h"
+#include "support/MemberTotalsProbe.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -28,21 +29,8 @@ namespace {
 // The operator of the level that may do everything.
 const TLogInInfo kManager{QStringLiteral("마스터"), 1, true};
 
-struct Totals
-{
-    qint64 totAmount = 0;
-    qint64 misuPay = 0;
-    qint64 bonusPoint = 0;
-    qint64 issuedCnt = 0;
-    qint64 ordCnt = 0;
-
-    friend bool operator==(const Totals &, const Totals &) = default;
-    friend std::ostream &operator<<(std::ostream &os, const Totals &t)
-    {
-        return os << "{tot " << t.totAmount << ", misu " << t.misuPay << ", bonus " << t.bonusPoint << ", issued "
-                  << t.issuedCnt << ", ord " << t.ordCnt << "}";
-    }
-};
+// The totals that the account's deletes and edits move.
+constexpr unsigned kMoved = MemberTotalsProbe::kAmounts | MemberTotalsProbe::IssuedCnt | MemberTotalsProbe::OrdCnt;
 
 class MemberAccountDb : public EmbeddedDbTest
 {
@@ -65,16 +53,11 @@ protected:
                           "INSERT INTO TB_LOCKERCODE (LKCODEIDNO, LOCKERNAME) VALUES (3, '남자');"_s);
     }
 
-    Totals totals()
+    MemberTotalsProbe totals()
     {
-        fb::Transaction tr(db);
-        fb::Statement st(tr, u"SELECT TOTAMOUNT, MISUPAY, BONUSPOINT, ISSUEDCNT, ORDCNT FROM TB_CUSTOMER "
-                             "WHERE CUSTOMERIDNO = :id"_s);
-        st.set(u"id"_s, memberId);
-        auto rs = st.query();
-        EXPECT_TRUE(rs.next());
-        return {rs.value(0).toMoney().wholeUnits(), rs.value(1).toMoney().wholeUnits(),
-                rs.value(2).toMoney().wholeUnits(), rs.value(3).toInt64(), rs.value(4).toInt64()};
+        const std::optional<MemberTotalsProbe> found = findTotals(db, memberId);
+        EXPECT_TRUE(found);
+        return found.value_or(MemberTotalsProbe()).only(kMoved);
     }
 
     qint64 count(const QString &sql)
@@ -87,15 +70,15 @@ protected:
 
     void run(const QString &script) { fb::runScript(db, script.arg(memberId)); }
 
-    Totals moved(qint64 tot, qint64 misu, qint64 bonus, qint64 issued = 0, qint64 ord = 0) const
+    MemberTotalsProbe moved(qint64 tot, qint64 misu, qint64 bonus, int issued = 0, int ord = 0) const
     {
-        return {before.totAmount + tot, before.misuPay + misu, before.bonusPoint + bonus, before.issuedCnt + issued,
-                before.ordCnt + ord};
+        return {before.totAmount + won(tot), before.misuPay + won(misu), before.bonusPoint + won(bonus),
+                before.issuedCnt + issued, before.ordCnt + ord};
     }
 
     std::unique_ptr<MemberAccount> account;
     int memberId = 0;
-    Totals before;
+    MemberTotalsProbe before;
 };
 
 TEST_F(MemberAccountDb, DeletingAProgramSaleReversesItLessItsRefund)
@@ -175,7 +158,7 @@ TEST_F(MemberAccountDb, AFailingDeleteChangesNothing)
     // The member row cannot take the reversal: ISSUEDCNT at the lowest integer overflows, after the
     // sale row was already deleted in the same transaction.
     run(u"UPDATE TB_CUSTOMER SET ISSUEDCNT = -2147483648 WHERE CUSTOMERIDNO = %1;"_s);
-    const Totals held = totals();
+    const MemberTotalsProbe held = totals();
     EXPECT_THROW(ProgramSales(db).remove(13, kManager), fb::Error);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_PROGSALES WHERE PROGSALESIDNO = 13"_s), 1);
     EXPECT_EQ(totals(), held);
@@ -322,7 +305,7 @@ TEST_F(MemberAccountDb, LevelOneActionsRefuseEveryOtherOperatorAndChangeNothing)
         auto rs = st.query();
         return rs.next() ? rs.value(0).toText() : QString();
     };
-    const Totals held = totals();
+    const MemberTotalsProbe held = totals();
     const qint64 heldDocuments = documents();
     const QString heldSale = sale();
 
@@ -438,7 +421,7 @@ TEST_F(MemberAccountDb, AnEditOrRefundOfASaleChangedOrDeletedElsewhereStoresNoth
             run(u"DELETE FROM TB_PROGSALES;"_s + opened);
             fb::runScript(db, meanwhile == Meanwhile::Deleted ? u"DELETE FROM TB_PROGSALES WHERE PROGSALESIDNO = 11"_s
                                                               : k.changedElsewhere);
-            const Totals held = totals();
+            const MemberTotalsProbe held = totals();
             try {
                 k.store();
                 ADD_FAILURE() << "stored";
@@ -463,11 +446,11 @@ TEST_F(MemberAccountDb, AnEditOrRefundOfASaleChangedOrDeletedElsewhereStoresNoth
 
     // Opened figures that still stand: the edit moves the totals by its difference.
     run(u"DELETE FROM TB_PROGSALES;"_s + opened);
-    const Totals held = totals();
+    const MemberTotalsProbe held = totals();
     ProgramSales(db).store(edit, kManager);
-    Totals expected = held;
-    expected.totAmount -= 10'000;
-    expected.misuPay -= 20'000;
-    expected.bonusPoint -= 1'000;
+    MemberTotalsProbe expected = held;
+    expected.totAmount -= won(10'000);
+    expected.misuPay -= won(20'000);
+    expected.bonusPoint -= won(1'000);
     EXPECT_EQ(totals(), expected);
 }

@@ -11,6 +11,7 @@
 #include "shell/ui/uMain.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/uDm.h"
+#include "support/NavigatorDesk.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -31,32 +32,15 @@ class TestMemberAccountScreen : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<DeskFolder> desk;
-    std::unique_ptr<RecordingAsker> asker;
-    std::unique_ptr<FixedClock> clock;
-    std::unique_ptr<TDm> dm;
-    std::unique_ptr<QWidget> owner;
-    QMdiArea *mdi = nullptr;
-    std::unique_ptr<TMyMenu> nav;
+    std::unique_ptr<NavigatorDesk> desk;
 
     void startDesk(int level)
     {
-        desk = std::make_unique<DeskFolder>();
-        desk->makeStandalone();
-        desk->writeConf(u"[APP]\nTYPE=1\n"_s);
-        asker = std::make_unique<RecordingAsker>();
-        clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-        dm = std::make_unique<TDm>(AppPaths(desk->bin()), *asker, *clock);
-        QVERIFY(dm->DataModuleCreate());
-        dm->LogInInfo().FLevel = level;
-        dm->LogInInfo().FUserName = u"desk"_s;
-        owner = std::make_unique<QWidget>();
-        owner->resize(1200, 900);
-        mdi = new QMdiArea(owner.get());
-        mdi->resize(1200, 900);
-        nav = std::make_unique<TMyMenu>(*dm, mdi, owner.get());
-        wireMemberScreens(*nav, *dm, owner.get());
-        owner->show();
+        desk = std::make_unique<NavigatorDesk>(
+            NavigatorDesk::Options{.level = level, .now = QDateTime(QDate(2026, 12, 16), QTime(9, 0))});
+        QVERIFY(desk->dm);
+        wireMemberScreens(*desk->nav, *desk->dm, desk->owner.get());
+        desk->owner->show();
     }
 
     // A member with one program sale in the given state (sale id 100 + member id).
@@ -66,8 +50,8 @@ private:
         m.custName = name;
         m.totAmount = Money::fromUnits(300'000);
         m.issuedCnt = 1;
-        Members(dm->Database()).save(m);
-        fb::runScript(dm->Database(),
+        Members(desk->dm->Database()).save(m);
+        fb::runScript(desk->dm->Database(),
                       u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, PGSSALEPAY) "
                       "VALUES (%1, %2, '%3', '2026-12-01 10:00:00', 100000);"_s.arg(100 + m.id)
                           .arg(m.id)
@@ -77,8 +61,8 @@ private:
 
     TFrmCustomSalesInfo *open(int id)
     {
-        nav->ViewCustomer(id);
-        QMdiSubWindow *w = nav->findChild(MenuOp::ViewCustomer, id);
+        desk->nav->ViewCustomer(id);
+        QMdiSubWindow *w = desk->nav->findChild(MenuOp::ViewCustomer, id);
         return w ? qobject_cast<TFrmCustomSalesInfo *>(w->widget()) : nullptr;
     }
 
@@ -92,9 +76,7 @@ private:
 private slots:
     void cleanup()
     {
-        nav.reset();
-        owner.reset();
-        dm.reset();
+        desk.reset();
     }
 
     void levelDecidesTheEntries_data()
@@ -126,7 +108,7 @@ private slots:
     // Every history list with one row, for the entries that need a current row.
     void addHistory(int id)
     {
-        fb::runScript(dm->Database(),
+        fb::runScript(desk->dm->Database(),
                       u"INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SDATETIME, SSALEPAY, SITEMS) "
                       "VALUES (21, 'S1', %1, '판매', '2026-12-02 10:00:00', 5000, 1);"
                       "INSERT INTO TB_LOCKERCODE (LKCODEIDNO, LOCKERNAME) VALUES (3, '남자');"
@@ -139,7 +121,7 @@ private slots:
 
     int documents()
     {
-        fb::Transaction tr(dm->Database());
+        fb::Transaction tr(desk->dm->Database());
         fb::Statement st(tr, u"SELECT (SELECT COUNT(*) FROM TB_PROGSALES) + (SELECT COUNT(*) FROM TB_SALES) "
                              "+ (SELECT COUNT(*) FROM TB_LOCKERSALES) + (SELECT COUNT(*) FROM TB_PROGUSED) "
                              "+ (SELECT COUNT(*) FROM TB_CUSTOMER WHERE DORMANCY = 0) FROM RDB$DATABASE"_s);
@@ -170,29 +152,29 @@ private slots:
             {"btnDormancyClick", &TFrmCustomSalesInfo::btnDormancyClick},
         };
         for (const auto &[what, trigger] : triggers) {
-            asker->messages.clear();
-            asker->answer(true); // a question, if one were asked, would be answered Yes
+            desk->asker.messages.clear();
+            desk->asker.answer(true); // a question, if one were asked, would be answered Yes
             (f->*trigger)();
-            QVERIFY2(asker->messages.size() == 1, what);
-            QCOMPARE(asker->messages[0].title, u"알림"_s);
-            QCOMPARE(asker->messages[0].text, u"권한이 없습니다."_s);
-            QCOMPARE(asker->messages[0].icon, Asker::Icon::Error);
+            QVERIFY2(desk->asker.messages.size() == 1, what);
+            QCOMPARE(desk->asker.messages[0].title, u"알림"_s);
+            QCOMPARE(desk->asker.messages[0].text, u"권한이 없습니다."_s);
+            QCOMPARE(desk->asker.messages[0].icon, Asker::Icon::Error);
             QVERIFY2(!f->embedded(), what);
             QCOMPARE(documents(), before);
         }
-        QVERIFY(nav->findChild(MenuOp::ViewCustomer, id));
+        QVERIFY(desk->nav->findChild(MenuOp::ViewCustomer, id));
     }
 
     void aNewLoginSetsTheEntriesOfOpenAccounts()
     {
         startDesk(1);
-        dm->LogInInfo().FUserName = u"마스터"_s;
-        TFrmMain main(*dm);
-        wireMemberScreens(main.navigator(), *dm, &main);
+        desk->dm->LogInInfo().FUserName = u"마스터"_s;
+        TFrmMain main(*desk->dm);
+        wireMemberScreens(main.navigator(), *desk->dm, &main);
         TLogInInfo next;
         main.navigator().wireModal(MenuOp::Login, [](QWidget *o) { return std::make_unique<QDialog>(o); });
         main.navigator().setDialogRunner([&](QDialog &) {
-            dm->LogInInfo() = next;
+            desk->dm->LogInInfo() = next;
             return int(QDialog::Accepted);
         });
         const int id = addMember(u"홍길동"_s);
@@ -228,12 +210,12 @@ private slots:
     {
         startDesk(1);
         const int id = addMember(u"시간고객"_s);
-        fb::runScript(dm->Database(), u"UPDATE TB_PROGSALES SET PGSTARTTIME = '06:30:00', PGENDTIME = '22:00:00', "
+        fb::runScript(desk->dm->Database(), u"UPDATE TB_PROGSALES SET PGSTARTTIME = '06:30:00', PGENDTIME = '22:00:00', "
                                       "PGSTARTDATE = '2026-12-01', PGENDDATE = '2027-02-28'"_s);
         // A desk with a larger screen font than this machine's.
-        QFont larger = owner->font();
+        QFont larger = desk->owner->font();
         larger.setPointSize(14);
-        owner->setFont(larger);
+        desk->owner->setFont(larger);
         TFrmCustomSalesInfo *f = open(id);
         QVERIFY(f);
         DataGrid *programs = grid(f, u"grdPrograms"_s);
@@ -266,8 +248,8 @@ private slots:
         f->programEdit();
         f->programPause();
 
-        QCOMPARE(asker->messages.size(), size_t(2));
-        for (const auto &m : asker->messages) {
+        QCOMPARE(desk->asker.messages.size(), size_t(2));
+        for (const auto &m : desk->asker.messages) {
             QCOMPARE(m.title, u"알림"_s);
             QCOMPARE(m.text, u"환불처리된 거래건입니다."_s);
         }
@@ -283,16 +265,16 @@ private slots:
         TFrmCustomSalesInfo *f = open(first);
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), u"첫째"_s);
-        nav->findChild(MenuOp::ViewCustomer, first)->showMinimized();
+        desk->nav->findChild(MenuOp::ViewCustomer, first)->showMinimized();
 
         QCOMPARE(open(first), f);
-        QVERIFY(!nav->findChild(MenuOp::ViewCustomer, first)->isMinimized());
-        QCOMPARE(mdi->subWindowList().size(), 1);
+        QVERIFY(!desk->nav->findChild(MenuOp::ViewCustomer, first)->isMinimized());
+        QCOMPARE(desk->mdi->subWindowList().size(), 1);
         QVERIFY(open(second) != f);
-        QCOMPARE(mdi->subWindowList().size(), 2);
+        QCOMPARE(desk->mdi->subWindowList().size(), 2);
         // A member that does not exist opens nothing.
         QVERIFY(!open(9999));
-        QCOMPARE(mdi->subWindowList().size(), 2);
+        QCOMPARE(desk->mdi->subWindowList().size(), 2);
     }
 
     void newProgramSaleIsEmbeddedAndCancelBringsThePanelBack()
@@ -326,18 +308,18 @@ private slots:
         DataGrid *programs = grid(f, u"grdPrograms"_s);
         programs->setCurrentRow(0);
 
-        asker->answer(false);
+        desk->asker.answer(false);
         f->programDelete();
         QCOMPARE(programs->rowCount(), 1);
 
-        asker->answer(true);
+        desk->asker.answer(true);
         f->programDelete();
-        QCOMPARE(asker->messages.size(), size_t(2)); // the two questions, no error
-        QCOMPARE(asker->messages.back().text, u"선택한 매출을 정말로 삭제하시겠습니까?"_s);
-        QVERIFY(asker->messages.back().enterSaysNo);
+        QCOMPARE(desk->asker.messages.size(), size_t(2)); // the two questions, no error
+        QCOMPARE(desk->asker.messages.back().text, u"선택한 매출을 정말로 삭제하시겠습니까?"_s);
+        QVERIFY(desk->asker.messages.back().enterSaysNo);
         QCOMPARE(programs->rowCount(), 0);
         QCOMPARE(f->findChild<QLineEdit *>(u"TOTAMOUNT"_s)->text(), u"200,000"_s);
-        QCOMPARE(Members(dm->Database()).load(id)->issuedCnt, 0);
+        QCOMPARE(Members(desk->dm->Database()).load(id)->issuedCnt, 0);
     }
 
     void editOpensTheRecordOnceAndItsSaveRenamesTheAccount()
@@ -348,8 +330,8 @@ private slots:
         QVERIFY(f);
         f->btnEditClick();
         f->btnEditClick();
-        QCOMPARE(mdi->subWindowList().size(), 2);
-        auto *record = qobject_cast<TFrmCustomInfo *>(mdi->activeSubWindow()->widget());
+        QCOMPARE(desk->mdi->subWindowList().size(), 2);
+        auto *record = qobject_cast<TFrmCustomInfo *>(desk->mdi->activeSubWindow()->widget());
         QVERIFY(record);
         QCOMPARE(record->memberId(), id);
 
@@ -359,8 +341,8 @@ private slots:
         record->findChild<QPushButton *>(u"btnSave"_s)->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        QCOMPARE(mdi->subWindowList().size(), 1); // the record closed after saving
-        QCOMPARE(nav->findChild(MenuOp::ViewCustomer, id)->windowTitle(), u"Lee"_s);
+        QCOMPARE(desk->mdi->subWindowList().size(), 1); // the record closed after saving
+        QCOMPARE(desk->nav->findChild(MenuOp::ViewCustomer, id)->windowTitle(), u"Lee"_s);
         QCOMPARE(f->findChild<QLineEdit *>(u"CUSTNAME"_s)->text(), u"Lee"_s);
     }
 
@@ -369,12 +351,12 @@ private slots:
         startDesk(1);
         const int id = addMember(u"휴면고객"_s);
         QVERIFY(open(id));
-        asker->answer(true);
+        desk->asker.answer(true);
         open(id)->btnDormancyClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!nav->findChild(MenuOp::ViewCustomer, id));
+        QVERIFY(!desk->nav->findChild(MenuOp::ViewCustomer, id));
 
-        fb::Transaction tr(dm->Database());
+        fb::Transaction tr(desk->dm->Database());
         fb::Statement st(tr, u"SELECT DORMANCY, LOGIN, DORMTIME FROM TB_CUSTOMER WHERE CUSTOMERIDNO = :id"_s);
         st.set(u"id"_s, id);
         auto rs = st.query();

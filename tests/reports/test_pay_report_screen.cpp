@@ -12,6 +12,7 @@
 #include "store/AppSettings.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
+#include "support/MainWindowStandIn.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
@@ -51,22 +52,6 @@ QStringList column(const DataGrid *grid, const QString &field)
         texts << grid->displayText(r, field);
     return texts;
 }
-
-// Counts the main window's "back to the search box" messages.
-class MainWindowStandIn : public QObject
-{
-public:
-    int focusSearch = 0;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == MainMessageEvent::kType
-            && static_cast<MainMessageEvent *>(e)->action() == MainMessageEvent::FocusSearch)
-            ++focusSearch;
-        return QObject::event(e);
-    }
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "store/FbError.h"
 #include "store/uDm.h"
+#include "store/uGlobalConst.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,13 +16,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kErrorTitle = u"오류 메세지"_s;
 const QString kNoticeTitle = u"알림"_s;
 
 } // namespace
 
 CodeTableEditor::CodeTableEditor(TDm &dm, Texts texts, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_texts(std::move(texts)), m_keys(new FieldKeys(this))
+    : CodeTableEditor(dm, std::move(texts), Options(), parent)
+{
+}
+
+CodeTableEditor::CodeTableEditor(TDm &dm, Texts texts, Options options, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_texts(std::move(texts)), m_options(options), m_keys(new FieldKeys(this))
 {
     grdCodes = new DataGrid(this);
 
@@ -54,17 +59,23 @@ CodeTableEditor::CodeTableEditor(TDm &dm, Texts texts, QWidget *parent)
     panelLayout->addStretch();
 
     auto *buttons = new QHBoxLayout;
+    if (m_options.closeFirst)
+        buttons->addWidget(btnClose);
     for (QPushButton *b : {btnAdd, btnEdit, btnDelete, btnRefresh})
         buttons->addWidget(b);
     buttons->addStretch();
-    buttons->addWidget(btnClose);
+    if (!m_options.closeFirst)
+        buttons->addWidget(btnClose);
     auto *listAndPanel = new QHBoxLayout;
     listAndPanel->addWidget(grdCodes, 1);
     listAndPanel->addWidget(pnlEdit);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(listAndPanel);
-    layout->addLayout(buttons);
+    if (m_options.buttonsOnTop)
+        layout->addLayout(buttons);
+    layout->addLayout(listAndPanel, 1);
+    if (!m_options.buttonsOnTop)
+        layout->addLayout(buttons);
 
     pnlEdit->hide();
 }
@@ -99,7 +110,7 @@ void CodeTableEditor::readList(int currentId)
         m_rows = m_hooks->readCodes();
     } catch (const fb::Error &e) {
         m_rows.clear();
-        m_dm.ShowError(e, kErrorTitle);
+        m_dm.ShowError(e, m_texts.errorTitle);
     }
     showRows(currentId);
 }
@@ -151,10 +162,27 @@ void CodeTableEditor::openPanel(int id)
         m_keys->fields().first()->setFocus();
 }
 
+void CodeTableEditor::editInDialog(int id)
+{
+    std::optional<int> current;
+    try {
+        current = m_hooks->editInDialog(id);
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, m_texts.errorTitle);
+        return;
+    }
+    if (current)
+        readList(*current);
+}
+
 void CodeTableEditor::btnAddClick()
 {
     if (m_editing)
         return;
+    if (m_options.editInDialog) {
+        editInDialog(0);
+        return;
+    }
     openPanel(0);
     showRows(0);
 }
@@ -163,7 +191,12 @@ void CodeTableEditor::btnEditClick()
 {
     if (m_editing)
         return;
-    if (const int id = currentId())
+    const int id = currentId();
+    if (!id)
+        return;
+    if (m_options.editInDialog)
+        editInDialog(id);
+    else
         openPanel(id);
 }
 
@@ -178,7 +211,7 @@ void CodeTableEditor::btnApplyClick()
         m_dm.ShowNoRight();
     } catch (const fb::Error &e) {
         if (!e.isLostConnection())
-            m_dm.asker().tell(m_texts.storeErrorIcon, kErrorTitle, m_texts.storeErrorPrefix + e.text());
+            m_dm.asker().tell(m_texts.storeErrorIcon, m_texts.errorTitle, m_texts.storeErrorPrefix + e.text());
     }
     setEditing(false);
     m_editId = 0;
@@ -202,7 +235,12 @@ void CodeTableEditor::btnDeleteClick()
     const int id = currentId();
     if (!id)
         return;
-    const QString name = grdCodes->value(grdCodes->currentRow(), m_nameField).toString();
+    if (m_options.refuseDeleteBelowLevel1 && !hasLevel1(m_dm.LogInInfo())) {
+        m_dm.ShowNoRight();
+        return;
+    }
+    const int row = grdCodes->currentRow();
+    const QString name = grdCodes->value(row, m_nameField).toString();
     try {
         if (m_hooks->codeInUse(id)) {
             const QString why = m_hooks->inUseWarning(id);
@@ -211,19 +249,23 @@ void CodeTableEditor::btnDeleteClick()
         }
     } catch (const fb::Error &e) {
         if (!e.isLostConnection())
-            m_dm.asker().error(kErrorTitle, u"에러 "_s + e.text());
+            m_dm.asker().error(m_texts.errorTitle, u"에러 "_s + e.text());
         return;
     }
-    if (!m_dm.asker().confirmLoss(u"삭제 확인"_s, m_texts.deleteQuestion.arg(name)))
+    const QString question =
+        m_texts.deleteQuestion.contains(u"%1"_s) ? m_texts.deleteQuestion.arg(name) : m_texts.deleteQuestion;
+    if (!m_dm.asker().confirmLoss(m_texts.deleteTitle, question))
         return;
     try {
         m_hooks->removeCode(id);
     } catch (const NoRightError &) {
         m_dm.ShowNoRight();
     } catch (const fb::Error &e) {
-        m_dm.ShowError(e, kErrorTitle);
+        m_dm.ShowError(e, m_texts.errorTitle);
     }
     readList();
+    if (m_options.keepRowAfterDelete && grdCodes->rowCount() > 0)
+        grdCodes->setCurrentRow(qMin(row, grdCodes->rowCount() - 1));
 }
 
 void CodeTableEditor::btnRefreshClick()

@@ -24,6 +24,11 @@
 //   m_editor->readList();
 //
 // See members/ui/uCustGroupCode.cpp for a whole screen.
+//
+// A table whose codes have more fields than a panel holds edits them in a
+// dialog of its own instead (Options::editInDialog, CodeTableHooks::editInDialog):
+// "추가" and "수정" run the dialog, which stores the code itself, and the list is
+// read again with the stored code current (office/ui/uEmployee.cpp).
 
 #include "controls/ui/DataGrid.h"
 #include "controls/ui/FieldKeys.h"
@@ -34,6 +39,8 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 class QFormLayout;
 class QGroupBox;
@@ -69,6 +76,24 @@ public:
     // table's inUseWarning.
     virtual QString inUseWarning(int id) { Q_UNUSED(id); return {}; }
     virtual void removeCode(int id) = 0;
+    // Options::editInDialog: runs the table's dialog on the code of the id (0:
+    // a new one). Returns the id to make current after reading the list again,
+    // or nothing when the dialog changed nothing.
+    virtual std::optional<int> editInDialog(int id) { Q_UNUSED(id); return std::nullopt; }
+};
+
+// The hooks of a table edited in a dialog of its own (Options::editInDialog):
+// the panel's hooks go unused, and nothing refers to a code unless the table
+// says otherwise.
+class DialogCodeTableHooks : public CodeTableHooks
+{
+public:
+    void fillFields(int) override {}
+    QVariantList newCodeRow() override { return {}; }
+    bool checkFields() override { return false; }
+    int storeFields(int id) override { return id; }
+    bool codeInUse(int) override { return false; }
+    std::optional<int> editInDialog(int id) override = 0;
 };
 
 class CodeTableEditor : public QWidget
@@ -84,9 +109,27 @@ public:
         QString deleteQuestion;  // "%1" stands for the code's name
         QString storeErrorPrefix; // before the database's text when a store fails
         Asker::Icon storeErrorIcon = Asker::Icon::Error;
+        QString errorTitle = QStringLiteral("오류 메세지"); // of every database error
+        QString deleteTitle = QStringLiteral("삭제 확인");  // of the delete question
+    };
+
+    // How a table differs from the usual flow; the defaults are the usual one.
+    struct Options
+    {
+        // "추가" and "수정" run CodeTableHooks::editInDialog; the panel stays hidden.
+        bool editInDialog = false;
+        // Below level 1 "삭제" says "권한이 없습니다." before asking anything.
+        bool refuseDeleteBelowLevel1 = false;
+        // After a delete the row at the deleted one's position becomes current
+        // (the last row when it was the last), instead of the first.
+        bool keepRowAfterDelete = false;
+        // The buttons stand above the list, "닫기" first or last.
+        bool buttonsOnTop = false;
+        bool closeFirst = false;
     };
 
     CodeTableEditor(TDm &dm, Texts texts, QWidget *parent);
+    CodeTableEditor(TDm &dm, Texts texts, Options options, QWidget *parent);
 
     // The table's side of the editor; set once, before the list is read.
     void setHooks(CodeTableHooks &hooks) { m_hooks = &hooks; }
@@ -128,11 +171,13 @@ private:
     // Shows the codes read last, and the new code's row while one is added.
     void showRows(int currentId);
     void openPanel(int id);
+    void editInDialog(int id);
     void setEditing(bool editing);
 
     TDm &m_dm;
     CodeTableHooks *m_hooks = nullptr;
     Texts m_texts;
+    Options m_options;
     QString m_idField;
     QString m_nameField;
     QList<QVariantList> m_rows; // the codes read last

@@ -1,20 +1,20 @@
 #pragma once
 
 // The employee list ("사원 정보 관리"): every employee with "추가", "수정",
-// "삭제", "새로고침" and "닫기". Adding and editing go through the dialog
-// TFrmEmployeeInput; deleting an employee deletes the time records as well.
-// A child window of the main window that exists once.
+// "삭제", "새로고침" and "닫기", on the shared code-table editor. Adding and
+// editing go through the dialog TFrmEmployeeInput; deleting an employee
+// deletes the time records as well. A child window of the main window that
+// exists once.
 
 #include "controls/ui/ChildWindow.h"
+#include "controls/ui/CodeTableEditor.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
+#include <memory>
 
-class DataGrid;
 class QDialog;
-class QPushButton;
 class TDm;
 
 class TFrmEmployee : public ChildWindow
@@ -31,29 +31,13 @@ public:
     ~TFrmEmployee() override;
 
     void setDialogRunner(DialogRunner run) { m_runDialog = std::move(run); }
-    DataGrid *grid() const { return grdEmployee; }
-    // Reads the list again; the row of the employee id stays current when it is still there.
-    void loadList(int currentId = 0);
-
-    QPushButton *btnAdd;
-    QPushButton *btnEdit;
-    QPushButton *btnDelete;
-    QPushButton *btnRefresh;
-    QPushButton *btnClose;
-
-public slots:
-    void btnAddClick();
-    void btnEditClick();
-    void btnDeleteClick();
-    void btnRefreshClick();
+    DataGrid *grid() const { return m_editor->grid(); }
 
 private:
-    int currentId() const;
-    void openInput(int id);
-
-    TDm &m_dm;
+    // How the editor reads, edits and deletes employees.
+    class EmployeeCodes;
+    std::unique_ptr<EmployeeCodes> m_codes;
+    CodeTableEditor *m_editor;
     QPointer<QObject> m_mainWindow;
     DialogRunner m_runDialog;
-
-    DataGrid *grdEmployee;
 };
