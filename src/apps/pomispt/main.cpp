@@ -8,12 +8,12 @@
 #include "members/ui/MemberScreens.h"
 #include "office/ui/OfficeScreens.h"
 #include "programs/ui/ProgramScreens.h"
+#include "shell/ui/AppStart.h"
 #include "shell/ui/MainMessage.h"
 #include "shell/ui/MessageAsker.h"
 #include "shell/ui/ShellScreens.h"
 #include "shell/ui/SingleInstance.h"
 #include "shell/ui/StartupLog.h"
-#include "shell/ui/Translations.h"
 #include "shell/ui/uMain.h"
 #include "shell/ui/uSplash.h"
 #include "store/ui/uServerInfo.h"
@@ -28,9 +28,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"pomispt"_s);
-    QApplication::setApplicationDisplayName(u"포미 고객관리 스포츠"_s);
-    installKoreanTranslations(app);
+    prepareApplication(app, u"pomispt"_s);
 
     MessageAsker asker;
     SystemClock clock;
