@@ -84,15 +84,16 @@ bool sendBackupByFtp(const BackupSettings &settings, const InstallSettings &inst
     switch (result.status) {
     case FtpResult::Status::Ok:
         return true;
+    // The library's text goes with the message only as its detail.
     case FtpResult::Status::ConnectFailed:
     case FtpResult::Status::LoginFailed:
-        asker.error(kErrorTitle, u"서버 접속 중 에러가 발생하였습니다."_s);
+        asker.tellWithDetail(Asker::Icon::Error, kErrorTitle, u"서버 접속 중 에러가 발생하였습니다."_s, result.detail);
         return false;
     case FtpResult::Status::MissingFile:
         asker.error(u"원본 파일 오류"_s, u"전송할 원본 파일이 없습니다."_s);
         return false;
     case FtpResult::Status::UploadFailed:
-        asker.error(kErrorTitle, u"업로드중 에러가 발생하였습니다."_s);
+        asker.tellWithDetail(Asker::Icon::Error, kErrorTitle, u"업로드중 에러가 발생하였습니다."_s, result.detail);
         return false;
     }
     return false;

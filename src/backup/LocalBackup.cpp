@@ -1,5 +1,7 @@
 #include "backup/LocalBackup.h"
 
+#include "backup/SystemErrors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,9 +47,23 @@ void onCompressProgress(zip_t *, double fraction, void *state)
         s->progress->compress(qint64(fraction * double(s->total)), s->total);
 }
 
-QString cannotWrite(const QString &archive, const QString &why)
+// "백업 파일을 만들 수 없습니다." with the archive and, when known, why in
+// Korean; the library's text is only the detail.
+LocalBackupError cannotWrite(const QString &archive, const QString &why, const QString &detail = {})
 {
-    return u"백업 파일을 만들 수 없습니다.\r\n%1\r\n(%2)"_s.arg(QDir::toNativeSeparators(archive), why);
+    QString text = u"백업 파일을 만들 수 없습니다.\r\n"_s + QDir::toNativeSeparators(archive);
+    if (!why.isEmpty())
+        text += u"\r\n"_s + why;
+    return LocalBackupError(text, detail);
+}
+
+// The same for an error libzip reports: the system's cause, if it was one.
+LocalBackupError cannotWrite(const QString &archive, zip_error_t *error)
+{
+    const QString why = zip_error_system_type(error) == ZIP_ET_SYS
+                            ? systemErrorSentence(zip_error_code_system(error))
+                            : QString();
+    return cannotWrite(archive, why, QString::fromUtf8(zip_error_strerror(error)));
 }
 
 } // namespace
@@ -63,30 +79,38 @@ void LocalBackup::write(const QString &archive, const QString &password, const P
 {
     const QFileInfo database(m_databaseFile);
     if (!database.isFile())
-        throw LocalBackupError(cannotWrite(archive, u"데이터베이스 파일이 없습니다: "_s
-                                                        + QDir::toNativeSeparators(m_databaseFile)));
+        throw cannotWrite(archive, u"데이터베이스 파일이 없습니다: "_s + QDir::toNativeSeparators(m_databaseFile));
     if (QFileInfo::exists(archive) && !QFile::remove(archive))
-        throw LocalBackupError(cannotWrite(archive, u"같은 이름의 파일을 지울 수 없습니다."_s));
+        throw cannotWrite(archive, u"같은 이름의 파일을 지울 수 없습니다."_s);
 
-    int code = 0;
-    ArchiveHandle za(zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_EXCL, &code));
-    if (!za)
-        throw LocalBackupError(cannotWrite(archive, errorText(code)));
+    // Opened from a file source, so that a refusal keeps the system's cause.
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t *file = zip_source_file_create(QFile::encodeName(archive).constData(), 0, -1, &openError);
+    ArchiveHandle za(file ? zip_open_from_source(file, ZIP_CREATE | ZIP_EXCL, &openError) : nullptr);
+    if (!za) {
+        if (file)
+            zip_source_free(file);
+        const LocalBackupError error = cannotWrite(archive, &openError);
+        zip_error_fini(&openError);
+        throw error;
+    }
+    zip_error_fini(&openError);
 
     zip_source_t *source = zip_source_file(za.get(), QFile::encodeName(m_databaseFile).constData(), 0, 0);
     if (!source)
-        throw LocalBackupError(cannotWrite(archive, QString::fromUtf8(zip_strerror(za.get()))));
+        throw cannotWrite(archive, zip_get_error(za.get()));
     const zip_int64_t index = zip_file_add(za.get(), database.fileName().toUtf8().constData(), source,
                                            ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
-        throw LocalBackupError(cannotWrite(archive, QString::fromUtf8(zip_strerror(za.get()))));
+        throw cannotWrite(archive, zip_get_error(za.get()));
     }
     const QByteArray key = password.toUtf8();
     if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0
         || (!key.isEmpty()
             && zip_file_set_encryption(za.get(), zip_uint64_t(index), ZIP_EM_AES_256, key.constData()) != 0))
-        throw LocalBackupError(cannotWrite(archive, QString::fromUtf8(zip_strerror(za.get()))));
+        throw cannotWrite(archive, zip_get_error(za.get()));
 
     CompressState state{&progress, database.size()};
     if (progress.compress)
@@ -97,7 +121,7 @@ void LocalBackup::write(const QString &archive, const QString &password, const P
     // The close packs and writes everything, into a temporary file that takes
     // the archive's name only when complete.
     if (zip_close(za.get()) != 0)
-        throw LocalBackupError(cannotWrite(archive, QString::fromUtf8(zip_strerror(za.get()))));
+        throw cannotWrite(archive, zip_get_error(za.get()));
     za.release();
 
     if (progress.compress)

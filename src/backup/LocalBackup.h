@@ -18,15 +18,23 @@
 #include <functional>
 #include <stdexcept>
 
-// A failure to write the archive, with the text for the operator.
+// A failure to write the archive, with the text for the operator (Korean)
+// and, as its detail, the library's or the system's own text (may be empty).
 class LocalBackupError : public std::runtime_error
 {
 public:
-    explicit LocalBackupError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit LocalBackupError(const QString &text, const QString &detail = {})
+        : std::runtime_error(text.toStdString())
+        , m_text(text)
+        , m_detail(detail)
+    {
+    }
     const QString &text() const { return m_text; }
+    const QString &detail() const { return m_detail; }
 
 private:
     QString m_text;
+    QString m_detail;
 };
 
 // What the check of an archive found.

@@ -408,6 +408,11 @@ TEST_F(FtpUploadTest, OperatorMessagesOfEachFailure)
         else
             EXPECT_TRUE(asker.messages[0].text.startsWith(u"설치 식별자가 없거나"_s)) << asker.messages[0].text.toStdString();
         EXPECT_FALSE(asker.messages[0].text.contains(kPassword));
+        // A failure at the server keeps the library's text behind the message.
+        if (c.text == connectText || c.text == u"업로드중 에러가 발생하였습니다."_s) {
+            EXPECT_FALSE(asker.messages[0].detail.isEmpty());
+        }
+        EXPECT_FALSE(asker.messages[0].detail.contains(kPassword));
         EXPECT_TRUE(s_server->files().isEmpty());
     }
 }

@@ -4,6 +4,7 @@
 
 #include "backup/LocalBackup.h"
 #include "backup/RowCounts.h"
+#include "backup/SystemErrors.h"
 #include "support/EmbeddedDbTest.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -205,4 +208,40 @@ TEST_F(LocalBackupTest, AFolderThatCannotBeWrittenIsAnError)
     QFile(blocked).open(QIODevice::WriteOnly);
     EXPECT_THROW(LocalBackup(database).write(blocked + u"/x.zip"_s, QString()), LocalBackupError);
     EXPECT_THROW(LocalBackup(dir.filePath(u"missing.fdb"_s)).write(archive, QString()), LocalBackupError);
+}
+
+// The operator reads the cause in Korean; the library's English text (here
+// "Failure to create temporary file: No such file or directory") is only the
+// detail behind the message.
+TEST_F(LocalBackupTest, TheCauseIsKoreanAndTheSystemsTextOnlyTheDetail)
+{
+    const QString nowhere = dir.filePath(u"gone/x.zip"_s);
+    try {
+        LocalBackup(database).write(nowhere, QString());
+        FAIL() << "written into a folder that is not there";
+    } catch (const LocalBackupError &e) {
+        EXPECT_EQ(e.text(), u"백업 파일을 만들 수 없습니다.\r\n%1\r\n폴더나 파일을 찾을 수 없습니다."_s.arg(
+                                QDir::toNativeSeparators(nowhere)));
+        EXPECT_TRUE(e.detail().contains(u"No such file or directory"_s)) << e.detail().toStdString();
+    }
+}
+
+TEST(SystemErrors, TheCausesADeskMeetsHaveAKoreanSentence)
+{
+    const struct
+    {
+        int value;
+        QString sentence;
+    } cases[] = {
+        {ENOSPC, u"디스크 공간이 부족합니다."_s},
+        {EDQUOT, u"디스크 공간이 부족합니다."_s},
+        {EACCES, u"접근 권한이 없습니다."_s},
+        {EPERM, u"접근 권한이 없습니다."_s},
+        {ENOENT, u"폴더나 파일을 찾을 수 없습니다."_s},
+        {ENOTDIR, u"폴더나 파일을 찾을 수 없습니다."_s},
+        {EROFS, u"읽기 전용 디스크에는 쓸 수 없습니다."_s},
+        {EIO, QString()}, // no sentence of its own: the message's first line stands alone
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(systemErrorSentence(c.value), c.sentence) << c.value;
 }

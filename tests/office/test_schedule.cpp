@@ -7,6 +7,7 @@
 #include "office/ui/uMemo.h"
 #include "office/ui/uSchedule.h"
 #include "shell/ui/OfficeScreens.h"
+#include "shell/ui/AppStart.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/FbClient.h"
 #include "store/IniFile.h"
@@ -16,6 +17,7 @@
 #include "support/TestSupport.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -59,6 +61,7 @@ private slots:
     void monthButtonsAndMenuMoveTheMonth();
     void keepsItsSizeAndSendsTheCursorBack();
     void theNavigatorOpensItOnce();
+    void weekdayHeadersReadInKoreanOnAnyLocale();
 
 private:
     TDm &dm() { return *m_desk->dm; }
@@ -326,6 +329,16 @@ void ScheduleScreen::theNavigatorOpensItOnce()
     QWidget *screen = mdi->subWindowList().first()->widget();
     QVERIFY(qobject_cast<TFrmSchedule *>(screen));
     QCOMPARE(screen->windowTitle(), u"일정관리"_s);
+}
+
+void ScheduleScreen::weekdayHeadersReadInKoreanOnAnyLocale()
+{
+    // The test runs in the C locale; the program sets its own at start.
+    QVERIFY(QLocale::system().language() != QLocale::Korean);
+    prepareApplication(*qApp, u"pomispt"_s);
+    const QStringList headers{u"일"_s, u"월"_s, u"화"_s, u"수"_s, u"목"_s, u"금"_s, u"토"_s};
+    for (int column = 0; column < 7; ++column)
+        QCOMPARE(TFrmSchedule::weekdayCaption(column), headers.at(column));
 }
 
 QTEST_MAIN(ScheduleScreen)

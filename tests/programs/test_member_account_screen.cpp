@@ -105,6 +105,30 @@ private slots:
         QVERIFY(!action(f, u"actVisitDelete"_s)->isEnabled());
     }
 
+    void everyListsMenuEntryShowsItsCaption_data()
+    {
+        QTest::addColumn<QString>("list");
+        for (const char *name : {"grdPrograms", "grdSales", "grdLockRent", "grdLockSales", "grdVisits"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    // The lists show their own actions as their context menu: the grid's
+    // search comes first, and no entry is a blank line.
+    void everyListsMenuEntryShowsItsCaption()
+    {
+        QFETCH(QString, list);
+        startDesk(1);
+        TFrmCustomSalesInfo *f = open(addMember(u"홍길동"_s));
+        QVERIFY(f);
+        QTableView *view = grid(f, list)->view();
+        QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const QList<QAction *> entries = view->actions();
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries.front()->text(), u"찾기\tCtrl+F"_s);
+        for (QAction *entry : entries)
+            QVERIFY2(entry->isSeparator() || !entry->text().isEmpty(), qPrintable(entry->objectName()));
+    }
+
     // Every history list with one row, for the entries that need a current row.
     void addHistory(int id)
     {

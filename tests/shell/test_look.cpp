@@ -1,8 +1,11 @@
 // How the desk looks to its operator: Qt's standard texts in Korean (the
 // buttons of every question and warning, the file dialog of the logo and the
-// member photos), the side menu's pictures, the login dialog's picture.
+// member photos), the side menu's pictures, the login dialog's picture, the
+// window titles as the windows give them and Korean dates on a system that
+// does not run in Korean (the test runs in the C locale).
 
 #include "shell/MenuRules.h"
+#include "shell/ui/AppStart.h"
 #include "shell/ui/SideMenuIcons.h"
 #include "shell/ui/Translations.h"
 #include "shell/ui/uLogIn.h"
@@ -11,9 +14,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFileDialog>
 #include <QFrame>
 #include <QImage>
+#include <QLocale>
 #include <QSet>
 #include <QLabel>
 #include <QMessageBox>
@@ -48,6 +53,7 @@ private slots:
     void standardTextsAreKorean();
     void sideMenuEntriesHavePictures();
     void loginDialogHasItsPicture();
+    void startUpLeavesTitlesAsGivenAndDatesInKorean();
 };
 
 void Look::standardTextsAreKorean()
@@ -73,6 +79,36 @@ void Look::standardTextsAreKorean()
     QVERIFY(lookIn && fileName);
     QVERIFY2(!lookIn->text().contains(u"Look in"_s), qPrintable(lookIn->text()));
     QVERIFY2(!fileName->text().contains(u"File name"_s), qPrintable(fileName->text()));
+}
+
+void Look::startUpLeavesTitlesAsGivenAndDatesInKorean()
+{
+    QVERIFY(QLocale::system().language() != QLocale::Korean);
+    const QDate monday(2027, 1, 4);
+    QCOMPARE(QLocale().toString(monday, u"dddd"_s), u"Monday"_s);
+
+    prepareApplication(*qApp, u"pomispt"_s);
+
+    // The window system adds the display name, when one is set, to every
+    // title; the application's name stands in only for a window without one.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), u"pomispt"_s);
+
+    const struct
+    {
+        QString format;
+        QString text;
+    } dates[] = {
+        {u"dddd"_s, u"월요일"_s},
+        {u"ddd"_s, u"월"_s},
+        {u"MMMM"_s, u"1월"_s},
+        {u"yyyy. M. d. (ddd)"_s, u"2027. 1. 4. (월)"_s},
+    };
+    for (const auto &d : dates)
+        QCOMPARE(QLocale().toString(monday, d.format), d.text);
+    QCOMPARE(QLocale().dayName(7, QLocale::ShortFormat), u"일"_s);
+    // The calendar of a date field.
+    QCalendarWidget calendar;
+    QCOMPARE(calendar.locale().language(), QLocale::Korean);
 }
 
 void Look::sideMenuEntriesHavePictures()

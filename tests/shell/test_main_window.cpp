@@ -383,6 +383,41 @@ private slots:
         QCOMPARE(main->mdiArea()->activeSubWindow()->windowTitle(), u"신규 거래처 등록"_s);
     }
 
+    void newRecordPromptAndEmptyAnswer_data()
+    {
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("member") << true << u"새 회원"_s << u"성명을 입력하세요"_s << true;
+        QTest::newRow("member, nothing typed") << true << QString() << u"성명을 입력하세요"_s << false;
+        QTest::newRow("member, blanks") << true << u"  "_s << u"성명을 입력하세요"_s << false;
+        QTest::newRow("supplier") << false << u"새 상사"_s << u"상호를 입력하세요"_s << true;
+        QTest::newRow("supplier, nothing typed") << false << QString() << u"상호를 입력하세요"_s << false;
+        QTest::newRow("supplier, blanks") << false << u" "_s << u"상호를 입력하세요"_s << false;
+    }
+
+    void newRecordPromptAndEmptyAnswer()
+    {
+        QFETCH(bool, member);
+        QFETCH(QString, answer);
+        QFETCH(QString, prompt);
+        QFETCH(bool, opens);
+        startDesk();
+        logIn(2);
+        asker->messages.clear();
+        asker->answerText(answer);
+        if (member)
+            main->navigator().ViewCustomer(-1);
+        else
+            main->navigator().ViewCompany(-1);
+        QCOMPARE(asker->messages.size(), size_t(1));
+        QCOMPARE(asker->messages.front().title, u"신규 등록"_s);
+        QCOMPARE(asker->messages.front().text, prompt);
+        QCOMPARE(wiring.newNames, opens ? QList<QString>{answer} : QList<QString>{});
+        QCOMPARE(main->mdiArea()->subWindowList().size(), opens ? 1 : 0);
+    }
+
     void nameCheckErrorIsShownWithItsTitle()
     {
         startDesk();

@@ -1,6 +1,7 @@
 // pomispt: the desk program.
 
 #include "controls/ui/MainMessage.h"
+#include "shell/ui/AppStart.h"
 #include "shell/ui/BackupScreens.h"
 #include "shell/ui/DeviceScreens.h"
 #include "shell/ui/GoodsScreens.h"
@@ -13,7 +14,6 @@
 #include "shell/ui/ShellScreens.h"
 #include "shell/ui/SingleInstance.h"
 #include "shell/ui/StartupLog.h"
-#include "shell/ui/Translations.h"
 #include "shell/ui/uMain.h"
 #include "shell/ui/uSplash.h"
 #include "store/uDm.h"
@@ -28,9 +28,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"pomispt"_s);
-    QApplication::setApplicationDisplayName(u"포미 고객관리 스포츠"_s);
-    installKoreanTranslations(app);
+    prepareApplication(app, u"pomispt"_s);
 
     MessageAsker asker;
     SystemClock clock;

@@ -1,7 +1,7 @@
 // PomiUtil: the maintenance utility beside the desk program.
 
+#include "shell/ui/AppStart.h"
 #include "shell/ui/MessageAsker.h"
-#include "shell/ui/Translations.h"
 #include "utility/ui/uMainForm.h"
 
 #include <QApplication>
@@ -12,9 +12,10 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"PomiUtil"_s);
+    prepareApplication(app, u"PomiUtil"_s);
+    // The utility's window has no title of its own: the window system shows
+    // this name in its place.
     QApplication::setApplicationDisplayName(u"포미 유틸리티"_s);
-    installKoreanTranslations(app);
 
     MessageAsker asker;
     // Only the first argument counts.

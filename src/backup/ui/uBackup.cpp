@@ -3,6 +3,7 @@
 #include "backup/FtpTransfer.h"
 #include "backup/RowCounts.h"
 #include "backup/ServerBackup.h"
+#include "backup/SystemErrors.h"
 #include "store/NetLookup.h"
 #include "store/uDm.h"
 
@@ -304,7 +305,12 @@ void TFrmBackup::backupOnThisPc()
         std::filesystem::create_directories(std::filesystem::path(QDir::fromNativeSeparators(folder).toStdU16String()),
                                             ec);
         if (ec) {
-            m_dm.asker().error(u"오류"_s, u"저장 폴더 만들기 오류.\r"_s + QString::fromLocal8Bit(ec.message()));
+            // The system's text only as the detail, behind the Korean cause.
+            const QString why = systemErrorSentence(ec.value());
+            m_dm.asker().tellWithDetail(Asker::Icon::Error, u"오류"_s,
+                                        u"저장 폴더 만들기 오류.\r"_s + QDir::toNativeSeparators(folder)
+                                            + (why.isEmpty() ? QString() : u"\r\n"_s + why),
+                                        QString::fromLocal8Bit(ec.message()));
             return;
         }
     }

@@ -216,7 +216,7 @@ bool TFrmLocalBakup::runBackup()
         backup.write(archive, password, progress);
     } catch (const LocalBackupError &e) {
         written = false;
-        m_dm.asker().error(windowTitle(), e.text());
+        m_dm.asker().tellWithDetail(Asker::Icon::Error, windowTitle(), e.text(), e.detail());
     }
     if (written) {
         fb::ConnectParams copy;

@@ -391,7 +391,10 @@ DataGrid::DataGrid(QWidget *parent)
 
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { d->showCellMenu(pos); });
-    auto *find = new QAction(view);
+    // A screen that lets the list show its own actions as its context menu
+    // shows this one as well: it carries its caption.
+    auto *find = new QAction(u"찾기\tCtrl+F"_s, view);
+    find->setObjectName(u"actFind"_s);
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WidgetShortcut);
     connect(find, &QAction::triggered, this, &DataGrid::showFindDialog);

@@ -108,16 +108,15 @@ void ScheduleCalendar::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), palette().base());
 
-    // Header row: the system's short weekday names on silver.
+    // Header row: the short weekday names on silver.
     QFont headerFont = font();
     headerFont.setPointSize(10);
     p.setFont(headerFont);
-    const QLocale locale = QLocale::system();
     for (int c = 0; c < 7; ++c) {
         const QRect cell(columnLeft(c), 0, columnLeft(c + 1) - columnLeft(c), kHeaderHeight);
         p.fillRect(cell, QColor(0xC0, 0xC0, 0xC0));
         p.setPen(c == 0 ? QColor(Qt::red) : c == 6 ? QColor(Qt::blue) : QColor(Qt::black));
-        p.drawText(cell, Qt::AlignCenter, locale.dayName(c == 0 ? 7 : c, QLocale::ShortFormat));
+        p.drawText(cell, Qt::AlignCenter, TFrmSchedule::weekdayCaption(c));
     }
 
     const QDate first(m_form.shownYear(), m_form.shownMonth(), 1);
@@ -306,6 +305,12 @@ TFrmSchedule::TFrmSchedule(TDm &dm, QObject *mainWindow, QWidget *parent)
 
     selectDate(m_dm.clock().today());
     m_calendar->setFocus();
+}
+
+QString TFrmSchedule::weekdayCaption(int column)
+{
+    // The program's locale (Korean, see prepareApplication), not the system's.
+    return QLocale().dayName(column == 0 ? 7 : column, QLocale::ShortFormat);
 }
 
 TFrmSchedule::~TFrmSchedule()

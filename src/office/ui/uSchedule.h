@@ -51,6 +51,9 @@ public:
     // The menu of the months that a right-click on "이전달" or "다음달" opens.
     QMenu *monthMenu() const { return m_monthMenu; }
     QWidget *calendar() const;
+    // The caption over a column of the calendar (0 Sunday to 6 Saturday): the
+    // short weekday name in the program's locale.
+    static QString weekdayCaption(int column);
 
     QLabel *lblYear;
     QLabel *lblMonth;

@@ -209,8 +209,11 @@ void TMyMenu::openRecord(MenuOp op, RecordScreens &screens, int id, const QStrin
         return;
     }
 
+    // A member is asked for its name, a supplier for its firm's name; nothing
+    // typed opens nothing, as a cancel does.
     QString name;
-    if (!m_dm.asker().askText(u"신규 등록"_s, u"성명을 입력하세요"_s, name))
+    if (!m_dm.asker().askText(u"신규 등록"_s, member ? u"성명을 입력하세요"_s : u"상호를 입력하세요"_s, name)
+        || name.trimmed().isEmpty())
         return;
     try {
         const bool exists = member ? MemberLookup(m_dm.Database()).nameExists(name)
