@@ -1,5 +1,6 @@
 #include "goods/ui/BasketPanel.h"
 
+#include "controls/ui/AmountEdit.h"
 #include "controls/ui/CalculatorPanel.h"
 #include "controls/ui/DataGrid.h"
 #include "controls/ui/EmbeddedSale.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,10 +86,7 @@ BasketPanel::BasketPanel(TDm &dm, BasketAccess &basket, BasketPanelHooks &hooks,
     connect(chkUnregistered, &QCheckBox::toggled, this, &BasketPanel::setUnregisteredMode);
     m_lastOption = chkUnregistered;
     lblPrice = new QLabel(u"단가 "_s, this);
-    edtPrice = new QLineEdit(this);
-    edtPrice->setObjectName(u"edtPrice"_s);
-    edtPrice->setAlignment(Qt::AlignRight);
-    edtPrice->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9,]*(\\.[0-9]*)?"_s), edtPrice));
+    edtPrice = newAmountEdit(this, u"edtPrice"_s);
     connect(edtPrice, &QLineEdit::returnPressed, this, &BasketPanel::addUnregistered);
     lblPrice->hide();
     edtPrice->hide();
@@ -385,9 +382,10 @@ void BasketPanel::addUnregistered()
         edtSearch->setFocus();
         return;
     }
-    const std::optional<Money> typed = Money::parse(edtPrice->text());
-    const Money unitPrice = typed.value_or(Money());
-    if ((!typed && !edtPrice->text().trimmed().isEmpty()) || !linePriceFits(unitPrice)) {
+    if (refuseUnreadable(m_dm.asker(), u"단가"_s, edtPrice))
+        return;
+    const Money unitPrice = *readAmount(edtPrice);
+    if (!linePriceFits(unitPrice)) {
         QApplication::beep();
         edtPrice->selectAll();
         return;
