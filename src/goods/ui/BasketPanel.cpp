@@ -336,7 +336,20 @@ std::optional<QList<QVariantList>> BasketPanel::lookUp(const QString &text, bool
 
 void BasketPanel::searchByName()
 {
-    const std::optional<QList<QVariantList>> rows = lookUp(edtSearch->text().trimmed(), false);
+    const QString text = edtSearch->text().trimmed();
+    // A scanner that fires while the cursor is in the name search types the
+    // barcode here: it is looked up as a barcode first, then as a name.
+    if (looksLikeBarcode(text)) {
+        const std::optional<QList<QVariantList>> rows = lookUp(text, true);
+        if (!rows)
+            return;
+        if (!rows->isEmpty()) {
+            edtSearch->clear();
+            showScanned(*rows);
+            return;
+        }
+    }
+    const std::optional<QList<QVariantList>> rows = lookUp(text, false);
     if (!rows)
         return;
     grdGoods->setRows(*rows);
@@ -355,10 +368,15 @@ void BasketPanel::scan(const QString &barcode)
         m_dm.asker().error(u"제품 찾기"_s, u"등록된 제품이 없습니다."_s);
         return;
     }
-    grdGoods->setRows(*rows);
+    showScanned(*rows);
+}
+
+void BasketPanel::showScanned(const QList<QVariantList> &rows)
+{
+    grdGoods->setRows(rows);
     grdGoods->setCurrentRow(0);
     focusGoods();
-    if (rows->size() == 1)
+    if (rows.size() == 1)
         addGoodsRow(0, BasketAdd::Scanned);
 }
 
