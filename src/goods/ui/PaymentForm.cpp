@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -130,7 +131,12 @@ std::optional<Money> PaymentForm::amountOf(const QString &text)
 
 void PaymentForm::showInFormat(QLineEdit *edit)
 {
-    if (const auto amount = amountOf(edit->text()))
+    // Enter is taken before the field sees it, so the field's own mending of
+    // a text on its way (misplaced commas) is done here.
+    QString text = edit->text();
+    if (!amountOf(text) && edit->validator())
+        edit->validator()->fixup(text);
+    if (const auto amount = amountOf(text))
         edit->setText(amountText(*amount));
 }
 
