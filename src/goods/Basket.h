@@ -33,6 +33,10 @@ inline constexpr int kMaxLineQty = 99'999;
 bool linePriceFits(Money price);
 bool lineQtyFits(int qty);
 
+// Whether a text typed into the name search is what a scanner sends: digits
+// only, as many as a goods barcode has (EAN-8, UPC-A, EAN-13, GTIN-14).
+bool looksLikeBarcode(const QString &text);
+
 // The sum of line amounts as a document total: truncated toward zero to whole won.
 Money basketTotalOf(Money sumOfLines);
 

@@ -706,7 +706,8 @@ void TestDataGrid::editableCellsTakeTypedValues()
     const QList<Case> cases = {
         {1, u"DANGA"_s, u"1,250"_s, money(1250), true},
         {0, u"QTY"_s, u"-3"_s, -3, true},
-        {0, u"QTY"_s, u"abc"_s, -3, false},     // refused: the cell keeps -3
+        {0, u"QTY"_s, u"abc"_s, -3, true},      // refused as typed: the cell keeps -3
+        {0, u"QTY"_s, u"1x2"_s, 12, true},      // the letter refused as typed, the digits kept
         {1, u"DANGA"_s, u"12.34567"_s, QVariant::fromValue(Money::fromRaw(123457)), true},
     };
     for (const Case &c : cases) {

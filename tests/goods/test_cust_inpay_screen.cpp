@@ -275,10 +275,10 @@ void CustInpayScreen::amountsShowNegativesInParentheses()
                  {-5000, u"(1)"_s}};
     for (const auto &c : cases) {
         QCOMPARE(TFrmCustInpay::amountText(Money::fromRaw(c.raw)), c.text);
-        QCOMPARE(TFrmCustInpay::amountOf(c.text), Money::fromUnits(Money::fromRaw(c.raw).wholeUnits()));
+        QCOMPARE(TFrmCustInpay::amountOf(c.text).value(), Money::fromUnits(Money::fromRaw(c.raw).wholeUnits()));
     }
-    QCOMPARE(TFrmCustInpay::amountOf(u"-1,000"_s), Money::fromUnits(-1'000));
-    QCOMPARE(TFrmCustInpay::amountOf(u"abc"_s), Money());
+    QCOMPARE(TFrmCustInpay::amountOf(u"-1,000"_s).value(), Money::fromUnits(-1'000));
+    QVERIFY(!TFrmCustInpay::amountOf(u"abc"_s));
 }
 
 void CustInpayScreen::amountsBeyondTheColumnsStoreNothing()

@@ -1,7 +1,10 @@
 #include "controls/ui/CheckDelegate.h"
 
+#include "controls/ui/GridModel.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -43,4 +46,16 @@ bool CheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const 
     const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     return true;
+}
+
+QWidget *CheckDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    const QVariant kind = index.data(GridModel::kKindRole);
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && kind.isValid()) {
+        if (const auto rules = cellEditRules(GridColumn::Kind(kind.toInt())))
+            line->setValidator(new AmountValidator(*rules, line));
+    }
+    return editor;
 }

@@ -1,7 +1,6 @@
 #include "controls/ui/GridModel.h"
 
 #include "controls/GridFormat.h"
-
 #include "store/Money.h"
 
 #include <algorithm>
@@ -48,14 +47,16 @@ std::optional<QVariant> editedValue(const GridColumn &column, const QString &typ
 {
     const QString text = typed.trimmed();
     switch (column.kind) {
-    case Kind::Money: {
-        const auto money = Money::parse(text);
-        return money ? std::optional<QVariant>(QVariant::fromValue(*money)) : std::nullopt;
-    }
+    case Kind::Money:
     case Kind::Integer: {
-        bool ok = false;
-        const int n = QString(text).remove(u',').toInt(&ok);
-        return ok ? std::optional<QVariant>(QVariant(n)) : std::nullopt;
+        // Read as the cell's editor lets it be typed (cellEditRules); an
+        // emptied cell keeps its value.
+        const auto amount = text.isEmpty() ? std::nullopt : readAmount(text, *cellEditRules(column.kind));
+        if (!amount)
+            return std::nullopt;
+        if (column.kind == Kind::Money)
+            return QVariant::fromValue(*amount);
+        return QVariant(int(amount->wholeUnits()));
     }
     case Kind::Real: {
         bool ok = false;
@@ -70,6 +71,19 @@ std::optional<QVariant> editedValue(const GridColumn &column, const QString &typ
 }
 
 } // namespace
+
+std::optional<AmountRules> cellEditRules(GridColumn::Kind kind)
+{
+    switch (kind) {
+    case Kind::Money:
+        // Decimals beyond Money's four are taken and rounded, as they always were.
+        return AmountRules{.decimals = 8};
+    case Kind::Integer:
+        return AmountRules{.decimals = 0, .wholeDigits = 9};
+    default:
+        return std::nullopt;
+    }
+}
 
 void GridModel::resetColumns(const QList<GridColumn> &columns)
 {
@@ -165,6 +179,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
     case kRawValueRole:
         return raw(index.row(), index.column());
+    case kKindRole:
+        return int(m_columns.at(index.column()).kind);
     case Qt::EditRole:
         return isEditable(index.column()) ? editText(m_columns.at(index.column()), raw(index.row(), index.column()))
                                           : QVariant();

@@ -5,6 +5,7 @@
 
 #include "controls/GridColumn.h"
 #include "controls/GridTable.h"
+#include "controls/ui/AmountEdit.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -14,6 +15,13 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
+
+// What an editor of a cell of that kind lets the operator type, for a number
+// column: a count takes whole numbers of up to nine digits, an amount what an
+// amount field takes, with up to eight decimals (rounded to Money's four).
+// Nothing for the other kinds.
+std::optional<AmountRules> cellEditRules(GridColumn::Kind kind);
 
 // The columns and the rows as the screen gave them; a tick box of a Check
 // column is checkable.
@@ -22,6 +30,8 @@ class GridModel : public QAbstractTableModel
 public:
     // data() of this role is the value as the screen gave it.
     static constexpr int kRawValueRole = Qt::UserRole;
+    // data() of this role is the column's GridColumn::Kind, as an int.
+    static constexpr int kKindRole = Qt::UserRole + 1;
 
     using QAbstractTableModel::QAbstractTableModel;
 

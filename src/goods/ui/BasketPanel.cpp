@@ -1,5 +1,6 @@
 #include "goods/ui/BasketPanel.h"
 
+#include "controls/ui/AmountEdit.h"
 #include "controls/ui/CalculatorPanel.h"
 #include "controls/ui/DataGrid.h"
 #include "goods/ui/EmbeddedSale.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,10 +86,7 @@ BasketPanel::BasketPanel(TDm &dm, BasketAccess &basket, BasketPanelHooks &hooks,
     connect(chkUnregistered, &QCheckBox::toggled, this, &BasketPanel::setUnregisteredMode);
     m_lastOption = chkUnregistered;
     lblPrice = new QLabel(u"단가 "_s, this);
-    edtPrice = new QLineEdit(this);
-    edtPrice->setObjectName(u"edtPrice"_s);
-    edtPrice->setAlignment(Qt::AlignRight);
-    edtPrice->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9,]*(\\.[0-9]*)?"_s), edtPrice));
+    edtPrice = newAmountEdit(this, u"edtPrice"_s);
     connect(edtPrice, &QLineEdit::returnPressed, this, &BasketPanel::addUnregistered);
     lblPrice->hide();
     edtPrice->hide();
@@ -339,7 +336,20 @@ std::optional<QList<QVariantList>> BasketPanel::lookUp(const QString &text, bool
 
 void BasketPanel::searchByName()
 {
-    const std::optional<QList<QVariantList>> rows = lookUp(edtSearch->text().trimmed(), false);
+    const QString text = edtSearch->text().trimmed();
+    // A scanner that fires while the cursor is in the name search types the
+    // barcode here: it is looked up as a barcode first, then as a name.
+    if (looksLikeBarcode(text)) {
+        const std::optional<QList<QVariantList>> rows = lookUp(text, true);
+        if (!rows)
+            return;
+        if (!rows->isEmpty()) {
+            edtSearch->clear();
+            showScanned(*rows);
+            return;
+        }
+    }
+    const std::optional<QList<QVariantList>> rows = lookUp(text, false);
     if (!rows)
         return;
     grdGoods->setRows(*rows);
@@ -358,10 +368,15 @@ void BasketPanel::scan(const QString &barcode)
         m_dm.asker().error(u"제품 찾기"_s, u"등록된 제품이 없습니다."_s);
         return;
     }
-    grdGoods->setRows(*rows);
+    showScanned(*rows);
+}
+
+void BasketPanel::showScanned(const QList<QVariantList> &rows)
+{
+    grdGoods->setRows(rows);
     grdGoods->setCurrentRow(0);
     focusGoods();
-    if (rows->size() == 1)
+    if (rows.size() == 1)
         addGoodsRow(0, BasketAdd::Scanned);
 }
 
@@ -385,9 +400,10 @@ void BasketPanel::addUnregistered()
         edtSearch->setFocus();
         return;
     }
-    const std::optional<Money> typed = Money::parse(edtPrice->text());
-    const Money unitPrice = typed.value_or(Money());
-    if ((!typed && !edtPrice->text().trimmed().isEmpty()) || !linePriceFits(unitPrice)) {
+    if (refuseUnreadable(m_dm.asker(), u"단가"_s, edtPrice))
+        return;
+    const Money unitPrice = *readAmount(edtPrice);
+    if (!linePriceFits(unitPrice)) {
         QApplication::beep();
         edtPrice->selectAll();
         return;

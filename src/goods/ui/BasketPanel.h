@@ -145,6 +145,8 @@ protected:
 private:
     void searchByName();
     void scan(const QString &barcode);
+    // The goods a barcode found: listed, and the one goods added to the basket.
+    void showScanned(const QList<QVariantList> &rows);
     void addUnregistered();
     void setUnregisteredMode(bool on);
     void showTotal();

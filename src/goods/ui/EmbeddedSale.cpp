@@ -11,6 +11,16 @@ void EmbeddedSale::showEvent(QShowEvent *event)
     firstShown();
 }
 
+void EmbeddedSale::showInOwner()
+{
+    show();
+    QWidget *chosen = focusWidget();
+    if (chosen && chosen != this && isAncestorOf(chosen))
+        chosen->setFocus();
+    else
+        setFocus();
+}
+
 QLabel *saleCaption(const QString &text, QWidget *parent)
 {
     auto *caption = new QLabel(text, parent);

@@ -27,6 +27,12 @@ class EmbeddedSale : public QWidget
 public:
     using QWidget::QWidget;
 
+    // Shows the screen inside its owner with the keyboard where the screen
+    // put it when it first showed (the search box of a sale), so that what
+    // the operator types or scans next reaches it; the screen itself takes
+    // the focus when it chose no field.
+    void showInOwner();
+
 signals:
     void finished(SaleFinish how);
 

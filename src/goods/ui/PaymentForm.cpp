@@ -1,5 +1,6 @@
 #include "goods/ui/PaymentForm.h"
 
+#include "controls/ui/AmountEdit.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
 #include "store/StorableAmount.h"
@@ -13,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -23,19 +24,16 @@ namespace {
 const QString kErrorTitle = u"오류 메세지"_s;
 const QString kEnabled = u"ENABLED"_s;
 constexpr int kMemoLength = 100;
+// A negative amount shows, and may be typed, in parentheses.
+const AmountRules kAmountRules{.parentheses = true};
 
 QLineEdit *amountEdit(QWidget *parent, const QString &name)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
     // Only an amount goes in; anything else is refused as it is typed.
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"\\(?-?[0-9,]*(\\.[0-9]*)?\\)?"_s), edit));
+    auto *edit = newAmountEdit(parent, name, kAmountRules);
     edit->setText(PaymentForm::amountText(Money()));
     // Shown in the field's format once the operator leaves it.
-    QObject::connect(edit, &QLineEdit::editingFinished, edit,
-                     [edit] { edit->setText(PaymentForm::amountText(PaymentForm::amountOf(edit->text()))); });
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] { PaymentForm::showInFormat(edit); });
     return edit;
 }
 
@@ -126,16 +124,20 @@ QString PaymentForm::amountText(Money amount)
     return shown.display();
 }
 
-Money PaymentForm::amountOf(const QString &text)
+std::optional<Money> PaymentForm::amountOf(const QString &text)
 {
-    QString t = text.trimmed();
-    bool negative = false;
-    if (t.startsWith(u'(') && t.endsWith(u')')) {
-        negative = true;
-        t = t.mid(1, t.size() - 2);
-    }
-    const Money value = Money::parse(t).value_or(Money());
-    return negative ? -value : value;
+    return readAmount(text, kAmountRules);
+}
+
+void PaymentForm::showInFormat(QLineEdit *edit)
+{
+    // Enter is taken before the field sees it, so the field's own mending of
+    // a text on its way (misplaced commas) is done here.
+    QString text = edit->text();
+    if (!amountOf(text) && edit->validator())
+        edit->validator()->fixup(text);
+    if (const auto amount = amountOf(text))
+        edit->setText(amountText(*amount));
 }
 
 void PaymentForm::showNew()
@@ -167,7 +169,8 @@ QDateTime PaymentForm::savingMoment() const
 
 Money PaymentForm::amount(int index) const
 {
-    return amountOf(m_amounts.at(index)->text());
+    // refuseUnstorableAmounts has refused a text that gives no amount.
+    return amountOf(m_amounts.at(index)->text()).value_or(Money());
 }
 
 void PaymentForm::showAmount(int index, Money amount)
@@ -183,7 +186,9 @@ QString PaymentForm::memo() const
 bool PaymentForm::refuseUnstorableAmounts()
 {
     for (qsizetype i = 0; i < m_amounts.size(); ++i) {
-        if (refuseUnstorable(m_dm.asker(), m_setup.amounts.at(i).caption, amountOf(m_amounts.at(i)->text()))) {
+        if (refuseUnreadable(m_dm.asker(), m_setup.amounts.at(i).caption, m_amounts.at(i)))
+            return true;
+        if (refuseUnstorable(m_dm.asker(), m_setup.amounts.at(i).caption, amount(int(i)))) {
             m_amounts.at(i)->setFocus();
             return true;
         }
@@ -207,7 +212,7 @@ bool PaymentForm::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
             for (QLineEdit *edit : std::as_const(m_amounts)) {
                 if (watched == edit)
-                    edit->setText(amountText(amountOf(edit->text())));
+                    showInFormat(edit);
             }
             focusNextChild();
             return true;

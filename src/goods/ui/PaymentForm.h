@@ -64,8 +64,10 @@ public:
 
     // The amount as the fields show it: "12,345", negative "(12,345)".
     static QString amountText(Money amount);
-    // Reads what amountText() writes, plain numbers and "-1,234" too; 0 for anything else.
-    static Money amountOf(const QString &text);
+    // Reads what amountText() writes, plain numbers and "-1,234" too; nullopt for anything else.
+    static std::optional<Money> amountOf(const QString &text);
+    // The field's text in amountText's format, when it gives an amount.
+    static void showInFormat(QLineEdit *edit);
 
 public slots:
     void btnApplyClick();

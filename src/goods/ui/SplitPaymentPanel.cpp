@@ -1,5 +1,6 @@
 #include "goods/ui/SplitPaymentPanel.h"
 
+#include "controls/ui/AmountEdit.h"
 #include "members/PointRule.h"
 #include "store/StorableAmount.h"
 
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 using namespace Qt::StringLiterals;
 
@@ -16,16 +16,13 @@ namespace {
 
 QLineEdit *moneyEdit(QWidget *parent, const QString &name)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9,]*(\\.[0-9]*)?"_s), edit));
-    return edit;
+    return newAmountEdit(parent, name);
 }
 
+// The field's amount; amountsStorable has refused a text that gives none.
 Money moneyOf(const QLineEdit *edit)
 {
-    return Money::parse(edit->text()).value_or(Money());
+    return readAmount(edit).value_or(Money());
 }
 
 } // namespace
@@ -126,6 +123,8 @@ bool SplitPaymentPanel::amountsStorable()
                                                      {u"미수금액"_s, edtSplitMiPay},
                                                      {u"기타금액"_s, edtSplitEtc}};
     for (const auto &[caption, edit] : fields) {
+        if (refuseUnreadable(m_asker, caption, edit))
+            return false;
         if (refuseUnstorable(m_asker, caption, moneyOf(edit))) {
             edit->setFocus();
             edit->selectAll();

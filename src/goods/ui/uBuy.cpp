@@ -1,5 +1,6 @@
 #include "goods/ui/uBuy.h"
 
+#include "controls/ui/AmountEdit.h"
 #include "controls/ui/CalculatorPanel.h"
 #include "controls/ui/DataGrid.h"
 #include "goods/ui/uPrnBarcode.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,13 +27,11 @@ namespace {
 
 const QString kErrorTitle = u"오류 메세지"_s;
 
+const QString kPaidCaption = u"매입 결제 금액"_s;
+
 QLineEdit *moneyEdit(QWidget *parent, const QString &name)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9,]*(\\.[0-9]*)?"_s), edit));
-    return edit;
+    return newAmountEdit(parent, name);
 }
 
 } // namespace
@@ -79,7 +77,7 @@ TFrmBuy::TFrmBuy(TDm &dm, QWidget *parent) : EmbeddedSale(parent), m_dm(dm)
     // Layout: search and goods on the left, basket, amounts and buttons on the right.
     auto *paidLine = new QHBoxLayout;
     paidLine->addStretch();
-    paidLine->addWidget(new QLabel(u"매입 결제 금액"_s, this));
+    paidLine->addWidget(new QLabel(kPaidCaption, this));
     paidLine->addWidget(edtPaid);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -175,8 +173,7 @@ void TFrmBuy::lineAdded(qsizetype index, BasketAdd how)
 // format; anything else goes back to the amount it had.
 void TFrmBuy::paidEdited()
 {
-    const QString typed = edtPaid->text().trimmed();
-    const std::optional<Money> value = typed.isEmpty() ? std::optional<Money>(Money()) : Money::parse(typed);
+    const std::optional<Money> value = readAmount(edtPaid);
     if (value)
         m_paid = *value;
     else
@@ -202,15 +199,9 @@ void TFrmBuy::btnApplyClick()
     if (m_basket.isEmpty())
         return;
     // An amount still being typed counts as it stands, or is refused.
-    const QString typed = edtPaid->text().trimmed();
-    const std::optional<Money> paid = typed.isEmpty() ? std::optional<Money>(Money()) : Money::parse(typed);
-    if (!paid) {
-        QApplication::beep();
-        edtPaid->setFocus();
-        edtPaid->selectAll();
+    if (refuseUnreadable(m_dm.asker(), kPaidCaption, edtPaid))
         return;
-    }
-    m_paid = *paid;
+    m_paid = *readAmount(edtPaid);
 
     const QDateTime at = pnlBasket->savingMoment();
     const QDate day = at.date();

@@ -289,8 +289,7 @@ void TFrmCompanyBuyInfo::embed(EmbeddedSale *screen)
     pnlHeader->hide();
     pnlToolbar->setEnabled(false);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, screen, 2);
-    screen->show();
-    screen->setFocus();
+    screen->showInOwner();
     updateButtons();
 }
 

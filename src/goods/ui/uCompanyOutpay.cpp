@@ -44,6 +44,9 @@ bool TFrmCompanyOutpay::loadPayment(const QString &code)
 
 bool TFrmCompanyOutpay::storePayment()
 {
+    // A typed amount that gives none, or one beyond the columns, is refused first.
+    if (refuseUnstorableAmounts())
+        return false;
     PurchaseEntry entry;
     entry.code = code();
     entry.companyId = m_companyId;

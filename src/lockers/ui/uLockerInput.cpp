@@ -1,5 +1,6 @@
 #include "lockers/ui/uLockerInput.h"
 
+#include "controls/ui/AmountEdit.h"
 #include "controls/ui/FieldKeys.h"
 #include "members/ui/uFindCustomer.h"
 #include "store/DateText.h"
@@ -14,10 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -27,33 +26,13 @@ const QString kErrorTitle = u"오류 메세지"_s;
 
 // A whole amount with an optional sign and thousands commas, at most twelve
 // digits: -999,999,999,999 … 999,999,999,999.
-class AmountValidator final : public QValidator
-{
-public:
-    using QValidator::QValidator;
+const AmountRules kAmountRules{.decimals = 0, .wholeDigits = 12};
 
-    State validate(QString &input, int &) const override
-    {
-        QString digits = input.trimmed();
-        digits.remove(u',');
-        if (digits.startsWith(u'-'))
-            digits.remove(0, 1);
-        if (digits.isEmpty())
-            return Intermediate;
-        if (digits.size() > 12)
-            return Invalid;
-        for (const QChar c : std::as_const(digits))
-            if (!c.isDigit() || c.unicode() > 0x7f)
-                return Invalid;
-        return Acceptable;
-    }
-};
-
+// The field's amount; btnRentClick and btnReturnClick have refused a text
+// that gives none before anything reads it.
 Money amountOf(const QLineEdit *edit)
 {
-    const Money amount = Money::parse(edit->text()).value_or(Money());
-    const Money limit = Money::fromUnits(TFrmLockerInput::kAmountLimit);
-    return std::clamp(amount, -limit, limit);
+    return readAmount(edit).value_or(Money());
 }
 
 } // namespace
@@ -154,12 +133,12 @@ TFrmLockerInput::MemberFinder TFrmLockerInput::searchDialog(TDm &dm, DialogRunne
 
 QLineEdit *TFrmLockerInput::amountEdit(const QString &name)
 {
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setValidator(new AmountValidator(edit));
+    auto *edit = newAmountEdit(this, name, kAmountRules);
     // The amount as typed is shown again with its thousands separators.
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { showAmount(edit, amountOf(edit)); });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+        if (const auto amount = readAmount(edit))
+            showAmount(edit, *amount);
+    });
     return edit;
 }
 
@@ -215,8 +194,22 @@ LockerRentalEntry TFrmLockerInput::entry() const
     return e;
 }
 
+bool TFrmLockerInput::refuseUnreadableAmounts()
+{
+    const std::pair<QString, QLineEdit *> fields[] = {
+        {u"보증금"_s, edtDeposit},     {u"대여료"_s, edtRentpay},     {u"미수금액"_s, edtMiPay},
+        {u"적립금사용"_s, edtUsePoint}, {u"현금입금액"_s, edtCash},     {u"카드입금액"_s, edtCard},
+        {u"기타금액"_s, edtEtc}};
+    for (const auto &[caption, edit] : fields)
+        if (refuseUnreadable(m_dm.asker(), caption, edit))
+            return true;
+    return false;
+}
+
 void TFrmLockerInput::btnRentClick()
 {
+    if (refuseUnreadableAmounts())
+        return;
     if (m_custNo == 0) {
         m_dm.asker().error(u"고객 선택 알림"_s, u"고객이 선택되지 않았습니다.\r\n\r\n고객을 선택하세요."_s);
         return;
@@ -242,7 +235,7 @@ void TFrmLockerInput::btnRentClick()
 
 void TFrmLockerInput::btnReturnClick()
 {
-    if (!m_isEdit)
+    if (!m_isEdit || refuseUnreadableAmounts())
         return;
     try {
         const SavingDocument saving(edtCustName->text(), u"사물함 반환 %1번"_s.arg(m_opened.number), entry().rent);

@@ -64,6 +64,7 @@ public slots:
 private:
     QLineEdit *amountEdit(const QString &name);
     void showAmount(QLineEdit *edit, Money amount);
+    bool refuseUnreadableAmounts();
     void showLocker();
     LockerRentalEntry entry() const;
 

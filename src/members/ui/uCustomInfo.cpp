@@ -1,5 +1,6 @@
 #include "members/ui/uCustomInfo.h"
 
+#include "controls/ui/AmountEdit.h"
 #include "controls/ui/FieldWidths.h"
 #include "controls/ui/MainMessage.h"
 #include "members/MemberContext.h"
@@ -37,6 +38,8 @@ namespace {
 
 const QString kPlacementSection = u"FrmCustomInfo"_s;
 const QString kErrorTitle = u"오류 메세지"_s;
+// The counts of registrations and purchases: whole numbers.
+const AmountRules kCountRules{.decimals = 0, .wholeDigits = 9};
 
 QPushButton *plainButton(const QString &text, const QString &name, QWidget *parent)
 {
@@ -177,6 +180,10 @@ void TFrmCustomInfo::buildFields()
     m_bonusPoint = line(u"BONUSPOINT"_s);
     m_issuedCnt = line(u"ISSUEDCNT"_s);
     m_ordCnt = line(u"ORDCNT"_s);
+    for (QLineEdit *e : {m_totAmount, m_misuPay, m_bonusPoint})
+        makeAmountField(e);
+    for (QLineEdit *e : {m_issuedCnt, m_ordCnt})
+        makeAmountField(e, kCountRules);
     m_regDate = line(u"REGDATE"_s);
     m_regDate->setReadOnly(true);
     m_lastOrder = line(u"LASTORDER"_s);
@@ -437,10 +444,11 @@ MemberRecord TFrmCustomInfo::record() const
         m.*column = edit->text();
     for (const auto &[edit, column] : dateFields())
         m.*column = textDate(edit->text());
+    // btnSaveClick has refused a field that gives no amount.
     for (const auto &[edit, column] : amountFields())
-        m.*column = Money::parse(edit->text()).value_or(Money());
-    m.issuedCnt = int(Money::parse(m_issuedCnt->text()).value_or(Money()).wholeUnits());
-    m.ordCnt = int(Money::parse(m_ordCnt->text()).value_or(Money()).wholeUnits());
+        m.*column = readAmount(edit).value_or(m.*column);
+    m.issuedCnt = int(readAmount(m_issuedCnt).value_or(Money::fromUnits(m.issuedCnt)).wholeUnits());
+    m.ordCnt = int(readAmount(m_ordCnt).value_or(Money::fromUnits(m.ordCnt)).wholeUnits());
     if (m_group->currentIndex() >= 0)
         m.groupId = m_group->currentData().toInt();
     m.bsl = m_bsl->currentText();
@@ -557,6 +565,16 @@ void TFrmCustomInfo::btnSaveClick()
         m_dm.asker().error(kErrorTitle, u"성명은 반드시 입력해야합니다."_s);
         m_custName->setFocus();
         return;
+    }
+    const std::pair<QString, QLineEdit *> amounts[] = {{u"매출합계"_s, m_totAmount}, {u"미수금액"_s, m_misuPay},
+                                                       {u"적립잔액"_s, m_bonusPoint}, {u"등록횟수"_s, m_issuedCnt},
+                                                       {u"구매횟수"_s, m_ordCnt}};
+    for (const auto &[caption, edit] : amounts) {
+        if (!readAmount(edit)) {
+            m_tabs->setCurrentWidget(edit->parentWidget());
+            refuseUnreadable(m_dm.asker(), caption, edit);
+            return;
+        }
     }
     cardFieldLeft();
     MemberRecord m = record();

@@ -1,25 +1,30 @@
 #include "office/ui/CashBookFields.h"
 
+#include "controls/ui/AmountEdit.h"
+
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 
 using namespace Qt::StringLiterals;
 
 QLineEdit *newAmountField(QWidget *parent, const QString &name)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"-?[0-9,]*(\\.[0-9]*)?"_s), edit));
+    auto *edit = newAmountEdit(parent, name);
     setAmount(edit, Money());
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] { setAmount(edit, amountOf(edit)); });
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        if (const auto amount = readAmount(edit))
+            setAmount(edit, *amount);
+    });
     return edit;
 }
 
-Money amountOf(const QLineEdit *field)
+std::optional<Money> amountOf(const QLineEdit *field)
 {
-    return Money::parse(field->text()).value_or(Money());
+    return readAmount(field);
+}
+
+bool refuseUnreadableAmounts(Asker &asker, QLineEdit *income, QLineEdit *expense)
+{
+    return refuseUnreadable(asker, u"입금금액"_s, income) || refuseUnreadable(asker, u"지출금액"_s, expense);
 }
 
 void setAmount(QLineEdit *field, const Money &amount)

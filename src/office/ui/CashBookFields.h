@@ -12,14 +12,19 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
+class Asker;
 class QLineEdit;
 class QWidget;
 
-// A right-aligned field that refuses anything but a signed number with
-// thousands commas and decimals; starts at 0.
+// A right-aligned amount field (controls/ui/AmountEdit.h); starts at 0.
 QLineEdit *newAmountField(QWidget *parent, const QString &name);
-// The amount of the field; 0 for an empty field.
-Money amountOf(const QLineEdit *field);
+// The amount of the field; 0 for an empty field, nullopt for a text that gives none.
+std::optional<Money> amountOf(const QLineEdit *field);
+// Tells the operator which of the two fields ("입금금액", "지출금액") gives no
+// amount, and returns true, when one does.
+bool refuseUnreadableAmounts(Asker &asker, QLineEdit *income, QLineEdit *expense);
 void setAmount(QLineEdit *field, const Money &amount);
 
 // The columns of a title list: GJIDNO, GJNAME, GJGUBUN.

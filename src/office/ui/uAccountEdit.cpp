@@ -111,10 +111,12 @@ void TFrmAccountEdit::focusByKind()
 
 void TFrmAccountEdit::btnSaveClick()
 {
+    if (refuseUnreadableAmounts(m_dm.asker(), edtInPay, edtOutPay))
+        return;
     CashEntry entry = m_entry;
     entry.at = dtpDateTime->dateTime();
-    entry.income = amountOf(edtInPay);
-    entry.expense = amountOf(edtOutPay);
+    entry.income = *amountOf(edtInPay);
+    entry.expense = *amountOf(edtOutPay);
     entry.remark = edtBigo->text();
     try {
         const SavingDocument saving(QString(), u"출납 수정"_s, entry.income - entry.expense);

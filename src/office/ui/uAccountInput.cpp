@@ -139,9 +139,10 @@ void TFrmAccountInput::grdTitleActivated(int row)
     const QString name = grdTitle->value(row, u"GJNAME"_s).toString();
     const QString kind = grdTitle->value(row, u"GJGUBUN"_s).toString();
     if (m_editing) {
-        // The entry being changed takes the title; what was typed stays.
-        m_edit.entry.income = amountOf(edtInPay);
-        m_edit.entry.expense = amountOf(edtOutPay);
+        // The entry being changed takes the title; what was typed stays
+        // (an amount that reads as none goes back to what the entry had).
+        m_edit.entry.income = amountOf(edtInPay).value_or(m_edit.entry.income);
+        m_edit.entry.expense = amountOf(edtOutPay).value_or(m_edit.entry.expense);
         m_edit.entry.remark = edtBigo->text();
     } else {
         m_edit = Prepared();
@@ -184,11 +185,11 @@ void TFrmAccountInput::focusByKind()
 
 void TFrmAccountInput::btnAddClick()
 {
-    if (!m_editing)
+    if (!m_editing || refuseUnreadableAmounts(m_dm.asker(), edtInPay, edtOutPay))
         return;
     m_edit.entry.at = dtpDateTime->dateTime();
-    m_edit.entry.income = amountOf(edtInPay);
-    m_edit.entry.expense = amountOf(edtOutPay);
+    m_edit.entry.income = *amountOf(edtInPay);
+    m_edit.entry.expense = *amountOf(edtOutPay);
     m_edit.entry.remark = edtBigo->text();
     // The list adds its amounts up: one beyond the columns stays out of it.
     if (refuseUnstorable(m_dm.asker(), u"수입금액"_s, m_edit.entry.income)

@@ -79,8 +79,7 @@ void EmbeddedSaleHost::embed(EmbeddedSale *screen)
     connect(screen, &EmbeddedSale::finished, this, &EmbeddedSaleHost::saleFinished);
     emit opened();
     static_cast<QVBoxLayout *>(m_screen.layout())->addWidget(screen, 1);
-    screen->show();
-    screen->setFocus();
+    screen->showInOwner();
 }
 
 void EmbeddedSaleHost::saleFinished(SaleFinish how)

@@ -1,5 +1,6 @@
 #include "programs/ui/uProgramRefund.h"
 
+#include "controls/ui/AmountEdit.h"
 #include "programs/ui/uProgramPause.h"
 #include "store/DateText.h"
 #include "store/SavingDocument.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -34,11 +34,7 @@ TFrmProgramRefund::TFrmProgramRefund(TDm &dm, QWidget *parent) : EmbeddedSale(pa
     edtRefundDate = new QLineEdit(refund);
     edtRefundDate->setObjectName(u"edtRefundDate"_s);
     edtRefundDate->setPlaceholderText(u"yyyy-MM-dd"_s);
-    edtRefundPay = new QLineEdit(refund);
-    edtRefundPay->setObjectName(u"edtRefundPay"_s);
-    edtRefundPay->setAlignment(Qt::AlignRight);
-    edtRefundPay->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"-?[0-9,]*(\\.[0-9]{0,4})?"_s), edtRefundPay));
+    edtRefundPay = newAmountEdit(refund, u"edtRefundPay"_s);
     chkRefundCancel = new QCheckBox(u"환불 취소"_s, refund);
     chkRefundCancel->setObjectName(u"chkRefundCancel"_s);
     auto *refundForm = new QFormLayout(refund);
@@ -106,9 +102,14 @@ void TFrmProgramRefund::btnApplyClick()
                 m_dm.asker().error(u"환불일 오류"_s, u"환불일을 정확히 입력하세요."_s);
                 return;
             }
+            const std::optional<Money> refundPay = readAmount(edtRefundPay);
+            if (!refundPay) {
+                refuseUnreadable(m_dm.asker(), u"환불금액"_s, edtRefundPay);
+                return;
+            }
             QString date = edtRefundDate->text();
             date.remove(u' ');
-            m_pay.refundPay = Money::parse(edtRefundPay->text()).value_or(Money());
+            m_pay.refundPay = *refundPay;
             const SavingDocument saving(m_custInfo.CustName, u"프로그램 환불"_s, m_pay.refundPay);
             service.applyRefund(m_pay, QDate::fromString(date, kDateFormat), pnlSale->memo(),
                                 m_dm.LogInInfo());

@@ -1,5 +1,6 @@
 #include "programs/ui/uProgramSales.h"
 
+#include "controls/ui/AmountEdit.h"
 #include "controls/ui/DataGrid.h"
 #include "goods/ui/PayButtons.h"
 #include "goods/ui/SplitPaymentPanel.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -40,19 +40,15 @@ const QString kLayoutSection = u"SALESPROG"_s;
 const QString kId = u"PGCODEIDNO"_s;
 constexpr int kMemoLength = 100;
 
+// The field's amount; a store refuses a text that gives none first.
 Money moneyOf(const QLineEdit *edit)
 {
-    return Money::parse(edit->text()).value_or(Money());
+    return readAmount(edit).value_or(Money());
 }
 
 QLineEdit *moneyEdit(QWidget *parent, const QString &name)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"-?[0-9,]*(\\.[0-9]*)?"_s), edit));
-    return edit;
+    return newAmountEdit(parent, name);
 }
 
 QDateEdit *dateEdit(QWidget *parent, const QString &name)
@@ -364,6 +360,8 @@ Money TFrmProgramSales::price() const
 
 void TFrmProgramSales::payWhole(PayKind kind)
 {
+    if (refuseUnreadable(m_dm.asker(), u"판매금액"_s, edtPrice))
+        return;
     if (refuseUnstorable(m_dm.asker(), u"판매금액"_s, price()))
         return;
     TPayInfo pay = m_pay;
@@ -374,6 +372,8 @@ void TFrmProgramSales::payWhole(PayKind kind)
 
 void TFrmProgramSales::btnSplitApplyClick()
 {
+    if (refuseUnreadable(m_dm.asker(), u"판매금액"_s, edtPrice))
+        return;
     TPayInfo pay = m_pay;
     if (!applySplitPayment(pay, pnlSplit->split(), price(), m_cust))
         return;
