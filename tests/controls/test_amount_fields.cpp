@@ -4,7 +4,7 @@
 // screen stores, never read as 0.
 
 #include "controls/ui/AmountEdit.h"
-#include "controls/ui/SplitPaymentPanel.h"
+#include "goods/ui/SplitPaymentPanel.h"
 #include "goods/ui/uBuy.h"
 #include "goods/ui/uCompanyOutpay.h"
 #include "goods/ui/uCustInpay.h"
