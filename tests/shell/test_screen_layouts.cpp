@@ -1,5 +1,5 @@
 // Every screen the navigator opens, at the smallest desk the program is made
-// for (a main window of 1024×768): the child window fits in the window area,
+// for (a main window of 1024×768): the child window fits in its window area,
 // and nothing that carries a figure is clipped. Amount, total and date fields
 // are given representative figures (a six-digit total, nine-digit amounts,
 // dates) and their text is measured against the room the widget gives it; the
@@ -18,6 +18,7 @@
 #include "reports/ui/ReportScreens.h"
 #include "reports/ui/ReportWindow.h"
 #include "shell/ui/ShellScreens.h"
+#include "shell/ui/uMain.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/DocumentCodes.h"
 #include "store/uDm.h"
@@ -118,7 +119,9 @@ void fillFigures(QWidget *screen)
         edit->setText(edit->maxLength() >= kAmount.size() ? kAmount : QString(edit->maxLength(), u'9'));
     }
     for (QLabel *label : screen->findChildren<QLabel *>()) {
-        if (label->isVisible() && !isDate(label->text()) && isFigure(label->text()))
+        // An amount or a total (a year or a day of the month is no amount).
+        const QString shown = label->text();
+        if (label->isVisible() && !isDate(shown) && isFigure(shown) && (shown == u"0"_s || shown.contains(u',')))
             label->setText(kTotal);
     }
 }
@@ -250,14 +253,18 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk_data()
 void ScreenLayouts::figuresFitAtTheSmallestDesk()
 {
     QFETCH(Opener, open);
-    NavigatorDesk desk(NavigatorDesk::Options{.level = 1, .size = kSmallDesk});
+    // The desk's data module under the real main window, whose side menu,
+    // tool bar and status bar leave the child windows what they leave on a
+    // desk PC; the child windows fill its window area as tabs.
+    NavigatorDesk desk(NavigatorDesk::Options{.level = 1});
     QVERIFY(desk.dm);
-    TMyMenu &nav = *desk.nav;
     TDm &dm = *desk.dm;
+    TFrmMain main(dm);
+    TMyMenu &nav = main.navigator();
     wireShellScreens(nav, dm);
     wireDeviceScreens(nav, dm);
-    wireMemberScreens(nav, dm, desk.owner.get());
-    wireProgramScreens(nav, dm, desk.owner.get());
+    wireMemberScreens(nav, dm, &main);
+    wireProgramScreens(nav, dm, &main);
     wireLockerScreens(nav, dm);
     wireGoodsScreens(nav, dm);
     wireReportScreens(nav, dm);
@@ -276,8 +283,10 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk()
     const MemberTotalsProbe totals(Money::fromUnits(123'456'789), Money::fromUnits(123'456'789), Money());
     const int memberId = addMember(dm.Database(), totals, u"김영희"_s);
 
-    desk.owner->show();
-    QVERIFY(QTest::qWaitForWindowExposed(desk.owner.get()));
+    main.resize(kSmallDesk);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QCOMPARE(main.size(), kSmallDesk);
 
     QStringList problems;
     const auto check = [&problems](QWidget *screen, QSize room) {
@@ -299,8 +308,8 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk()
         return int(QDialog::Rejected);
     });
     open(nav, memberId);
-    if (QMdiSubWindow *window = desk.mdi->activeSubWindow())
-        check(window, desk.mdi->viewport()->size());
+    if (QMdiSubWindow *window = main.mdiArea()->activeSubWindow())
+        check(window, main.mdiArea()->viewport()->size());
     if (!problems.isEmpty())
         QFAIL(qPrintable(problems.join(u"\n"_s)));
 }

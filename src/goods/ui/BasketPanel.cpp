@@ -60,6 +60,7 @@ QPushButton *BasketPanel::plainButton(const QString &caption, const QString &nam
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    letButtonShrink(b);
     return b;
 }
 

@@ -409,6 +409,9 @@ void TFrmAccount::btnFixClick()
 
 void TFrmAccount::restorePlacement(QWidget *frame)
 {
+    // A frame maximised in its tab keeps filling the window area (see restoreChildPlacement).
+    if (frame->isMaximized())
+        return;
     if (frame != this)
         frame->move(0, 0);
     frame->resize(IniOptions::read(m_dm.paths().iniFile()).timeSheetSize);
