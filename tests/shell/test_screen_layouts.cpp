@@ -11,6 +11,8 @@
 #include "devices/ui/DeviceScreens.h"
 #include "goods/GoodsCodes.h"
 #include "goods/ui/GoodsScreens.h"
+#include "lockers/LockerCodes.h"
+#include "lockers/Lockers.h"
 #include "lockers/ui/LockerScreens.h"
 #include "members/ui/MemberScreens.h"
 #include "office/ui/OfficeScreens.h"
@@ -35,10 +37,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -206,6 +210,46 @@ QStringList clippedColumns(QWidget *screen)
     return problems;
 }
 
+// Every cell of a board (a QTableWidget such as the lockers) whose figures do
+// not fit it, wrapped as the board wraps them, where the board cannot scroll.
+QStringList clippedCells(QWidget *screen)
+{
+    QStringList problems;
+    for (QTableWidget *board : screen->findChildren<QTableWidget *>()) {
+        if (!board->isVisible())
+            continue;
+        const QFontMetrics fm(board->font());
+        constexpr int kCellPadding = 6;
+        for (int r = 0; r < board->rowCount(); ++r) {
+            for (int c = 0; c < board->columnCount(); ++c) {
+                const QTableWidgetItem *item = board->item(r, c);
+                if (!item || !isFigure(item->text().section(u'\n', -1)))
+                    continue;
+                const QRect room(0, 0, board->columnWidth(c) - kCellPadding, board->rowHeight(r));
+                const QRect needed = fm.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, item->text());
+                if (needed.width() > room.width() || needed.height() > room.height())
+                    problems << u"%1 cell %2,%3: \"%4\" needs %5×%6 px, has %7×%8"_s.arg(describe(board))
+                                    .arg(r)
+                                    .arg(c)
+                                    .arg(item->text())
+                                    .arg(needed.width())
+                                    .arg(needed.height())
+                                    .arg(room.width())
+                                    .arg(room.height());
+            }
+        }
+        const int columns = board->horizontalHeader()->length();
+        if (columns > board->viewport()->width() && board->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            problems << u"%1: %2 px of columns in %3 px and no scroll bar"_s.arg(describe(board)).arg(columns).arg(
+                board->viewport()->width());
+        const int rows = board->verticalHeader()->length();
+        if (rows > board->viewport()->height() && board->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            problems << u"%1: %2 px of rows in %3 px and no scroll bar"_s.arg(describe(board)).arg(rows).arg(
+                board->viewport()->height());
+    }
+    return problems;
+}
+
 // Opens a screen; a modal one is checked while it runs.
 using Opener = std::function<void(TMyMenu &nav, int memberId)>;
 
@@ -239,6 +283,13 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk_data()
             qobject_cast<ReportWindow *>(nav.mdiArea()->activeSubWindow()->widget())->choose(selection);
         });
     }
+    QTest::newRow("LockerRoom rented") << Opener([](TMyMenu &nav, int) {
+        nav.open(MenuOp::LockerRoom);
+        QWidget *room = nav.mdiArea()->activeSubWindow()->widget();
+        const QList<QPushButton *> kinds = room->findChildren<QPushButton *>(QRegularExpression(u"^btnKind"_s));
+        QCOMPARE(kinds.size(), 1);
+        kinds.first()->click();
+    });
     QTest::newRow("NoneCustSales") << Opener([](TMyMenu &nav, int) {
         nav.NoneCustSales();
         // A total of six digits in the basket, goods of nine digits in the list.
@@ -282,6 +333,17 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk()
     GoodsCodes(dm.Database()).save(manager, robe);
     const MemberTotalsProbe totals(Money::fromUnits(123'456'789), Money::fromUnits(123'456'789), Money());
     const int memberId = addMember(dm.Database(), totals, u"김영희"_s);
+    // A locker kind with the member's rental on the first locker.
+    LockerCode lockers;
+    lockers.name = u"남자 사물함"_s;
+    lockers.count = 40;
+    const int lockerKind = LockerCodes(dm.Database()).save(manager, lockers);
+    LockerCodes(dm.Database()).createLockers(manager, lockerKind, lockers.count);
+    LockerRentalEntry rental;
+    rental.custId = memberId;
+    rental.start = QDate(2026, 12, 16);
+    rental.end = QDate(2027, 12, 15);
+    Lockers(dm.Database()).rent(lockerKind, 1, rental, QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
 
     main.resize(kSmallDesk);
     main.show();
@@ -298,7 +360,7 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk()
                             .arg(room.height());
         fillFigures(screen);
         QCoreApplication::processEvents();
-        problems << clippedFigures(screen) << clippedColumns(screen);
+        problems << clippedFigures(screen) << clippedColumns(screen) << clippedCells(screen);
     };
     nav.setDialogRunner([&](QDialog &dialog) {
         dialog.show();
