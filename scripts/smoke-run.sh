@@ -8,6 +8,8 @@
 # the card reader is set on one end of a pseudo-terminal pair, the program is
 # started again, the card is "read" on the other end, and the automatic entry
 # of the visit screen has to write the member's row in TB_PROGUSED.
+# Last the smallest desk: a 1024×768 screen, the main window and every child
+# window of the menu opened alone, kept as build/smoke/small-*.png.
 #   scripts/smoke-run.sh [build-dir]
 # An installed desk instead: POMI_SMOKE_PROGRAM names the installed program and
 # POMI_SMOKE_STATE its settings folder, where the installation already made
@@ -44,10 +46,7 @@ else
 fi
 password=$(sed -n 's/^InitialPassword=//p' "$state/install.conf" | tr -d '\r')
 
-# Xvfb picks a free display itself and writes its number when it is ready,
-# so a display still held by an earlier run does not get in the way.
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$smoke/display" >"$smoke/xvfb.log" 2>&1 &
-xvfb=$!
+xvfb=
 app=
 socat=
 wm=
@@ -61,8 +60,10 @@ cleanup() {
     fi
     [ -n "$socat" ] && kill "$socat" 2>/dev/null || true
     [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
 }
 trap cleanup EXIT INT TERM
 # What was on the screen when an expected window did not come: the visible
@@ -134,24 +135,40 @@ login() {
         sleep 1
     done
 }
-i=0
-until [ -s "$smoke/display" ]; do
-    i=$((i + 1)); [ $i -lt 100 ] || { echo "smoke: Xvfb did not start" >&2; cat "$smoke/xvfb.log" >&2; exit 1; }
-    sleep 0.1
-done
-display=:$(tr -d ' \n' <"$smoke/display")
-export DISPLAY="$display"
+# A virtual display of the given size with a window manager on it, as on a
+# desk PC: it decides what lies above what, and the visit screen must come up
+# in front of the main window. Xvfb picks a free display itself and writes its
+# number when it is ready, so a display still held by an earlier run does not
+# get in the way.
+start_display() {
+    rm -f "$smoke/display"
+    Xvfb -displayfd 5 -screen 0 "$1" -nolisten tcp 5>"$smoke/display" >>"$smoke/xvfb.log" 2>&1 &
+    xvfb=$!
+    i=0
+    until [ -s "$smoke/display" ]; do
+        i=$((i + 1)); [ $i -lt 100 ] || { echo "smoke: Xvfb did not start" >&2; cat "$smoke/xvfb.log" >&2; exit 1; }
+        sleep 0.1
+    done
+    DISPLAY=:$(tr -d ' \n' <"$smoke/display")
+    export DISPLAY
+    wm=
+    if command -v openbox >/dev/null 2>&1; then
+        openbox --sm-disable >>"$smoke/openbox.log" 2>&1 &
+        wm=$!
+        sleep 0.5
+    else
+        echo "smoke: openbox is not installed: no window manager, the stacking is not checked" >&2
+    fi
+}
+stop_display() {
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+    wm=
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=
+}
 unset QT_QPA_PLATFORM
-# A window manager, as on a desk PC: it decides what lies above what, and the
-# visit screen must come up in front of the main window.
-wm=
-if command -v openbox >/dev/null 2>&1; then
-    openbox --sm-disable >"$smoke/openbox.log" 2>&1 &
-    wm=$!
-    sleep 0.5
-else
-    echo "smoke: openbox is not installed: no window manager, the stacking is not checked" >&2
-fi
+start_display 1280x800x24
 
 POMI_SMOKE_SECONDS=6 "$program" >"$smoke/pomispt.log" 2>&1 &
 app=$!
@@ -273,3 +290,40 @@ if [ "$used" != "1" ]; then
     exit 1
 fi
 echo "smoke: card read, visit screen and automatic entry fine"
+
+# ---------------------------------------------------------------- the smallest desk
+# The desk on a 1024×768 screen under the same window manager: the main window
+# and every child window of the menu, each opened alone, kept as screenshots
+# (small-main-window.png, small-<operation>.png) to look at. What must fit is
+# measured in tests/shell/test_screen_layouts.cpp.
+stop_display
+start_display 1024x768x24
+# The reader of the visit is gone with its pseudo-terminals.
+sed -i '/^\[READER\]/,$d' "$state/pomispt.conf"
+screens="GoodsCode GoodsReport ReportJaego PayReport ProgramCode ProgReport LockerCode LockerRoom LockerReport"
+screens="$screens CustReport DormancyReport ZipcodeFJuso Employee TimeSheet Schedule Account NoneCustSales"
+count=$(echo "$screens" | wc -w)
+POMI_SMOKE_SECONDS=$((count * 2 + 15)) POMI_SMOKE_SCREENS=$(echo "$screens" | tr ' ' ',') \
+    "$program" >"$smoke/pomispt-small.log" 2>&1 &
+app=$!
+login " on the 1024x768 screen"
+sleep 1
+import -window root "$smoke/small-main-window.png"
+for screen in $screens; do
+    deadline=$(( $(date +%s) + 15 ))
+    until grep -q "smoke-screen: $screen\$" "$smoke/pomispt-small.log"; do
+        [ "$(date +%s)" -le "$deadline" ] || fail "the screen $screen did not open on the 1024x768 screen"
+        sleep 0.1
+    done
+    import -window root "$smoke/small-$screen.png"
+done
+backup_on_close " on the 1024x768 screen"
+status=0
+wait "$app" || status=$?
+app=
+if [ "$status" -ne 0 ]; then
+    echo "smoke: pomispt ended with $status on the 1024x768 screen" >&2
+    cat "$smoke/pomispt-small.log" >&2
+    exit 1
+fi
+echo "smoke: $count screens on the 1024x768 screen; screenshots $smoke/small-*.png"

@@ -259,10 +259,12 @@ void LockerScreens::boardPagesAndCells()
         auto *kindButton = child<QPushButton>(&room, u"btnKind"_s + QString::number(big));
         QCOMPARE(kindButton->size(), QSize(140, 40));
 
-        // The cells fill the board panel.
+        // The cells fill the board panel at least (where a cell's period
+        // needs more, the board scrolls: tests/shell/test_screen_layouts.cpp).
         auto *panel = child<QWidget>(&room, u"pnlBoard"_s);
-        QCOMPARE(room.board()->columnWidth(7), (panel->width() - 4) / 20);
-        QCOMPARE(room.board()->rowHeight(3), (panel->height() - 46) / 10);
+        const int frame = 2 * room.board()->frameWidth();
+        QVERIFY(room.board()->columnWidth(7) >= (panel->width() - 4 - frame) / 20);
+        QVERIFY(room.board()->rowHeight(3) >= (panel->height() - 46 - frame) / 10);
 
         click(&room, kindButton->objectName());
         QCOMPARE(info.LockerCode, big);

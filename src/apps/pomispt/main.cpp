@@ -15,15 +15,41 @@
 #include "shell/ui/SingleInstance.h"
 #include "shell/ui/StartupLog.h"
 #include "shell/ui/uMain.h"
+#include "shell/ui/uMyMenu.h"
 #include "shell/ui/uSplash.h"
 #include "store/uDm.h"
 #include "store/ui/uServerInfo.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QScreen>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A look at the screens for the start-up check (scripts/smoke-run.sh): the
+// operations named in POMI_SMOKE_SCREENS ("GoodsCode,Account") open one after
+// another, each alone in the window area, and every one is announced on
+// stderr once it is on the screen, for a screenshot.
+void openSmokeScreens(TMyMenu &nav, QStringList names)
+{
+    if (names.isEmpty())
+        return;
+    QTimer::singleShot(2000, &nav, [&nav, names]() mutable {
+        nav.mdiArea()->closeAllSubWindows();
+        const QString name = names.takeFirst();
+        for (int op = 0; op <= int(MenuOp::GotoBlog); ++op) {
+            if (menuOpName(MenuOp(op)) == name)
+                nav.open(MenuOp(op));
+        }
+        QTimer::singleShot(1000, &nav, [name] { qInfo("smoke-screen: %s", qPrintable(name)); });
+        openSmokeScreens(nav, names);
+    });
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -97,6 +123,7 @@ int main(int argc, char *argv[])
         StartupLog::watchMainWindow(&main); // POMI_STARTUP_LOG: the start-up figures
         main.showMaximized();
         postMainMessage(&main, MainMessageEvent::OpenNews);
+        openSmokeScreens(main.navigator(), qEnvironmentVariable("POMI_SMOKE_SCREENS").split(u',', Qt::SkipEmptyParts));
         if (qEnvironmentVariableIsSet("POMI_SMOKE_SECONDS")) {
             // A start-up check: stay up for the given seconds, then close as the operator would.
             QTimer::singleShot(qEnvironmentVariableIntValue("POMI_SMOKE_SECONDS") * 1000, &main, &QWidget::close);

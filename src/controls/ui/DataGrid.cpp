@@ -5,6 +5,7 @@
 #include "controls/ui/ColumnStrip.h"
 #include "controls/ui/GridModel.h"
 #include "store/IniFile.h"
+#include "store/Money.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -419,8 +420,18 @@ DataGrid::~DataGrid()
     delete d;
 }
 
-void DataGrid::setColumns(const QList<GridColumn> &columns)
+void DataGrid::setColumns(const QList<GridColumn> &given)
 {
+    // A money or date column is never narrower than its caption and its widest
+    // figure: an amount cut short at the left reads as another amount.
+    QList<GridColumn> columns = given;
+    const QList<GridColumn> fitted = fittedColumns(given);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        using Kind = GridColumn::Kind;
+        const Kind kind = columns[i].kind;
+        if (kind == Kind::Money || kind == Kind::Date || kind == Kind::Time || kind == Kind::DateTime)
+            columns[i].width = fitted[i].width;
+    }
     QHeaderView *header = d->view->horizontalHeader();
     d->proxy->clearFilters();
     d->model->resetColumns(columns);
@@ -454,6 +465,8 @@ QList<GridColumn> DataGrid::fittedColumns(QList<GridColumn> columns, const QHash
     constexpr int kHeaderPadding = 16;
     const QDateTime latest(QDate(2028, 12, 28), QTime(23, 58, 58));
     const QVariant widestMoments[] = {latest.date(), latest.time(), latest};
+    // Nine whole digits: the amounts a centre's lists show, totals included.
+    const QVariant widestAmount = QVariant::fromValue(Money::fromUnits(-999'999'999));
     const QFontMetrics cells(view->font());
     const QFontMetrics header(view->horizontalHeader()->font());
     for (GridColumn &c : columns) {
@@ -464,6 +477,8 @@ QList<GridColumn> DataGrid::fittedColumns(QList<GridColumn> columns, const QHash
             for (const QVariant &moment : widestMoments)
                 text = std::max(text, cells.horizontalAdvance(gridDisplayText(c, moment)));
         }
+        if (c.kind == Kind::Money)
+            text = cells.horizontalAdvance(gridDisplayText(c, widestAmount));
         if (const auto sample = samples.constFind(c.field); sample != samples.constEnd())
             text = std::max(text, cells.horizontalAdvance(*sample));
         c.width = std::max({c.width, text + cellPadding, header.horizontalAdvance(c.caption) + kHeaderPadding});

@@ -32,9 +32,11 @@ public:
 
     void setColumns(const QList<GridColumn> &columns);
     // The columns widened, where needed, to their captions and to the widest
-    // text they can show in this grid's fonts: the widest date, time or
-    // date-time of a column of that kind, or the sample text given for a
-    // field ("000-0000-0000"). A column keeps its width when that is more.
+    // text they can show in this grid's fonts: a nine-digit amount in a money
+    // column, the widest date, time or date-time of a column of that kind, or
+    // the sample text given for a field ("000-0000-0000"). A column keeps its
+    // width when that is more. setColumns() fits money, date and time columns
+    // so itself.
     QList<GridColumn> fittedColumns(QList<GridColumn> columns, const QHash<QString, QString> &samples = {}) const;
     const QList<GridColumn> &columns() const;
 

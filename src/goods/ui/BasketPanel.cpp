@@ -3,6 +3,7 @@
 #include "controls/ui/AmountEdit.h"
 #include "controls/ui/CalculatorPanel.h"
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/FigureWidths.h"
 #include "goods/ui/EmbeddedSale.h"
 #include "store/DateText.h"
 #include "store/IniFile.h"
@@ -59,6 +60,7 @@ QPushButton *BasketPanel::plainButton(const QString &caption, const QString &nam
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    letButtonShrink(b);
     return b;
 }
 
@@ -138,12 +140,14 @@ BasketPanel::BasketPanel(TDm &dm, BasketAccess &basket, BasketPanelHooks &hooks,
     totalFont.setBold(true);
     totalFont.setPointSizeF(totalFont.pointSizeF() * 2);
     lblTotal->setFont(totalFont);
+    keepFigureWhole(lblTotal, Money::fromUnits(-999'999'999).display());
 
     // The document's date and memo, and the calculator on the total.
     m_date = new QDateEdit(this);
     m_date->setObjectName(texts.dateName);
     m_date->setDisplayFormat(kDateFormat.toString());
     m_date->setCalendarPopup(true);
+    keepDateWhole(m_date);
     m_date->setToolTip(u"매출일"_s);
     showToday();
     edtMemo = new QLineEdit(this);

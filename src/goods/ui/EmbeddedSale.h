@@ -9,7 +9,7 @@
 //
 // What the sale screens share beside it: saleCaption() (their title over the
 // screen), ReceiptHook (controls/ui/ReceiptHook.h: the receipt printer a
-// screen is given) and PayButtons (controls/ui/PayButtons.h: the whole-amount
+// screen is given) and PayButtons (goods/ui/PayButtons.h: the whole-amount
 // buttons and the split payment).
 #include <QWidget>
 

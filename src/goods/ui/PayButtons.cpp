@@ -1,5 +1,6 @@
 #include "goods/ui/PayButtons.h"
 
+#include "controls/ui/FigureWidths.h"
 #include "goods/ui/SplitPaymentPanel.h"
 
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@ PayButtons::PayButtons(QWidget *screen) : QObject(screen)
         auto *b = new QPushButton(caption, screen);
         b->setObjectName(name);
         b->setAutoDefault(false);
+        letButtonShrink(b);
         return b;
     };
     btnCash = button(u"현금"_s, u"btnCash"_s);

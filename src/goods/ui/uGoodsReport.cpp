@@ -5,6 +5,7 @@
 #include "goods/GoodsSales.h"
 #include "goods/ui/uViewSales.h"
 #include "reports/GoodsReports.h"
+#include "store/DocumentCodes.h"
 #include "store/FbError.h"
 #include "store/uDm.h"
 #include "store/uGlobalConst.h"
@@ -93,6 +94,10 @@ ReportWindow::Setup goodsReportSetup()
     saleLines.captions = {{u"GOODSNAME"_s, u"품명"_s}};
     saleLines.hidden = kHiddenMemberFields;
     setup.selections = {suppliers, purchases, purchaseLines, perGoods, sales, saleLines};
+    // Every purchase and sale code has the length of the widest.
+    const QString widestCode = FormatDocumentCode(QDate(2028, 12, 28), 999'999);
+    for (const QString &field : {u"BCODE"_s, u"BDCODE"_s, u"SALECODE"_s, u"SDCODE"_s})
+        setup.samples.insert(field, widestCode);
     return setup;
 }
 

@@ -6,6 +6,7 @@
 #include "store/uDm.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -58,8 +59,6 @@ TFrmLockerRoom::TFrmLockerRoom(TDm &dm, TLockerInfo &info, QWidget *parent) : Ch
     grdLocker->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdLocker->setSelectionMode(QAbstractItemView::SingleSelection);
     grdLocker->setWordWrap(true);
-    grdLocker->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grdLocker->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont small = grdLocker->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     grdLocker->setFont(small);
@@ -256,8 +255,16 @@ void TFrmLockerRoom::openLocker(int row, int column)
 
 void TFrmLockerRoom::fitCells()
 {
-    const int width = std::max(1, (pnlBoard->width() - 4) / kColumns);
-    const int height = std::max(1, (pnlBoard->height() - kBoardReserve) / kRows);
+    // The board's room shared out, but never less than a cell's figures need:
+    // a rented cell shows its number, the member and the period, which wraps
+    // after its "~"; on a small desk the board scrolls instead.
+    const QFontMetrics fm(grdLocker->font());
+    constexpr int kCellPadding = 8;
+    const int fullWidth = fm.horizontalAdvance(u"0000-00-00 ~"_s) + kCellPadding;
+    const int fullHeight = 4 * fm.lineSpacing() + kCellPadding;
+    const int frame = 2 * grdLocker->frameWidth();
+    const int width = std::max(fullWidth, (pnlBoard->width() - 4 - frame) / kColumns);
+    const int height = std::max(fullHeight, (pnlBoard->height() - kBoardReserve - frame) / kRows);
     for (int c = 0; c < kColumns; ++c)
         grdLocker->setColumnWidth(c, width);
     for (int r = 0; r < kRows; ++r)

@@ -2,6 +2,7 @@
 
 #include "controls/ui/ChildPlacement.h"
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/FigureWidths.h"
 #include "controls/ui/MainMessage.h"
 #include "office/ui/uAccountEdit.h"
 #include "office/ui/uAccountInput.h"
@@ -143,6 +144,7 @@ TFrmAccount::TFrmAccount(TDm &dm, QObject *mainWindow, QWidget *parent)
         edit->setObjectName(name);
         edit->setDisplayFormat(u"yyyy-MM-dd"_s);
         edit->setCalendarPopup(true);
+        keepDateWhole(edit);
         return edit;
     };
     edtStart = dateField(u"edtStart"_s);
@@ -156,6 +158,7 @@ TFrmAccount::TFrmAccount(TDm &dm, QObject *mainWindow, QWidget *parent)
         auto *b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
+        letButtonShrink(b);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
@@ -406,6 +409,9 @@ void TFrmAccount::btnFixClick()
 
 void TFrmAccount::restorePlacement(QWidget *frame)
 {
+    // A frame maximised in its tab keeps filling the window area (see restoreChildPlacement).
+    if (frame->isMaximized())
+        return;
     if (frame != this)
         frame->move(0, 0);
     frame->resize(IniOptions::read(m_dm.paths().iniFile()).timeSheetSize);

@@ -422,8 +422,9 @@ void TFrmTimeSheet::btnPrintClick()
 
 void TFrmTimeSheet::restorePlacement(QWidget *frame)
 {
-    // At the top left of the main window, in the size kept.
-    if (frame != this) {
+    // At the top left of the main window, in the size kept; a frame maximised
+    // in its tab keeps filling the window area (see restoreChildPlacement).
+    if (frame != this && !frame->isMaximized()) {
         frame->move(0, 0);
         frame->resize(IniOptions::read(m_dm.paths().iniFile()).timeSheetSize);
     }

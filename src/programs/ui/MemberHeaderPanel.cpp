@@ -1,5 +1,6 @@
 #include "programs/ui/MemberHeaderPanel.h"
 
+#include "controls/ui/FigureWidths.h"
 #include "members/Members.h"
 #include "members/ui/uCapture.h"
 #include "store/DateText.h"
@@ -27,6 +28,7 @@ QPushButton *plainButton(const QString &text, const QString &name, QWidget *pare
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
+    letButtonShrink(button);
     return button;
 }
 

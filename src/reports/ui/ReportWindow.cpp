@@ -1,6 +1,7 @@
 #include "reports/ui/ReportWindow.h"
 
 #include "controls/ui/DataGrid.h"
+#include "controls/ui/FigureWidths.h"
 #include "store/Clock.h"
 #include "store/FbError.h"
 #include "store/uDm.h"
@@ -26,6 +27,7 @@ QPushButton *toolButton(const QString &text, const QString &name, QWidget *paren
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
+    letButtonShrink(button);
     return button;
 }
 
@@ -35,6 +37,7 @@ QDateEdit *dateField(const QString &name, QWidget *parent)
     edit->setObjectName(name);
     edit->setDisplayFormat(u"yyyy-MM-dd"_s);
     edit->setCalendarPopup(true);
+    keepDateWhole(edit);
     return edit;
 }
 
@@ -213,7 +216,7 @@ QList<GridColumn> ReportWindow::columnsOf(const GridTable &table, const ReportSe
         c.width = c.kind == Kind::Text ? 110 : 80;
         columns.append(c);
     }
-    return m_grid->fittedColumns(columns);
+    return m_grid->fittedColumns(columns, m_setup.samples);
 }
 
 void ReportWindow::showRows(int index, GridTable rows)

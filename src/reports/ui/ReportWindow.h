@@ -55,6 +55,7 @@ public:
         QString placementFile;    // the settings file of the placement; pomispt.ini when empty
         QHash<QString, QString> captions; // the captions of the fields, for every selection
         QStringList hidden;       // fields no selection shows
+        QHash<QString, QString> samples; // the widest text of a field, for its column's width (document codes)
         QList<ReportSelection> selections;
         // Which parts of the tool bar the screen has.
         bool period = true;
