@@ -210,8 +210,7 @@ void CodeTableEditor::btnApplyClick()
     } catch (const NoRightError &) {
         m_dm.ShowNoRight();
     } catch (const fb::Error &e) {
-        if (!e.isLostConnection())
-            m_dm.asker().tell(m_texts.storeErrorIcon, m_texts.errorTitle, m_texts.storeErrorPrefix + e.text());
+        m_dm.ShowError(e, m_texts.errorTitle, m_texts.storeErrorIcon, m_texts.storeErrorPrefix);
     }
     setEditing(false);
     m_editId = 0;
@@ -248,8 +247,7 @@ void CodeTableEditor::btnDeleteClick()
             return;
         }
     } catch (const fb::Error &e) {
-        if (!e.isLostConnection())
-            m_dm.asker().error(m_texts.errorTitle, u"에러 "_s + e.text());
+        m_dm.ShowError(e, m_texts.errorTitle, Asker::Icon::Error, u"에러 "_s);
         return;
     }
     const QString question =

@@ -380,8 +380,7 @@ void TFrmCompanyBuyInfo::btnDeleteClick()
         m_dm.ShowNoRight();
         return;
     } catch (const fb::Error &e) {
-        if (!e.isLostConnection())
-            m_dm.asker().warning(kErrorTitle, e.text());
+        m_dm.ShowError(e, kErrorTitle, Asker::Icon::Warning);
         return;
     }
     readList();
@@ -398,8 +397,7 @@ void TFrmCompanyBuyInfo::btnDeleteCompanyClick()
         m_dm.ShowNoRight();
         return;
     } catch (const fb::Error &e) {
-        if (!e.isLostConnection())
-            m_dm.asker().warning(kErrorTitle, e.text());
+        m_dm.ShowError(e, kErrorTitle, Asker::Icon::Warning);
         return;
     }
     closeWindow();

@@ -160,8 +160,7 @@ void TFrmGoodsReport::deleteWalkInSale()
         m_dm.ShowNoRight();
         return;
     } catch (const fb::Error &e) {
-        if (!e.isLostConnection())
-            m_dm.asker().warning(kErrorTitle, e.text());
+        m_dm.ShowError(e, kErrorTitle, Asker::Icon::Warning);
         return;
     }
     btnOpenClick();

@@ -592,8 +592,7 @@ void TFrmCustomInfo::btnSaveClick()
         try {
             duplicate = Members(m_dm.Database()).isCardHeldByAnother(m.cardNo);
         } catch (const fb::Error &e) {
-            if (!e.isLostConnection())
-                m_dm.asker().warning(u"카드 중복 확인 오류"_s, e.text());
+            m_dm.ShowError(e, u"카드 중복 확인 오류"_s, Asker::Icon::Warning);
         }
         if (duplicate) {
             m_dm.asker().error(u"카드번호 입력 오류"_s, u"입력한 카드 번호가  중복되었습니다.\r\n\r\n확인 후 변경하세요.. "_s);
@@ -629,8 +628,7 @@ void TFrmCustomInfo::btnDeleteClick()
         m_dm.ShowNoRight();
         return;
     } catch (const fb::Error &e) {
-        if (!e.isLostConnection())
-            m_dm.asker().error(u"고객 삭제 오류"_s, e.text());
+        m_dm.ShowError(e, u"고객 삭제 오류"_s);
         return;
     }
     // Nothing left to save.

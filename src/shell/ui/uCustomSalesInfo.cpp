@@ -408,8 +408,7 @@ void TFrmCustomSalesInfo::imgPhotoDblClick()
     try {
         MemberPhotos(m_dm.Database()).save(m_memberId, jpeg);
     } catch (const fb::Error &e) {
-        if (!e.isLostConnection())
-            m_dm.asker().warning(kErrorTitle, u"사진 저장 에러 "_s + e.text());
+        m_dm.ShowError(e, kErrorTitle, Asker::Icon::Warning, u"사진 저장 에러 "_s);
     }
 }
 
