@@ -299,6 +299,16 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk_data()
         enter(sale, u"edtSearch"_s, u"수건"_s);
     });
     QTest::newRow("ViewCustomer") << Opener([](TMyMenu &nav, int memberId) { nav.ViewCustomer(memberId); });
+    QTest::newRow("ViewCustomer goods sale") << Opener([](TMyMenu &nav, int memberId) {
+        nav.ViewCustomer(memberId);
+        // The goods sale inside the member account, a six-digit total in its basket.
+        QWidget *account = nav.mdiArea()->activeSubWindow()->widget();
+        click(account, u"btnGoods"_s);
+        QWidget *sale = account->findChild<QWidget *>(u"pnlBasket"_s)->parentWidget();
+        enter(sale, u"edtSearch"_s, u"수건"_s);
+        QTest::keyClick(child<DataGrid>(sale, u"grdGoods"_s)->view(), Qt::Key_Return);
+        enter(sale, u"edtSearch"_s, u"수건"_s);
+    });
 }
 
 void ScreenLayouts::figuresFitAtTheSmallestDesk()
@@ -372,6 +382,9 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk()
     open(nav, memberId);
     if (QMdiSubWindow *window = main.mdiArea()->activeSubWindow())
         check(window, main.mdiArea()->viewport()->size());
+    if (!qEnvironmentVariableIsEmpty("POMI_LAYOUT_SHOTS"))
+        main.grab().save(qEnvironmentVariable("POMI_LAYOUT_SHOTS") + u"/"_s + QString::fromLatin1(QTest::currentDataTag())
+                         + u".png"_s);
     if (!problems.isEmpty())
         QFAIL(qPrintable(problems.join(u"\n"_s)));
 }

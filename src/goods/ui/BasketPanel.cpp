@@ -179,16 +179,22 @@ BasketPanel::BasketPanel(TDm &dm, BasketAccess &basket, BasketPanelHooks &hooks,
     left->addLayout(m_options);
     left->addWidget(grdGoods, 1);
 
+    // The total has a row of its own under the line buttons: side by side
+    // they need more than a sale inside the member account has at 1024×768,
+    // and the total would be cut.
     auto *basketButtons = new QHBoxLayout;
     basketButtons->addWidget(btnQtyMinus);
     basketButtons->addWidget(btnQtyPlus);
     basketButtons->addWidget(btnDelete);
     basketButtons->addStretch();
-    basketButtons->addWidget(new QLabel(texts.totalCaption, this));
-    basketButtons->addWidget(lblTotal);
+    auto *totalLine = new QHBoxLayout;
+    totalLine->addStretch();
+    totalLine->addWidget(new QLabel(texts.totalCaption, this));
+    totalLine->addWidget(lblTotal);
     m_right = new QVBoxLayout;
     m_right->addWidget(grdBasket, 1);
     m_right->addLayout(basketButtons);
+    m_right->addLayout(totalLine);
     m_documentLine = new QHBoxLayout;
     m_documentLine->addWidget(m_date);
     m_documentLine->addWidget(edtMemo, 1);
