@@ -299,6 +299,14 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk_data()
         enter(sale, u"edtSearch"_s, u"수건"_s);
     });
     QTest::newRow("ViewCustomer") << Opener([](TMyMenu &nav, int memberId) { nav.ViewCustomer(memberId); });
+    // The program sale and the payment on account inside the member account.
+    for (const char *button : {"btnProgram", "btnPayment"}) {
+        QTest::newRow(qPrintable(u"ViewCustomer "_s + QString::fromLatin1(button))) << Opener(
+            [button](TMyMenu &nav, int memberId) {
+                nav.ViewCustomer(memberId);
+                click(nav.mdiArea()->activeSubWindow()->widget(), QString::fromLatin1(button));
+            });
+    }
     QTest::newRow("ViewCustomer goods sale") << Opener([](TMyMenu &nav, int memberId) {
         nav.ViewCustomer(memberId);
         // The goods sale inside the member account, a six-digit total in its basket.
