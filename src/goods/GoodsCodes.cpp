@@ -2,6 +2,7 @@
 
 #include "store/CheckDigits.h"
 #include "store/CodeTable.h"
+#include "store/SqlText.h"
 #include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
@@ -69,10 +70,11 @@ int GoodsCodes::save(const TLogInInfo &op, const GoodsCode &code)
 
 int GoodsCodes::findByBarcode(const QString &barcode)
 {
-    if (barcode.isEmpty() || !fitsColumn(m_db, u"TB_GOODSCODE"_s, u"GDBARCODE"_s, barcode))
+    if (barcode.isEmpty() || barcode.size() > kWideTextLength)
         return 0;
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, u"SELECT GDIDNO FROM  TB_GOODSCODE WHERE GDBARCODE=:GDBARCODE ORDER BY GDIDNO"_s);
+    fb::Statement st(tr, u"SELECT GDIDNO FROM  TB_GOODSCODE WHERE GDBARCODE="_s + wideTextParameter(u"GDBARCODE"_s)
+                             + u" ORDER BY GDIDNO"_s);
     st.set(u"GDBARCODE"_s, barcode);
     auto rs = st.query();
     const int id = rs.next() ? rs.value(0).toInt() : 0;

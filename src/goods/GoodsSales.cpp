@@ -4,6 +4,7 @@
 #include "members/MemberTotals.h"
 #include "store/DateText.h"
 #include "store/StorableAmount.h"
+#include "store/SqlText.h"
 #include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
@@ -323,18 +324,20 @@ QList<SaleGoodsRow> readGoods(const fb::Attachment &db, const QString &where, co
 
 QList<SaleGoodsRow> GoodsSales::findByName(const QString &text, int dangaType) const
 {
-    if (!fitsColumn(m_db, u"TB_GOODSCODE"_s, u"GOODSNAME"_s, text))
+    const QString pattern = memberSearchPattern(text);
+    if (pattern.size() > kWideTextLength)
         return {};
     // "%" and "_" typed stand for themselves.
-    return readGoods(m_db, u"GOODSNAME LIKE CAST(:PATTERN AS VARCHAR(8191) CHARACTER SET UTF8) ESCAPE '\\'"_s,
-                     u"PATTERN"_s, memberSearchPattern(text), dangaType);
+    return readGoods(m_db, u"GOODSNAME LIKE "_s + wideTextParameter(u"PATTERN"_s) + u" ESCAPE '\\'"_s, u"PATTERN"_s, pattern,
+                     dangaType);
 }
 
 QList<SaleGoodsRow> GoodsSales::findByBarcode(const QString &barcode, int dangaType) const
 {
-    if (barcode.trimmed().isEmpty() || !fitsColumn(m_db, u"TB_GOODSCODE"_s, u"GDBARCODE"_s, barcode.trimmed()))
+    const QString scanned = barcode.trimmed();
+    if (scanned.isEmpty() || scanned.size() > kWideTextLength)
         return {};
-    return readGoods(m_db, u"GDBARCODE = :GDBARCODE"_s, u"GDBARCODE"_s, barcode.trimmed(), dangaType);
+    return readGoods(m_db, u"GDBARCODE = "_s + wideTextParameter(u"GDBARCODE"_s), u"GDBARCODE"_s, scanned, dangaType);
 }
 
 std::optional<GoodsSaleRecord> GoodsSales::load(const QString &code) const

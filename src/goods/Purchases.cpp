@@ -3,6 +3,7 @@
 #include "members/MemberSearch.h"
 #include "store/DateText.h"
 #include "store/StorableAmount.h"
+#include "store/SqlText.h"
 #include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
@@ -323,17 +324,18 @@ void Purchases::remove(const TLogInInfo &op, const QString &code) const
 
 QList<BuyGoodsRow> Purchases::findByName(const QString &text) const
 {
-    if (!fitsColumn(m_db, u"TB_GOODSCODE"_s, u"GOODSNAME"_s, text))
+    const QString pattern = memberSearchPattern(text);
+    if (pattern.size() > kWideTextLength)
         return {};
     // "%" and "_" typed stand for themselves.
-    return readGoods(m_db,
-                     u"GDUYN = 0 AND GOODSNAME LIKE CAST(:PATTERN AS VARCHAR(8191) CHARACTER SET UTF8) ESCAPE '\\'"_s,
-                     u"PATTERN"_s, memberSearchPattern(text));
+    return readGoods(m_db, u"GDUYN = 0 AND GOODSNAME LIKE "_s + wideTextParameter(u"PATTERN"_s) + u" ESCAPE '\\'"_s,
+                     u"PATTERN"_s, pattern);
 }
 
 QList<BuyGoodsRow> Purchases::findByBarcode(const QString &barcode) const
 {
-    if (barcode.trimmed().isEmpty() || !fitsColumn(m_db, u"TB_GOODSCODE"_s, u"GDBARCODE"_s, barcode.trimmed()))
+    const QString scanned = barcode.trimmed();
+    if (scanned.isEmpty() || scanned.size() > kWideTextLength)
         return {};
-    return readGoods(m_db, u"GDBARCODE = :GDBARCODE"_s, u"GDBARCODE"_s, barcode.trimmed());
+    return readGoods(m_db, u"GDBARCODE = "_s + wideTextParameter(u"GDBARCODE"_s), u"GDBARCODE"_s, scanned);
 }

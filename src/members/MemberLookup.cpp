@@ -1,6 +1,6 @@
 #include "members/MemberLookup.h"
 
-#include "store/TextWidths.h"
+#include "store/SqlText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,10 +10,10 @@ namespace {
 // value. A value longer than the column (a misread card) is nobody's.
 std::optional<MemberMatch> matchIn(fb::Transaction &tr, const QString &column, const QString &value)
 {
-    const int width = textColumnWidths(tr, u"TB_CUSTOMER"_s).value(column, -1);
-    if (width >= 0 && value.size() > width)
+    if (value.size() > kWideTextLength)
         return std::nullopt;
-    fb::Statement st(tr, u"SELECT CUSTOMERIDNO, DORMANCY FROM TB_CUSTOMER WHERE %1 = :value"_s.arg(column));
+    fb::Statement st(tr, u"SELECT CUSTOMERIDNO, DORMANCY FROM TB_CUSTOMER WHERE %1 = %2"_s.arg(column,
+                                                                                               wideTextParameter(u"value"_s)));
     st.set(u"value"_s, value);
     auto rs = st.query();
     if (!rs.next())
@@ -29,10 +29,10 @@ MemberLookup::MemberLookup(const fb::Attachment &db) : m_db(db) {}
 
 bool MemberLookup::nameExists(const QString &name) const
 {
-    if (!fitsColumn(m_db, u"TB_CUSTOMER"_s, u"CUSTNAME"_s, name))
+    if (name.size() > kWideTextLength)
         return false;
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, u"SELECT CUSTOMERIDNO FROM  TB_CUSTOMER WHERE CUSTNAME=:CUSTNAME"_s);
+    fb::Statement st(tr, u"SELECT CUSTOMERIDNO FROM  TB_CUSTOMER WHERE CUSTNAME="_s + wideTextParameter(u"CUSTNAME"_s));
     st.set(u"CUSTNAME"_s, name);
     auto rs = st.query();
     return rs.next();

@@ -1,5 +1,7 @@
 #include "store/SqlText.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Walks the text and calls onCode for every character that is SQL code, i.e.
@@ -113,4 +115,9 @@ PositionalSql toPositionalParameters(const QString &sql)
         [](qsizetype, qsizetype) {});
     out.sql += QStringView(sql).mid(copied);
     return out;
+}
+
+QString wideTextParameter(const QString &name)
+{
+    return u"CAST(:"_s + name + u" AS VARCHAR("_s + QString::number(kWideTextLength) + u") CHARACTER SET UTF8)"_s;
 }

@@ -17,3 +17,12 @@ struct PositionalSql
     QStringList names;
 };
 PositionalSql toPositionalParameters(const QString &sql);
+
+// A text parameter with a wide type of its own, "CAST(:name AS VARCHAR(8191)
+// CHARACTER SET UTF8)": compared with a column or matched against it, it keeps
+// its whole length, so a typed or scanned text longer than the column finds
+// nothing instead of overflowing a parameter typed as the column. The column's
+// index is still used. Texts longer than kWideTextLength find nothing without
+// asking (the caller checks).
+inline constexpr int kWideTextLength = 8191;
+QString wideTextParameter(const QString &name);

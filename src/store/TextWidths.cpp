@@ -26,13 +26,6 @@ QHash<QString, int> textColumnWidths(const fb::Attachment &db, const QString &ta
     return widths;
 }
 
-bool fitsColumn(const fb::Attachment &db, const QString &table, const QString &column, const QString &text)
-{
-    const QHash<QString, int> widths = textColumnWidths(db, table);
-    const auto width = widths.constFind(column);
-    return width == widths.constEnd() || text.size() <= *width;
-}
-
 QString textWidthProblem(const QHash<QString, int> &widths, const QList<TextField> &fields)
 {
     for (const TextField &f : fields) {

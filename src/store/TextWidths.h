@@ -26,11 +26,6 @@ struct TextField
     QString text;
 };
 
-// Whether a text looked for in a column can be there at all: no longer than
-// the column. A search or a scan longer than that finds nothing instead of
-// overflowing the statement's parameter.
-bool fitsColumn(const fb::Attachment &db, const QString &table, const QString &column, const QString &text);
-
 // The message for a text too long for its column: "차번은(는) 20자까지
 // 입력할 수 있습니다."; empty when every text fits (a column not in widths is
 // not checked).
