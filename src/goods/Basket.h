@@ -224,37 +224,13 @@ public:
     {
         if (!linePriceFits(price))
             return LineEdit::Refused;
-        Line &l = m_lines[index];
-        if (l.unitPrice == price)
-            return LineEdit::Unchanged;
-        const Line before = l;
-        const std::optional<Money> storedTotal = m_storedTotal;
-        l.unitPrice = price;
-        changed(l);
-        if (!basketTotalFits(m_lines)) {
-            l = before;
-            m_storedTotal = storedTotal;
-            return LineEdit::TooLarge;
-        }
-        return LineEdit::Changed;
+        return changeLine(index, &Line::unitPrice, price);
     }
     LineEdit setQty(qsizetype index, int qty) override
     {
         if (!lineQtyFits(qty))
             return LineEdit::Refused;
-        Line &l = m_lines[index];
-        if (l.qty == qty)
-            return LineEdit::Unchanged;
-        const Line before = l;
-        const std::optional<Money> storedTotal = m_storedTotal;
-        l.qty = qty;
-        changed(l);
-        if (!basketTotalFits(m_lines)) {
-            l = before;
-            m_storedTotal = storedTotal;
-            return LineEdit::TooLarge;
-        }
-        return LineEdit::Changed;
+        return changeLine(index, &Line::qty, qty);
     }
     void remove(qsizetype index) override
     {
@@ -264,6 +240,26 @@ public:
     Money total() const override { return m_storedTotal ? *m_storedTotal : basketTotal(m_lines); }
 
 private:
+    // Sets one figure of a line; a total the document cannot store puts the
+    // line and the stored total back as they were.
+    template <typename Field, typename Value>
+    LineEdit changeLine(qsizetype index, Field Line::*field, Value value)
+    {
+        Line &l = m_lines[index];
+        if (l.*field == value)
+            return LineEdit::Unchanged;
+        const Line before = l;
+        const std::optional<Money> storedTotal = m_storedTotal;
+        l.*field = value;
+        changed(l);
+        if (!basketTotalFits(m_lines)) {
+            l = before;
+            m_storedTotal = storedTotal;
+            return LineEdit::TooLarge;
+        }
+        return LineEdit::Changed;
+    }
+
     void changed(Line &line)
     {
         if constexpr (StoredBasketLine<Line>)
