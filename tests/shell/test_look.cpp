@@ -16,10 +16,12 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QImage>
 #include <QLocale>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QtTest>
@@ -83,11 +85,10 @@ void Look::standardTextsAreKorean()
 
 void Look::startUpLeavesTitlesAsGivenAndDatesInKorean()
 {
-    QVERIFY(QLocale::system().language() != QLocale::Korean);
     const QDate monday(2027, 1, 4);
-    QCOMPARE(QLocale().toString(monday, u"dddd"_s), u"Monday"_s);
-
     prepareApplication(*qApp, u"pomispt"_s);
+    // The C library and the programs the desk starts see the system's locale.
+    QCOMPARE(qgetenv("LC_ALL"), QByteArray("C"));
 
     // The window system adds the display name, when one is set, to every
     // title; the application's name stands in only for a window without one.
@@ -109,6 +110,22 @@ void Look::startUpLeavesTitlesAsGivenAndDatesInKorean()
     // The calendar of a date field.
     QCalendarWidget calendar;
     QCOMPARE(calendar.locale().language(), QLocale::Korean);
+
+    // The dates in the file dialog's list of files.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"사진.jpg"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QDateTime afternoon(QDate(2026, 12, 5), QTime(15, 4));
+    QVERIFY(file.setFileTime(afternoon, QFileDevice::FileModificationTime));
+    file.close();
+    QFileDialog dialog(nullptr, u"사진읽기"_s, folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *files = dialog.findChild<QFileSystemModel *>();
+    QVERIFY(files);
+    QTRY_COMPARE(files->index(path, 3).data().toString(),
+                 QLocale(QLocale::Korean, QLocale::SouthKorea).toString(afternoon, QLocale::ShortFormat));
 }
 
 void Look::sideMenuEntriesHavePictures()
@@ -137,5 +154,14 @@ void Look::loginDialogHasItsPicture()
     QVERIFY(coloursNearCorner(panel->grab().toImage(), 20).size() > 3);
 }
 
-QTEST_MAIN(Look)
+// As the programs start: the system's date formats are read while the
+// application object is made.
+int main(int argc, char *argv[])
+{
+    beforeApplication();
+    QApplication app(argc, argv);
+    Look look;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&look, argc, argv);
+}
 #include "test_look.moc"

@@ -53,6 +53,7 @@ void openSmokeScreens(TMyMenu &nav, QStringList names)
 
 int main(int argc, char *argv[])
 {
+    beforeApplication();
     QApplication app(argc, argv);
     prepareApplication(app, u"pomispt"_s);
 

@@ -11,6 +11,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    beforeApplication();
     QApplication app(argc, argv);
     prepareApplication(app, u"PomiUtil"_s);
     // The utility's window has no title of its own: the window system shows

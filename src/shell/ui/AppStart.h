@@ -14,3 +14,11 @@ class QString;
 // the schedule, the calendars of the date fields) read in Korean on a desk
 // whose system runs in English or in the C locale.
 void prepareApplication(QApplication &app, const QString &name);
+
+// Qt takes the system's own date and time formats (the dates in the file
+// dialogs' lists of files) from the environment once, while the application
+// object is made, and the default locale does not reach them. Called before
+// the application object is made, this has them read as Korean whatever the
+// system's locale; prepareApplication() puts the environment back as it was,
+// so that the C library and the programs the desk starts see the system's.
+void beforeApplication();
