@@ -10,8 +10,10 @@
 #include "shell/ui/BackupScreens.h"
 #include "shell/ui/DeviceScreens.h"
 #include "goods/GoodsCodes.h"
+#include "goods/Suppliers.h"
 #include "shell/ui/GoodsScreens.h"
 #include "lockers/LockerCodes.h"
+#include "programs/ProgramCodes.h"
 #include "lockers/Lockers.h"
 #include "shell/ui/LockerScreens.h"
 #include "shell/ui/MemberScreens.h"
@@ -251,7 +253,7 @@ QStringList clippedCells(QWidget *screen)
 }
 
 // Opens a screen; a modal one is checked while it runs.
-using Opener = std::function<void(TMyMenu &nav, int memberId)>;
+using Opener = std::function<void(TMyMenu &nav, int memberId, int)>;
 
 } // namespace
 
@@ -269,28 +271,29 @@ private slots:
 void ScreenLayouts::figuresFitAtTheSmallestDesk_data()
 {
     QTest::addColumn<Opener>("open");
-    const auto single = [](MenuOp op) { return Opener([op](TMyMenu &nav, int) { nav.open(op); }); };
+    const auto single = [](MenuOp op) { return Opener([op](TMyMenu &nav, int, int) { nav.open(op); }); };
     for (MenuOp op : {MenuOp::GoodsCode, MenuOp::GoodsReport, MenuOp::ReportJaego, MenuOp::PayReport,
                       MenuOp::ProgramCode, MenuOp::ProgReport, MenuOp::LockerCode, MenuOp::LockerRoom,
                       MenuOp::LockerReport, MenuOp::CustReport, MenuOp::DormancyReport, MenuOp::ZipcodeFJuso,
                       MenuOp::Employee, MenuOp::TimeSheet, MenuOp::Schedule, MenuOp::Account, MenuOp::CustGroupCode,
-                      MenuOp::UserList, MenuOp::UserInfo, MenuOp::Reader})
+                      MenuOp::UserList, MenuOp::UserInfo, MenuOp::Reader, MenuOp::Login, MenuOp::LocalBackup,
+                      MenuOp::Backup})
         QTest::newRow(qPrintable(menuOpName(op))) << single(op);
     // The goods report's purchases, sales and sale lines.
     for (int selection : {1, 4, 5}) {
-        QTest::newRow(qPrintable(u"GoodsReport %1"_s.arg(selection))) << Opener([selection](TMyMenu &nav, int) {
+        QTest::newRow(qPrintable(u"GoodsReport %1"_s.arg(selection))) << Opener([selection](TMyMenu &nav, int, int) {
             nav.open(MenuOp::GoodsReport);
             qobject_cast<ReportWindow *>(nav.mdiArea()->activeSubWindow()->widget())->choose(selection);
         });
     }
-    QTest::newRow("LockerRoom rented") << Opener([](TMyMenu &nav, int) {
+    QTest::newRow("LockerRoom rented") << Opener([](TMyMenu &nav, int, int) {
         nav.open(MenuOp::LockerRoom);
         QWidget *room = nav.mdiArea()->activeSubWindow()->widget();
         const QList<QPushButton *> kinds = room->findChildren<QPushButton *>(QRegularExpression(u"^btnKind"_s));
         QCOMPARE(kinds.size(), 1);
         kinds.first()->click();
     });
-    QTest::newRow("NoneCustSales") << Opener([](TMyMenu &nav, int) {
+    QTest::newRow("NoneCustSales") << Opener([](TMyMenu &nav, int, int) {
         nav.NoneCustSales();
         // A total of six digits in the basket, goods of nine digits in the list.
         QWidget *sale = nav.mdiArea()->activeSubWindow()->widget();
@@ -298,16 +301,19 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk_data()
         QTest::keyClick(child<DataGrid>(sale, u"grdGoods"_s)->view(), Qt::Key_Return);
         enter(sale, u"edtSearch"_s, u"수건"_s);
     });
-    QTest::newRow("ViewCustomer") << Opener([](TMyMenu &nav, int memberId) { nav.ViewCustomer(memberId); });
+    QTest::newRow("ViewCustomer") << Opener([](TMyMenu &nav, int memberId, int) { nav.ViewCustomer(memberId); });
+    // The visit screen opens in front of the main window, not inside it.
+    QTest::newRow("VisitCustomer") << Opener([](TMyMenu &nav, int memberId, int) { nav.VisitCustomer(memberId); });
+    QTest::newRow("ViewCompany") << Opener([](TMyMenu &nav, int, int supplierId) { nav.ViewCompany(supplierId); });
     // The program sale and the payment on account inside the member account.
     for (const char *button : {"btnProgram", "btnPayment"}) {
         QTest::newRow(qPrintable(u"ViewCustomer "_s + QString::fromLatin1(button))) << Opener(
-            [button](TMyMenu &nav, int memberId) {
+            [button](TMyMenu &nav, int memberId, int) {
                 nav.ViewCustomer(memberId);
                 click(nav.mdiArea()->activeSubWindow()->widget(), QString::fromLatin1(button));
             });
     }
-    QTest::newRow("ViewCustomer goods sale") << Opener([](TMyMenu &nav, int memberId) {
+    QTest::newRow("ViewCustomer goods sale") << Opener([](TMyMenu &nav, int memberId, int) {
         nav.ViewCustomer(memberId);
         // The goods sale inside the member account, a six-digit total in its basket.
         QWidget *account = nav.mdiArea()->activeSubWindow()->widget();
@@ -362,6 +368,26 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk()
     rental.start = QDate(2026, 12, 16);
     rental.end = QDate(2027, 12, 15);
     Lockers(dm.Database()).rent(lockerKind, 1, rental, QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
+    // A program valid today for the visit screen's list.
+    ProgramCode pilates;
+    pilates.name = u"필라테스 개인레슨 30회 (평일 오전)"_s;
+    pilates.price = Money::fromUnits(1'200'000);
+    pilates.months = 12;
+    pilates.count = 30;
+    pilates.countFlag = 3;
+    const int programCode = ProgramCodes(dm.Database()).save(manager, pilates);
+    {
+        fb::Transaction tr(dm.Database());
+        fb::Statement st(tr, u"INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSPROGCODE, "
+                             "PGSTARTDATE, PGENDDATE) VALUES (1, :cust, '정상', :code, "
+                             ":sdate, :edate)"_s);
+        st.set(u"cust"_s, memberId).set(u"code"_s, programCode);
+        st.set(u"sdate"_s, QDate(2026, 12, 1)).set(u"edate"_s, QDate(2027, 11, 30)).execute();
+        tr.commit();
+    }
+    SupplierRecord supplier;
+    supplier.sangho = u"(주)한빛스포츠용품"_s;
+    const int supplierId = Suppliers(dm.Database()).save(supplier);
 
     main.resize(kSmallDesk);
     main.show();
@@ -369,8 +395,14 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk()
     QCOMPARE(main.size(), kSmallDesk);
 
     QStringList problems;
-    const auto check = [&problems](QWidget *screen, QSize room) {
+    int checked = 0;
+    const auto check = [&problems, &checked](QWidget *screen, QSize room) {
         QCoreApplication::processEvents();
+        if (!qEnvironmentVariableIsEmpty("POMI_LAYOUT_SHOTS") && screen->isWindow())
+            screen->grab().save(qEnvironmentVariable("POMI_LAYOUT_SHOTS") + u"/"_s
+                                + QString::fromLatin1(QTest::currentDataTag()) + u" window "_s
+                                + QString::number(checked) + u".png"_s);
+        ++checked;
         if (screen->width() > room.width() || screen->height() > room.height())
             problems << u"the window is %1×%2 in %3×%4"_s.arg(screen->width())
                             .arg(screen->height())
@@ -387,12 +419,24 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk()
         check(&dialog, kSmallDesk);
         return int(QDialog::Rejected);
     });
-    open(nav, memberId);
+    open(nav, memberId, supplierId);
     if (QMdiSubWindow *window = main.mdiArea()->activeSubWindow())
         check(window, main.mdiArea()->viewport()->size());
+    // A window in front of the main window (the visit screen).
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != &main && window->isVisible() && !qobject_cast<QDialog *>(window))
+            check(window, kSmallDesk);
+    }
+    if (checked == 0)
+        problems << u"no screen opened"_s;
     if (!qEnvironmentVariableIsEmpty("POMI_LAYOUT_SHOTS"))
         main.grab().save(qEnvironmentVariable("POMI_LAYOUT_SHOTS") + u"/"_s + QString::fromLatin1(QTest::currentDataTag())
                          + u".png"_s);
+    // Windows in front of the main window close with their row.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != &main && window->isVisible())
+            window->close();
+    }
     if (!problems.isEmpty())
         QFAIL(qPrintable(problems.join(u"\n"_s)));
 }
