@@ -1,6 +1,7 @@
 #include "members/CustGroups.h"
 
 #include "store/CodeTable.h"
+#include "store/TextWidths.h"
 
 #include <vector>
 
@@ -67,6 +68,10 @@ QList<CustGroup> CustGroups::list()
 int CustGroups::save(const TLogInInfo &op, const CustGroup &group)
 {
     requireLevel1(op);
+    const QString tooLong = textWidthProblem(textColumnWidths(m_db, u"TB_CUSTOMERGROUP"_s),
+                                             {{u"CUSTGROUPNAME"_s, u"그룹명"_s, group.name}});
+    if (!tooLong.isEmpty())
+        throw fb::Error(tooLong);
     return table().store(group.id, {
                                        {u"CUSTGROUPNAME"_s, group.name},
                                        {u"CUSTGROUPCASH"_s, group.cashRate},

@@ -2,6 +2,7 @@
 
 #include "programs/ProgramRules.h"
 #include "store/CodeTable.h"
+#include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,12 @@ QList<ProgramCode> ProgramCodes::list()
 int ProgramCodes::save(const TLogInInfo &op, const ProgramCode &program)
 {
     requireLevel1(op);
+    const QString tooLong = textWidthProblem(textColumnWidths(m_db, u"TB_PROGRAMCODE"_s),
+                                             {{u"PROGRAMNAME"_s, u"프로그램명"_s, program.name},
+                                              {u"PROGRAMSPEC"_s, u"규격"_s, program.description},
+                                              {u"PROGWEEKS"_s, u"요일"_s, program.weeks}});
+    if (!tooLong.isEmpty())
+        throw fb::Error(tooLong);
     return table().store(program.id, {
                                          {u"PROGRAMNAME"_s, program.name},
                                          {u"PROGRAMSPEC"_s, program.description},

@@ -2,6 +2,7 @@
 
 #include "store/FbClient.h"
 #include "store/InstallSettings.h"
+#include "store/TextWidths.h"
 #include "store/uDm.h"
 
 #include <vector>
@@ -99,9 +100,14 @@ namespace {
 const QString kNameTaken = u"이미 등록된 관리자 이름입니다."_s;
 
 // The name is compared as the login compares it (trailing blanks aside), so
-// that no two operators answer to one login.
+// that no two operators answer to one login; a name longer than its column is
+// refused by its caption.
 void requireFreeName(fb::Transaction &tr, const QString &name, int ownId)
 {
+    const QString tooLong = textWidthProblem(textColumnWidths(tr, u"TB_USERLIST"_s),
+                                             {{u"USERNAME"_s, u"성명"_s, name}});
+    if (!tooLong.isEmpty())
+        throw fb::Error(tooLong);
     fb::Statement st(tr, u"SELECT COUNT(*) FROM TB_USERLIST WHERE USERNAME = :USERNAME AND USERIDNO <> :USERIDNO"_s);
     st.set(u"USERNAME"_s, name);
     st.set(u"USERIDNO"_s, ownId);

@@ -7,6 +7,16 @@
 #include "goods/GoodsCodes.h"
 #include "goods/GoodsSales.h"
 #include "goods/Purchases.h"
+#include "goods/Suppliers.h"
+#include "lockers/LockerCodes.h"
+#include "members/CustGroups.h"
+#include "members/Members.h"
+#include "office/AccountTitles.h"
+#include "office/Employees.h"
+#include "office/Favourites.h"
+#include "office/Schedule.h"
+#include "programs/ProgramCodes.h"
+#include "shell/Operators.h"
 #include "members/MemberLookup.h"
 #include "programs/ProgramSales.h"
 #include "store/uDm.h"
@@ -15,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <exception>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -99,4 +112,104 @@ TEST_F(OperatorTexts, AnEngineErrorIsToldInTheSystemsWordsWithTheEngineTextAsDet
     EXPECT_EQ(asker.messages[2].icon, Asker::Icon::Warning);
     for (const auto &m : asker.messages)
         EXPECT_FALSE(m.text.contains(u"SQL"_s)) << m.text.toStdString();
+}
+
+// Every store given a text longer than its column, or a name left empty: it
+// stores nothing it cannot keep and says why in a sentence of this system. A
+// text too long is refused by the field's caption, before the engine sees it;
+// an engine error is told as TDm::ShowError tells it (the system's sentence,
+// the engine's text only as the detail); any other error must be a Korean
+// sentence of its own; nothing else may escape to the screen.
+TEST_F(OperatorTexts, EveryStoreRefusesWhatItCannotKeepInTheSystemsWords)
+{
+    TestDesk desk;
+    ASSERT_TRUE(desk.dm);
+    const fb::Attachment &base = desk.dm->Database();
+    const InstallSettings &install = desk.dm->install();
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &)> store;
+    } stores[] = {
+        {"goods code",
+         [&](const QString &t) {
+             GoodsCode c;
+             c.name = t;
+             GoodsCodes(base).save(kManager, c);
+         }},
+        {"program code",
+         [&](const QString &t) {
+             ProgramCode c;
+             c.name = t;
+             c.months = 1;
+             ProgramCodes(base).save(kManager, c);
+         }},
+        {"locker code",
+         [&](const QString &t) {
+             LockerCode c;
+             c.name = t;
+             c.count = 1;
+             LockerCodes(base).save(kManager, c);
+         }},
+        {"member group",
+         [&](const QString &t) {
+             CustGroup g;
+             g.name = t;
+             CustGroups(base).save(kManager, g);
+         }},
+        {"supplier",
+         [&](const QString &t) {
+             SupplierRecord r;
+             r.sangho = t;
+             Suppliers(base).save(r);
+         }},
+        {"member",
+         [&](const QString &t) {
+             MemberRecord m;
+             m.custName = t;
+             Members(base).save(m);
+         }},
+        {"account title",
+         [&](const QString &t) {
+             AccountTitle a;
+             a.name = t;
+             a.kind = AccountTitle::kIncome();
+             AccountTitles(base).save(kManager, a);
+         }},
+        {"employee",
+         [&](const QString &t) {
+             EmployeeRecord e;
+             e.name = t;
+             Employees(base).save(kManager, e);
+         }},
+        {"schedule memo", [&](const QString &t) { Schedule(base).save(QDate(2027, 1, 4), t); }},
+        {"favourite address", [&](const QString &t) { Favourites(base).add(u"12345"_s, t, t); }},
+        {"operator", [&](const QString &t) { Operators(base, install, 1).add(t, 2, u"암호1234"_s, kManager); }},
+    };
+    static const QRegularExpression hangul(u"[\\x{AC00}-\\x{D7A3}]"_s);
+    static const QRegularExpression engineWords(u"SQL|error|exception|truncation|violation"_s,
+                                                QRegularExpression::CaseInsensitiveOption);
+    for (const auto &s : stores) {
+        for (const QString &text : {QString(9'000, u'가'), QString()}) {
+            SCOPED_TRACE(std::string(s.what) + ", " + std::to_string(text.size()) + " characters");
+            QString shown;
+            try {
+                s.store(text);
+                continue; // stored what it could keep
+            } catch (const fb::Error &e) {
+                shown = e.isEngineError() ? TDm::engineErrorText() : e.text();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "escapes as " << e.what();
+                continue;
+            } catch (...) {
+                ADD_FAILURE() << "escapes as an error of its own kind";
+                continue;
+            }
+            EXPECT_TRUE(shown.contains(hangul)) << shown.toStdString();
+            if (!text.isEmpty()) {
+                EXPECT_TRUE(shown.contains(u"자까지 입력할 수 있습니다"_s)) << shown.toStdString();
+            }
+            EXPECT_FALSE(shown.contains(engineWords)) << shown.toStdString();
+        }
+    }
 }

@@ -132,7 +132,7 @@ public:
                 codes.createLockers(m_dm.LogInInfo(), stored, kind.count);
             } catch (const fb::Error &e) {
                 if (!e.isLostConnection())
-                    m_dm.asker().error(u"오류 메세지"_s, u"에러 "_s + e.text());
+                    m_dm.ShowError(e, u"오류 메세지"_s, Asker::Icon::Error, u"에러 "_s);
             }
         }
         return stored;
