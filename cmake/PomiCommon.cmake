@@ -16,7 +16,7 @@ option(POMI_WERROR "Treat compiler warnings as errors (the scripts' builds)" OFF
 
 set(POMI_QT_COMPONENTS Core Network)
 if(POMI_WITH_GUI)
-    list(APPEND POMI_QT_COMPONENTS Gui Widgets PrintSupport Multimedia Svg)
+    list(APPEND POMI_QT_COMPONENTS Gui Widgets PrintSupport Multimedia Svg Charts)
 endif()
 list(APPEND POMI_QT_COMPONENTS SerialPort)
 find_package(Qt6 6.4 REQUIRED COMPONENTS ${POMI_QT_COMPONENTS})

@@ -14,7 +14,7 @@ import sys
 # Bottom first.
 ORDER = [
     "store", "controls", "reports", "office", "members", "devices", "lockers",
-    "goods", "programs", "backup", "shell", "utility", "apps",
+    "goods", "programs", "board", "backup", "shell", "utility", "apps",
 ]
 RANK = {name: rank for rank, name in enumerate(ORDER)}
 TOP = len(ORDER)

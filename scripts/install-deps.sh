@@ -18,7 +18,7 @@ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev unrtf python
 socat faketime fonts-nanum xvfb openbox xdotool imagemagick x11-utils zbar-tools poppler-utils time
 p7zip-full python3-pyftpdlib
 dpkg-dev lintian librsvg2-bin
-liborcus-dev qt6-charts-dev libreoffice-writer-nogui libreoffice-calc-nogui python3-openssl openssl
+liborcus-dev qt6-charts-dev libqt6opengl6-dev libreoffice-writer-nogui libreoffice-calc-nogui python3-openssl openssl
 "
 
 missing=""

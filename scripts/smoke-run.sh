@@ -301,7 +301,7 @@ start_display 1024x768x24
 # The reader of the visit is gone with its pseudo-terminals.
 sed -i '/^\[READER\]/,$d' "$state/pomispt.conf"
 screens="GoodsCode GoodsReport ReportJaego PayReport ProgramCode ProgReport LockerCode LockerRoom LockerReport"
-screens="$screens CustReport DormancyReport ZipcodeFJuso Employee TimeSheet Schedule Account NoneCustSales"
+screens="$screens CustReport DormancyReport ZipcodeFJuso Employee TimeSheet Schedule Account NoneCustSales DayBoard"
 count=$(echo "$screens" | wc -w)
 POMI_SMOKE_SECONDS=$((count * 2 + 15)) POMI_SMOKE_SCREENS=$(echo "$screens" | tr ' ' ',') \
     "$program" >"$smoke/pomispt-small.log" 2>&1 &

@@ -6,6 +6,7 @@ const QList<MainMenuEntry> &mainMenuEntries()
 {
     using A = MenuAction;
     static const QList<MainMenuEntry> entries{
+        {u"프로그램"_s, u"오늘의 현황"_s, 1, A::DayBoard},
         {u"프로그램"_s, u"금전출납부"_s, 1, A::CashBook},
         {u"프로그램"_s, u"일정관리"_s, 2, A::Schedule},
         {u"프로그램"_s, u"매출보고서"_s, 1, A::SalesReport},
@@ -65,6 +66,7 @@ const QList<SideMenuEntry> &sideMenuEntries()
         {u"회원 관리"_s, u"회원 목록"_s, u"회원 등록 현황등 다양한 보고서를 확인합니다. "_s, A::MemberList, V::Level1},
         {u"회원 관리"_s, u"상품 판매"_s, u"미등록 회원의 매출을 등록합니다. "_s, A::NonMemberSale, V::Level2},
         {u"회원 관리"_s, u"사물함 관리"_s, u"사물함을 관리합니다."_s, A::LockerRoom, V::Level2},
+        {u"주요 단축 메뉴"_s, u"오늘의 현황"_s, u"오늘의 방문, 매출과 챙길 일을 한눈에 확인합니다."_s, A::DayBoard, V::Level1},
         {u"주요 단축 메뉴"_s, u"근태관리"_s, u"직원의 근태를 관리합니다."_s, A::TimeSheet, V::Level2},
         {u"주요 단축 메뉴"_s, u"일정관리"_s, u"일정관리"_s, A::Schedule, V::Level2},
         {u"주요 단축 메뉴"_s, u"금전출납부"_s, u"금전출납부를 작성합니다."_s, A::CashBook, V::Level1},

@@ -9,7 +9,7 @@
 
 // Everything the menus of the main window can ask for.
 enum class MenuAction {
-    CashBook, Schedule, SalesReport, Relogin, CloseMain,
+    DayBoard, CashBook, Schedule, SalesReport, Relogin, CloseMain,
     MemberGroups, NewMember, FindMember, MemberList, DormantMembers,
     LockerCodes, LockerRoom, LockerReport,
     ProgramCodes, ProgramReport,

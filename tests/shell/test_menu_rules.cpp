@@ -74,8 +74,9 @@ TEST(MenuRules, SearchBoxEnter)
 
 TEST(MenuRules, EveryEntryHasItsCaption)
 {
-    EXPECT_EQ(mainMenuEntries().size(), 41);
-    EXPECT_EQ(sideMenuEntries().size(), 16);
+    // With "오늘의 현황" in both menus.
+    EXPECT_EQ(mainMenuEntries().size(), 42);
+    EXPECT_EQ(sideMenuEntries().size(), 17);
     EXPECT_EQ(sideMenuEntries()[1].caption, u"종    료"_s);
 }
 

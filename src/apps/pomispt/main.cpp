@@ -40,7 +40,7 @@ void openSmokeScreens(TMyMenu &nav, QStringList names)
     QTimer::singleShot(2000, &nav, [&nav, names]() mutable {
         nav.mdiArea()->closeAllSubWindows();
         const QString name = names.takeFirst();
-        for (int op = 0; op <= int(MenuOp::GotoBlog); ++op) {
+        for (int op = 0; op <= int(kLastMenuOp); ++op) {
             if (menuOpName(MenuOp(op)) == name)
                 nav.open(MenuOp(op));
         }

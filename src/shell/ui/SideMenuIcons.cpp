@@ -12,6 +12,7 @@ namespace {
 QString iconFile(MenuAction action)
 {
     static const QHash<MenuAction, QString> files{
+        {MenuAction::DayBoard, u"dayboard"_s},
         {MenuAction::Relogin, u"relogin"_s},
         {MenuAction::CloseMain, u"close"_s},
         {MenuAction::Backup, u"backup"_s},

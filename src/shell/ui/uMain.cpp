@@ -8,6 +8,7 @@
 #include "members/MemberLookup.h"
 #include "shell/CallList.h"
 #include "shell/ui/SideMenuIcons.h"
+#include "board/ui/uDayBoard.h"
 #include "shell/ui/uMyMenu.h"
 #include "shell/ui/uNews.h"
 #include "store/AppSettings.h"
@@ -52,6 +53,7 @@ std::optional<MenuOp> operationOf(MenuAction a)
 {
     using A = MenuAction;
     switch (a) {
+    case A::DayBoard: return MenuOp::DayBoard;
     case A::CashBook: return MenuOp::Account;
     case A::Schedule: return MenuOp::Schedule;
     case A::SalesReport: return MenuOp::PayReport;
@@ -355,6 +357,15 @@ bool TFrmMain::Login()
     return true;
 }
 
+void TFrmMain::openBoardAtStart()
+{
+    if (!m_dm.LogInInfo().FLogIn || m_dm.LogInInfo().FLevel != 1 || !m_nav->isWired(MenuOp::DayBoard)
+        || !m_nav->mdiArea()->subWindowList().isEmpty() || !TFrmDayBoard::opensAtStart(m_dm.paths().iniFile()))
+        return;
+    m_nav->open(MenuOp::DayBoard);
+    focusSearch();
+}
+
 bool TFrmMain::isAvailable(MenuAction action) const
 {
     switch (action) {
@@ -639,6 +650,7 @@ bool TFrmMain::event(QEvent *e)
             break;
         case MainMessageEvent::OpenNews:
             TFrmNews::showNews(m_dm, this);
+            openBoardAtStart();
             break;
         case MainMessageEvent::ViewMember:
             m_nav->ViewCustomer(m->param());

@@ -104,6 +104,9 @@ private:
     void fitSidePanelToCalls();
     void showMemberOrNotice(const QString &tel, int memberId, bool bringToFront);
     void focusSearch();
+    // The morning board in the empty work area, for a level-1 operator whose
+    // board opens at start; the cursor stays in the search box.
+    void openBoardAtStart();
     // The cursor was last in a child window that is on screen.
     bool childWindowHasInput() const;
     void bringToFront();

@@ -32,7 +32,7 @@ QString menuOpName(MenuOp op)
         "CustGroupCode", "GoodsCode", "GoodsReport", "ReportJaego", "PayReport", "ProgramCode", "ProgReport",
         "LockerCode", "LockerRoom", "LockerReport", "CustReport", "DormancyReport", "ZipcodeFJuso", "Employee",
         "TimeSheet", "Schedule", "Account", "ReCalculateDays", "Reader", "UserInfo", "UserList", "Login", "About",
-        "LocalBackup", "Backup", "DownloadUtil", "ProgUpdate", "Help", "GotoBlog",
+        "LocalBackup", "Backup", "DownloadUtil", "ProgUpdate", "Help", "GotoBlog", "DayBoard",
     };
     return QString::fromLatin1(names[int(op)]);
 }
@@ -102,7 +102,7 @@ bool TMyMenu::isWired(MenuOp op) const
 QList<MenuOp> TMyMenu::wiredOperations() const
 {
     QList<MenuOp> ops;
-    for (int i = 0; i <= int(MenuOp::GotoBlog); ++i) {
+    for (int i = 0; i <= int(kLastMenuOp); ++i) {
         if (isWired(MenuOp(i)))
             ops << MenuOp(i);
     }

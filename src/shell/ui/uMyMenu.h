@@ -30,8 +30,10 @@ enum class MenuOp {
     CustGroupCode, GoodsCode, GoodsReport, ReportJaego, PayReport, ProgramCode, ProgReport,
     LockerCode, LockerRoom, LockerReport, CustReport, DormancyReport, ZipcodeFJuso, Employee,
     TimeSheet, Schedule, Account, ReCalculateDays, Reader, UserInfo, UserList, Login, About,
-    LocalBackup, Backup, DownloadUtil, ProgUpdate, Help, GotoBlog,
+    LocalBackup, Backup, DownloadUtil, ProgUpdate, Help, GotoBlog, DayBoard,
 };
+// The last operation, for walking all of them.
+constexpr MenuOp kLastMenuOp = MenuOp::DayBoard;
 QString menuOpName(MenuOp op);
 
 class TMyMenu : public QObject
