@@ -42,6 +42,7 @@ void timeCheckIns(QTextStream &out, const fb::Attachment &db, const QDateTime &n
 // (d) and (g), ReportBench.cpp.
 void timeReports(QTextStream &out, const fb::Attachment &db, const QDate &today, int runs);
 void timeSalesReports(QTextStream &out, const fb::Attachment &db, const QDate &today, int runs);
+void timeDayBoard(QTextStream &out, const fb::Attachment &db, const QDate &today, int runs);
 // (e), LockerBench.cpp.
 void timeLockers(QTextStream &out, const fb::Attachment &db, const QDateTime &now, int runs);
 // (f), GoodsBench.cpp.

@@ -123,6 +123,8 @@ int main(int argc, char *argv[])
             timeGoods(out, params, db, now, members.front(), runs);
         if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0)
             timeSalesReports(out, db, today, runs);
+        if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0)
+            timeDayBoard(out, db, today, runs);
         timeLookups(out, db, 5);
         if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0) {
             if (timeMemberSearch(out, db, runs, parser.value(searchTextsOpt).toInt()) > 0) {

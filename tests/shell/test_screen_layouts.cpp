@@ -277,7 +277,7 @@ void ScreenLayouts::figuresFitAtTheSmallestDesk_data()
                       MenuOp::LockerReport, MenuOp::CustReport, MenuOp::DormancyReport, MenuOp::ZipcodeFJuso,
                       MenuOp::Employee, MenuOp::TimeSheet, MenuOp::Schedule, MenuOp::Account, MenuOp::CustGroupCode,
                       MenuOp::UserList, MenuOp::UserInfo, MenuOp::Reader, MenuOp::Login, MenuOp::LocalBackup,
-                      MenuOp::Backup})
+                      MenuOp::Backup, MenuOp::DayBoard})
         QTest::newRow(qPrintable(menuOpName(op))) << single(op);
     // The goods report's purchases, sales and sale lines.
     for (int selection : {1, 4, 5}) {

@@ -156,8 +156,8 @@ TFrmDayBoard::TFrmDayBoard(TDm &dm, QWidget *parent) : ChildWindow(parent), m_dm
     m_ending = new DataGrid(lists);
     m_ending->setObjectName(u"grdEnding"_s);
     m_ending->setColumns({
-        {u"CUSTNAME"_s, u"고객성명"_s, GridColumn::Kind::Text, 80},
-        {u"PROGRAMNAME"_s, u"프로그램명"_s, GridColumn::Kind::Text, 120},
+        {u"CUSTNAME"_s, u"고객성명"_s, GridColumn::Kind::Text, 64},
+        {u"PROGRAMNAME"_s, u"프로그램명"_s, GridColumn::Kind::Text, 96},
         {u"PGENDDATE"_s, u"만료일"_s, GridColumn::Kind::Date, 80},
         {u"HP"_s, u"이동전화"_s, GridColumn::Kind::Text, 100},
         {u"DMSMS"_s, u"문자거부"_s, GridColumn::Kind::Check, 40, false, false, {}, {}, true},
@@ -242,7 +242,7 @@ void TFrmDayBoard::showCharts()
     const DayBoardFigures &f = m_figures;
     m_headline->setText(u"<b>%1</b> (%2)　오늘 방문 <b>%3명</b> · 평소 %4명　오늘 매출 <b>%5</b>　이번 달 <b>%6</b> · "
                         "지난달 같은 기간 %7 (지난달 전체 %8)"_s.arg(
-                            kTitle, QLocale().toString(f.today, u"yyyy-MM-dd (ddd)"_s))
+                            kTitle, QLocale().toString(f.today, u"yyyy-MM-dd ddd"_s))
                             .arg(f.visitsToday())
                             .arg(QLocale().toString(f.usualToday(), 'f', 0))
                             .arg(won(f.salesToday.total()), won(f.salesThisMonth.total()),
@@ -258,32 +258,60 @@ void TFrmDayBoard::showCharts()
             last = std::max(last, h);
         }
     }
-    QStringList hours;
-    QList<double> today;
-    QList<double> usual;
-    for (int h = first; h <= last; ++h) {
-        hours << u"%1"_s.arg(h, 2, 10, QChar(u'0'));
-        today << f.visitsByHour[size_t(h)];
-        usual << f.usualByHour[size_t(h)];
+    // A bar per hour of the day (the bar's place is its hour) on a value axis
+    // that shows the hours used, every second one named: eighteen names do
+    // not fit a narrow panel.
+    QChart *hourChart = freshChart(m_hourChart, u"시간대별 방문 (시, 명)"_s);
+    auto *todayBars = new QBarSet(kToday);
+    auto *usualLine = new QLineSeries;
+    usualLine->setName(kUsual);
+    double top = 0;
+    for (int h = 0; h < 24; ++h) {
+        *todayBars << f.visitsByHour[size_t(h)];
+        if (h >= first && h <= last)
+            usualLine->append(h, f.usualByHour[size_t(h)]);
+        top = std::max({top, double(f.visitsByHour[size_t(h)]), f.usualByHour[size_t(h)]});
     }
-    barsAgainstUsual(freshChart(m_hourChart, u"시간대별 방문 (명)"_s), hours, today, usual);
+    auto *hourBars = new QBarSeries;
+    hourBars->append(todayBars);
+    hourChart->addSeries(hourBars);
+    hourChart->addSeries(usualLine);
+    auto *hourAxis = new QValueAxis;
+    hourAxis->setRange(first - 0.5, last + 0.5);
+    hourAxis->setTickType(QValueAxis::TicksDynamic);
+    hourAxis->setTickAnchor(0);
+    hourAxis->setTickInterval(2);
+    hourAxis->setLabelFormat(u"%.0f"_s);
+    hourAxis->setGridLineVisible(false);
+    hourChart->addAxis(hourAxis, Qt::AlignBottom);
+    hourBars->attachAxis(hourAxis);
+    usualLine->attachAxis(hourAxis);
+    auto *countAxis = new QValueAxis;
+    countAxis->setRange(0, std::max(5.0, std::ceil(top * 1.15)));
+    countAxis->setLabelFormat(u"%.0f"_s);
+    countAxis->applyNiceNumbers();
+    hourChart->addAxis(countAxis, Qt::AlignLeft);
+    hourBars->attachAxis(countAxis);
+    usualLine->attachAxis(countAxis);
 
     QStringList days;
     QList<double> week;
     QList<double> usualWeek;
     for (int d = 0; d < 7; ++d) {
         const QDate day = f.monday.addDays(d);
-        days << QLocale().toString(day, u"M/d ddd"_s);
+        days << QLocale().toString(day, u"ddd"_s);
         week << (day <= f.today ? f.weekVisits[size_t(d)] : 0);
         usualWeek << f.usualWeek[size_t(d)];
     }
-    barsAgainstUsual(freshChart(m_weekChart, u"이번 주 방문 (명)"_s), days, week, usualWeek);
+    barsAgainstUsual(freshChart(m_weekChart, u"이번 주 방문 (%1 ~ %2, 명)"_s.arg(f.monday.toString(u"M/d"_s),
+                                                                             f.monday.addDays(6).toString(u"M/d"_s))),
+                     days, week, usualWeek);
 
     QChart *sales = freshChart(m_salesChart, u"매출 (만원)"_s);
     auto *thisMonth = new QBarSet(u"이번 달"_s);
     auto *lastMonth = new QBarSet(u"지난달 같은 기간"_s);
     auto *todaySet = new QBarSet(kToday);
-    const auto tenThousands = [](Money m) { return double(m.wholeUnits()) / 10'000.0; };
+    const auto tenThousands = [](Money m) { return std::round(double(m.wholeUnits()) / 10'000.0); };
     for (const auto &[now, before, day] :
          {std::tuple{f.salesThisMonth.programs, f.salesLastMonthSoFar.programs, f.salesToday.programs},
           std::tuple{f.salesThisMonth.goods, f.salesLastMonthSoFar.goods, f.salesToday.goods},
@@ -293,6 +321,12 @@ void TFrmDayBoard::showCharts()
         *todaySet << tenThousands(day);
     }
     auto *series = new QBarSeries;
+    // Goods and lockers are small beside the programs: every bar names its figure.
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(u"@value"_s);
+    for (QBarSet *set : {todaySet, thisMonth, lastMonth})
+        set->setLabelColor(Qt::black);
     series->append(todaySet);
     series->append(thisMonth);
     series->append(lastMonth);
@@ -301,18 +335,36 @@ void TFrmDayBoard::showCharts()
     x->append({u"프로그램"_s, u"상품"_s, u"사물함"_s});
     sales->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
+    double highest = 0;
+    for (const QBarSet *set : {todaySet, thisMonth, lastMonth})
+        for (int i = 0; i < set->count(); ++i)
+            highest = std::max(highest, set->at(i));
     auto *y = new QValueAxis;
     y->setLabelFormat(u"%.0f"_s);
-    y->setMin(0);
+    // Room above the highest bar for its figure.
+    y->setRange(0, std::max(10.0, std::ceil(highest * 1.2)));
+    y->applyNiceNumbers();
     sales->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
-    y->applyNiceNumbers();
 }
 
 void TFrmDayBoard::showLists()
 {
     const DayBoardFigures &f = m_figures;
-    m_ending->setTable(f.endingMemberships);
+    // The grid's columns, by name, out of the report's.
+    QStringList fields;
+    for (const GridColumn &c : m_ending->columns())
+        fields << c.field;
+    QList<QVariantList> rows;
+    rows.reserve(f.endingMemberships.rowCount());
+    for (int r = 0; r < f.endingMemberships.rowCount(); ++r) {
+        QVariantList row;
+        for (const QString &field : fields)
+            row << f.endingMemberships.value(r, field);
+        rows << row;
+    }
+    m_ending->setTable(GridTable::fromRows(fields, rows));
+    m_ending->sortBy({{u"PGENDDATE"_s, Qt::AscendingOrder}});
     m_endingCaption->setText(u"만료 예정 회원 (%1 ~ %2): %3명"_s.arg(f.today.toString(u"MM-dd"_s),
                                                                   f.endingUntil().toString(u"MM-dd"_s))
                                  .arg(f.endingMemberships.rowCount()));

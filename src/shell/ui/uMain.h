@@ -34,6 +34,9 @@ class TFrmMain : public QMainWindow
     Q_OBJECT
 
 public:
+    // The morning board in the empty work area, for a level-1 operator whose
+    // board opens at start; the cursor stays in the search box.
+    void openBoardAtStart();
     // What the window asks of the world around it; tests replace them.
     struct Hooks
     {
@@ -104,9 +107,6 @@ private:
     void fitSidePanelToCalls();
     void showMemberOrNotice(const QString &tel, int memberId, bool bringToFront);
     void focusSearch();
-    // The morning board in the empty work area, for a level-1 operator whose
-    // board opens at start; the cursor stays in the search box.
-    void openBoardAtStart();
     // The cursor was last in a child window that is on screen.
     bool childWindowHasInput() const;
     void bringToFront();
