@@ -66,6 +66,7 @@ private slots:
     void opensOnTheMonthSoFarAndRunsTheChosenReport();
     void calendarReportsListTheStartDatesMonthOrYear();
     void groupCaptionsFollowTheirColumns();
+    void groupCaptionsArePainted();
     void savesTheWorkbookAndPrintsInLandscape();
     void keepsItsPlacementAndSendsTheCursorBack();
     void theNavigatorOpensItOnce();
@@ -251,6 +252,79 @@ void PayReportScreen::groupCaptionsFollowTheirColumns()
     QVERIFY(view->verticalScrollBar()->maximum() > 0);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     QCOMPARE(frozen->verticalScrollBar()->value(), view->verticalScrollBar()->value());
+}
+
+// The band sits on the column captions, each group's cell spans its columns'
+// sections, and inside its frame the cell's pixels carry its caption, in the
+// window as a desk's screen shows it.
+void PayReportScreen::groupCaptionsArePainted()
+{
+    struct Group
+    {
+        QString caption;
+        QString first;
+        QString last;
+    };
+    const QList<Group> calendar{{u"프로그램"_s, u"PG_SALE"_s, u"PG_UNPAID"_s}, {u"상품판매"_s, u"GD_SALE"_s, u"GD_UNPAID"_s},
+                                {u"사물함"_s, u"LK_RENT"_s, u"LK_UNPAID"_s},   {u"환불"_s, u"RF_PROGRAM"_s, u"RF_LOCKER"_s},
+                                {u"합계"_s, u"T_SALE"_s, u"T_REFUND"_s}};
+    const struct
+    {
+        TFrmPayReport::Report report;
+        QList<Group> groups;
+    } reports[] = {
+        {TFrmPayReport::PeriodReport, {{u"입금"_s, u"CASH"_s, u"POINTS"_s}}},
+        {TFrmPayReport::DailyReport, QList<Group>{{u"2016.04"_s, u"NUMBER"_s, u"NUMBER"_s}} + calendar},
+        {TFrmPayReport::MonthlyReport, QList<Group>{{u"2016"_s, u"NUMBER"_s, u"NUMBER"_s}} + calendar},
+    };
+    for (const QSize screen : {QSize(1280, 800), QSize(1024, 768)}) {
+        for (const auto &r : reports) {
+            const QString where = u"%1x%2, report %3"_s.arg(screen.width()).arg(screen.height()).arg(int(r.report));
+            auto form = openReport();
+            form->resize(screen);
+            form->choose(r.report);
+            QCoreApplication::processEvents();
+            const HeaderBand *band = form->band();
+            const QHeaderView *header = form->grid()->view()->horizontalHeader();
+            const auto columnOf = [&form](const QString &field) {
+                for (int i = 0; i < form->grid()->columns().size(); ++i)
+                    if (form->grid()->columns().at(i).field == field)
+                        return i;
+                return -1;
+            };
+            // As tall as the captions under it, and right over them.
+            QVERIFY2(band->height() >= header->height() * 3 / 4, qPrintable(where));
+            const int gap = header->mapToGlobal(QPoint()).y() - band->mapToGlobal(QPoint(0, band->height())).y();
+            QVERIFY2(gap >= 0 && gap <= 4, qPrintable(where + u" gap %1"_s.arg(gap)));
+
+            const QImage shot = form->grab().toImage();
+            const QColor background = form->palette().color(QPalette::Window);
+            int painted = 0;
+            for (const Group &g : r.groups) {
+                const QLabel *cell = band->cellOf(g.first);
+                QVERIFY2(cell && cell->text() == g.caption, qPrintable(where + u" "_s + g.caption));
+                const QWidget *area = cell->parentWidget();
+                const QRect areaRect(area->mapTo(form.get(), QPoint()), area->size());
+                const QRect rect(cell->mapTo(form.get(), QPoint()), cell->size());
+                if (!areaRect.contains(rect))
+                    continue; // scrolled out of view, wholly or in part
+                const int left = header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(columnOf(g.first)), 0)).x();
+                const int right = header->viewport()->mapToGlobal(
+                    QPoint(header->sectionViewportPosition(columnOf(g.last)) + header->sectionSize(columnOf(g.last)), 0)).x();
+                QCOMPARE(cell->mapToGlobal(QPoint()).x(), left);
+                QCOMPARE(cell->mapToGlobal(QPoint(cell->width(), 0)).x(), right);
+                // Inside the frame: the caption's pixels.
+                int ink = 0;
+                const QRect inside = rect.adjusted(3, 3, -3, -3);
+                for (int y = inside.top(); y <= inside.bottom(); ++y)
+                    for (int x = inside.left(); x <= inside.right(); ++x)
+                        ink += shot.pixelColor(x, y) != background;
+                QVERIFY2(ink >= 10, qPrintable(where + u" "_s + g.caption + u" ink %1"_s.arg(ink)));
+                ++painted;
+            }
+            QVERIFY2(painted >= std::min<qsizetype>(2, r.groups.size()), qPrintable(where));
+        }
+    }
 }
 
 void PayReportScreen::savesTheWorkbookAndPrintsInLandscape()
