@@ -68,6 +68,7 @@ private slots:
     void groupCaptionsFollowTheirColumns();
     void groupCaptionsArePainted();
     void savesTheWorkbookAndPrintsInLandscape();
+    void printsEveryFigureWithTheGroupsAndThePeriod();
     void keepsItsPlacementAndSendsTheCursorBack();
     void theNavigatorOpensItOnce();
 
@@ -370,6 +371,59 @@ void PayReportScreen::savesTheWorkbookAndPrintsInLandscape()
     const QRegularExpressionMatch size = QRegularExpression(u"Page size:\\s+([0-9.]+) x ([0-9.]+)"_s).match(info);
     QVERIFY2(size.hasMatch(), qPrintable(info));
     QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());
+}
+
+// On paper every amount of the report is whole, the group captions stand over
+// their columns and the days the report covers under the title.
+void PayReportScreen::printsEveryFigureWithTheGroupsAndThePeriod()
+{
+    fb::runScript(dm().Database(), u"INSERT INTO TB_SALES (SALESIDNO, SGJONG, SDATETIME, SSALEPAY, SCASHPAY) "
+                                   "VALUES (3, '판매', '2016-05-10 11:00:00', 34152500, 34152500);"_s);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(u"report.pdf"_s);
+    auto form = openReport();
+    form->setHooks({{}, [&](QPrinter &printer, const GridPrintJob &job) {
+                        printer.setOutputFormat(QPrinter::PdfFormat);
+                        printer.setOutputFileName(pdf);
+                        printGrid(printer, job);
+                    }});
+    const struct
+    {
+        TFrmPayReport::Report report;
+        QString period;
+        QStringList groups;
+    } reports[] = {
+        {TFrmPayReport::PeriodReport, u"기간: 2016-02-01 ~ 2016-05-31"_s, {u"입금"_s}},
+        {TFrmPayReport::DailyReport, u"기간: 2016-05-01 ~ 2016-05-31"_s,
+         {u"2016.05"_s, u"프로그램"_s, u"상품판매"_s, u"사물함"_s, u"환불"_s}},
+        {TFrmPayReport::MonthlyReport, u"기간: 2016-01-01 ~ 2016-12-31"_s,
+         {u"2016"_s, u"프로그램"_s, u"상품판매"_s, u"사물함"_s, u"환불"_s}},
+    };
+    for (const auto &r : reports) {
+        form->setPeriod(r.report == TFrmPayReport::PeriodReport ? QDate(2016, 2, 1) : QDate(2016, 5, 10),
+                        QDate(2016, 5, 31));
+        form->choose(r.report);
+        QFile::remove(pdf);
+        click(form.get(), u"btnPrint"_s);
+        QString paper = run(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        for (QChar &c : paper)
+            if (c.unicode() < 0x20 && c != u'\n')
+                c = u' ';
+        QVERIFY2(paper.contains(r.period), qPrintable(paper));
+        for (const QString &group : r.groups)
+            QVERIFY2(paper.contains(group), qPrintable(group + u"\n"_s + paper));
+        const DataGrid *grid = form->grid();
+        QHash<QString, int> figures;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (const GridColumn &c : grid->columns())
+                if (c.kind == GridColumn::Kind::Money)
+                    ++figures[grid->displayText(row, c.field)];
+        QVERIFY(figures.contains(u"34,152,500"_s));
+        for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
+            const QRegularExpression whole(u"(?<!\\S)"_s + QRegularExpression::escape(it.key()) + u"(?!\\S)"_s);
+            QVERIFY2(paper.count(whole) >= it.value(), qPrintable(it.key() + u"\n"_s + paper));
+        }
+    }
 }
 
 void PayReportScreen::keepsItsPlacementAndSendsTheCursorBack()

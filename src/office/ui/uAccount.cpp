@@ -20,8 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -377,17 +375,8 @@ void TFrmAccount::btnPrintClick()
     job.columns = grid->shownColumns();
     job.rows = grid->shownRows();
     job.footer = grid->shownFooter();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(kTitle);
-    setUpGridPage(printer);
-    if (m_hooks.preview) {
-        m_hooks.preview(printer, job);
-        return;
-    }
-    QPrintPreviewDialog dialog(&printer, this);
-    dialog.setWindowTitle(job.title);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job](QPrinter *p) { printGrid(*p, job); });
-    dialog.exec();
+    job.docName = kTitle;
+    previewGrid(this, job, m_hooks.preview);
 }
 
 void TFrmAccount::btnSaveClick()
