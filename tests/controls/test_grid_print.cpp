@@ -287,6 +287,17 @@ private slots:
         QTest::newRow("monthly sales") << monthlySales() << true;
         QTest::newRow("cash book") << cashBook() << false;
         QTest::newRow("time sheet") << timeSheet() << false;
+        // Remarks too long for a portrait page even at 7 pt: they wrap.
+        GridPrintJob remarks = timeSheet();
+        remarks.orientation = QPageLayout::Portrait;
+        const auto times = remarks.rows.value;
+        remarks.rows.value = [times](int row, int column) -> QVariant {
+            if (column != 5)
+                return times(row, column);
+            return u"%1일 외근 후 복귀, 거래처 방문 일정이 늦어져 퇴근 시간을 정정함 (팀장 확인 완료, 추가 근무 신청서 제출됨)"_s
+                .arg(row + 1);
+        };
+        QTest::newRow("time sheet, long remarks") << remarks << false;
     }
 
     void everyFigurePrintsWhole()
@@ -328,12 +339,17 @@ private slots:
         for (const QString &group : job.groups)
             QVERIFY2(paper.contains(group), qPrintable(group));
 
-        // No word smaller than the floor of 7 pt.
+        // No word smaller than the floor of 7 pt, none beyond the margins.
         const QString boxes = run(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
-        const QRegularExpression word(u"<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\""_s);
+        const double pageWidth = landscape ? 841.89 : 595.28;
+        const QRegularExpression word(
+            u"<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<"_s);
         double lowest = 100;
-        for (const QRegularExpressionMatch &m : word.globalMatch(boxes))
-            lowest = std::min(lowest, m.captured(2).toDouble() - m.captured(1).toDouble());
+        for (const QRegularExpressionMatch &m : word.globalMatch(boxes)) {
+            lowest = std::min(lowest, m.captured(4).toDouble() - m.captured(2).toDouble());
+            QVERIFY2(m.captured(1).toDouble() >= 36.0 - 0.5 && m.captured(3).toDouble() <= pageWidth - 36.0 + 0.5,
+                     qPrintable(m.captured(5) + u" "_s + m.captured(1) + u".."_s + m.captured(3)));
+        }
         QVERIFY2(lowest >= 7.0, qPrintable(QString::number(lowest)));
     }
 

@@ -28,9 +28,6 @@ constexpr double kPaddingPoints = 2.5; // between a cell's border and its text
 // A text column wraps no narrower than its longest word, up to this many
 // ems; a longer word breaks anywhere.
 constexpr double kWordCapEms = 12.0;
-// A text's width in the printed size may come out a little above its width
-// at the normal size scaled down; a line may take that much more than its room.
-constexpr double kWrapSlack = 1.04;
 
 QFont printFont(double points, bool bold)
 {
@@ -359,6 +356,12 @@ private:
         paintRow(band, captions, m_rowHeight, m_bold, true, true);
     }
 
+    // What a line of a wrapping column may take: its room and its right
+    // padding, since a text's width in the printed size may come out a
+    // little above its width at the normal size scaled down. Never more
+    // than the column.
+    double wrapRoom(int column) const { return m_layout.widths.at(column) - m_padding; }
+
     double rowHeight(int row) const
     {
         int lines = 1;
@@ -368,7 +371,7 @@ private:
             for (int c = 0; c < cells.size(); ++c) {
                 if (!m_wrapping.at(c))
                     continue;
-                const double room = (m_layout.widths.at(c) - 2 * m_padding) * kWrapSlack;
+                const double room = wrapRoom(c);
                 if (body.horizontalAdvance(cells.at(c)) > room)
                     lines = std::max(lines, int(wrapText(cells.at(c), m_body, room, m_painter.device()).size()));
             }
@@ -400,9 +403,9 @@ private:
             const Qt::Alignment align = !captions && gridIsNumeric(m_job.columns.at(c).kind)
                 ? Qt::AlignRight
                 : (captions ? Qt::AlignHCenter : Qt::AlignLeft);
-            if (!captions && m_wrapping.at(c) && metrics.horizontalAdvance(text) > cell.width() * kWrapSlack) {
+            if (!captions && m_wrapping.at(c) && metrics.horizontalAdvance(text) > wrapRoom(c)) {
                 double y = m_y + (m_rowHeight - m_lineHeight) / 2;
-                for (const QString &line : wrapText(text, font, cell.width() * kWrapSlack, m_painter.device())) {
+                for (const QString &line : wrapText(text, font, wrapRoom(c), m_painter.device())) {
                     m_painter.drawText(QRectF(cell.x(), y, cell.width(), m_lineHeight),
                                        align | Qt::AlignVCenter | Qt::TextSingleLine, line);
                     y += m_lineHeight;
