@@ -69,6 +69,18 @@ QString summarySql(CashBook::Summary kind)
 
 } // namespace
 
+GridRows cashBookListRows(const CashBookPeriod &period)
+{
+    GridRows list = period.rows;
+    QVariantList carried(list.columns.size());
+    if (const int name = list.columnOf(u"GJNAME"_s); name >= 0)
+        carried[name] = u"전월이월"_s;
+    if (const int balance = list.columnOf(u"JANPAY"_s); balance >= 0)
+        carried[balance] = QVariant::fromValue(period.opening);
+    list.rows.prepend(carried);
+    return list;
+}
+
 CashBook::CashBook(const fb::Attachment &db) : m_db(db) {}
 
 CashBookPeriod CashBook::entries(const QDate &from, const QDate &to) const

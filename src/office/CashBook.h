@@ -43,6 +43,12 @@ struct CashBookPeriod
     GridRows rows;
 };
 
+// The rows the cash book lists for a period: first the carried-over row
+// ("전월이월" under GJNAME and the opening balance under JANPAY, every other
+// column empty), then the entries. The carried-over row is no entry: it has
+// no ACTIDNO and no amounts, so no change, delete or sum takes it.
+GridRows cashBookListRows(const CashBookPeriod &period);
+
 class CashBook
 {
 public:

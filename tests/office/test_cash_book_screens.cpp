@@ -20,6 +20,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -81,6 +82,7 @@ private slots:
 
     void batchEntryReachesTheListWithItsBalance();
     void changeAndDeleteThroughTheScreen();
+    void carriedOverRowLeadsTheListAndIsNoEntry();
     void printsAndExportsThePageShown();
     void amountBeyondTheColumnsStaysOutOfTheList();
 
@@ -178,11 +180,11 @@ void CashBookScreens::batchEntryReachesTheListWithItsBalance()
 
     QCOMPARE(focused, (QStringList{u"edtInPay"_s, u"edtOutPay"_s, u"edtInPay"_s, u"edtOutPay"_s}));
     QVERIFY(m_desk->asker.messages.empty());
-    QCOMPARE(column(screen->grdAccount, u"GJNAME"_s), (QStringList{u"대관료"_s, u"전기료"_s}));
+    QCOMPARE(column(screen->grdAccount, u"GJNAME"_s), (QStringList{u"전월이월"_s, u"대관료"_s, u"전기료"_s}));
     QCOMPARE(column(screen->grdAccount, u"ACTDATETIME"_s),
-             (QStringList{u"2026.12.02 10:00:00"_s, u"2026.12.03 11:00:00"_s}));
-    QCOMPARE(column(screen->grdAccount, u"JANPAY"_s), (QStringList{u"150,000"_s, u"120,000"_s}));
-    QCOMPARE(column(screen->grdAccount, u"ACTDAMDANG"_s), (QStringList{u"관리자"_s, u"관리자"_s}));
+             (QStringList{QString(), u"2026.12.02 10:00:00"_s, u"2026.12.03 11:00:00"_s}));
+    QCOMPARE(column(screen->grdAccount, u"JANPAY"_s), (QStringList{u"100,000"_s, u"150,000"_s, u"120,000"_s}));
+    QCOMPARE(column(screen->grdAccount, u"ACTDAMDANG"_s), (QStringList{QString(), u"관리자"_s, u"관리자"_s}));
     QCOMPARE(screen->grdAccount->footerText(u"ACTIDNO"_s), u"소계"_s);
     QCOMPARE(screen->grdAccount->footerText(u"ACTOUTPAY"_s), u"30,000"_s);
 }
@@ -221,18 +223,64 @@ void CashBookScreens::changeAndDeleteThroughTheScreen()
     QCOMPARE(screen->grdAccount->displayText(row, u"GJNAME"_s), u"전기료"_s);
     QCOMPARE(screen->grdAccount->displayText(row, u"ACTOUTPAY"_s), u"1,235"_s);
     QCOMPARE(screen->grdAccount->displayText(row, u"ACTDAMDANG"_s), u"관리자"_s);
-    QCOMPARE(column(screen->grdAccount, u"JANPAY"_s), (QStringList{u"5,000"_s, u"3,765"_s, u"2,765"_s}));
+    QCOMPARE(column(screen->grdAccount, u"JANPAY"_s), (QStringList{u"0"_s, u"5,000"_s, u"3,765"_s, u"2,765"_s}));
 
     m_desk->asker.answer(false);
     click(screen.get(), u"btnDelete"_s);
     QCOMPARE(m_desk->asker.messages.size(), size_t(1));
     QCOMPARE(m_desk->asker.messages[0].text, u"선택한 내역을 삭제합니다.\r\n정말로 삭제할까요?"_s);
     QVERIFY(m_desk->asker.messages[0].enterSaysNo);
-    QCOMPARE(screen->grdAccount->rowCount(), 3);
+    QCOMPARE(screen->grdAccount->rowCount(), 4);
     m_desk->asker.answer(true);
     click(screen.get(), u"btnDelete"_s);
-    QCOMPARE(column(screen->grdAccount, u"JANPAY"_s), (QStringList{u"5,000"_s, u"4,000"_s}));
+    QCOMPARE(column(screen->grdAccount, u"JANPAY"_s), (QStringList{u"0"_s, u"5,000"_s, u"4,000"_s}));
     QCOMPARE(CashBook(m_desk->dm->Database()).entries(QDate(2026, 12, 1), QDate(2026, 12, 31)).rows.rows.size(), 2);
+}
+
+// The balance before the period stands in the first row, on the screen and
+// on paper; it carries no amounts, the sums leave it out, and neither a
+// change nor a delete acts on it.
+void CashBookScreens::carriedOverRowLeadsTheListAndIsNoEntry()
+{
+    add(m_fees, QDateTime(QDate(2026, 11, 20), QTime(9, 0)), 250'000, 0);
+    add(m_power, QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59)), 0, 40'000);
+    add(m_fees, QDateTime(QDate(2026, 12, 5), QTime(9, 30)), 7'000, 0);
+    add(m_power, QDateTime(QDate(2026, 12, 6), QTime(18, 0)), 0, 1'200);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(u"list.pdf"_s);
+    int dialogs = 0;
+    const auto screen = openScreen();
+    screen->setHooks({.runDialog = [&](QDialog &) { ++dialogs; return int(QDialog::Rejected); },
+                      .preview = [&](QPrinter &printer, const GridPrintJob &job) {
+                          printer.setOutputFormat(QPrinter::PdfFormat);
+                          printer.setOutputFileName(pdf);
+                          printGrid(printer, job);
+                      }});
+    click(screen.get(), u"btnOpen"_s);
+    const DataGrid *grid = screen->grdAccount;
+    QCOMPARE(column(grid, u"GJNAME"_s), (QStringList{u"전월이월"_s, u"대관료"_s, u"전기료"_s}));
+    QCOMPARE(column(grid, u"JANPAY"_s), (QStringList{u"210,000"_s, u"217,000"_s, u"215,800"_s}));
+    for (const QString &field : {u"ACTIDNO"_s, u"ACTDATETIME"_s, u"ACTINPAY"_s, u"ACTOUTPAY"_s, u"ACTDAMDANG"_s})
+        QCOMPARE(grid->displayText(0, field), QString());
+    QCOMPARE(grid->footerText(u"ACTINPAY"_s), u"7,000"_s);
+    QCOMPARE(grid->footerText(u"ACTOUTPAY"_s), u"1,200"_s);
+
+    screen->grdAccount->setCurrentRow(0);
+    click(screen.get(), u"btnEdit"_s);
+    QCOMPARE(dialogs, 0);
+    m_desk->asker.answer(true);
+    click(screen.get(), u"btnDelete"_s);
+    QVERIFY(m_desk->asker.messages.empty());
+    QCOMPARE(CashBook(m_desk->dm->Database()).entries(QDate(2026, 1, 1), QDate(2026, 12, 31)).rows.rows.size(), 4);
+    QCOMPARE(grid->rowCount(), 3);
+    screen->grdAccount->setCurrentRow(1); // an entry still opens
+    click(screen.get(), u"btnEdit"_s);
+    QCOMPARE(dialogs, 1);
+
+    click(screen.get(), u"btnPrint"_s);
+    const QString paper = pdfText(pdf);
+    QVERIFY2(paper.contains(QRegularExpression(u"전월이월 +210,000"_s)), qPrintable(paper));
+    QVERIFY2(paper.contains(u"2026.12.05 09:30:00"_s), qPrintable(paper));
 }
 
 void CashBookScreens::printsAndExportsThePageShown()

@@ -66,7 +66,9 @@ private slots:
     void opensOnTheMonthSoFarAndRunsTheChosenReport();
     void calendarReportsListTheStartDatesMonthOrYear();
     void groupCaptionsFollowTheirColumns();
+    void groupCaptionsArePainted();
     void savesTheWorkbookAndPrintsInLandscape();
+    void printsEveryFigureWithTheGroupsAndThePeriod();
     void keepsItsPlacementAndSendsTheCursorBack();
     void theNavigatorOpensItOnce();
 
@@ -253,6 +255,79 @@ void PayReportScreen::groupCaptionsFollowTheirColumns()
     QCOMPARE(frozen->verticalScrollBar()->value(), view->verticalScrollBar()->value());
 }
 
+// The band sits on the column captions, each group's cell spans its columns'
+// sections, and inside its frame the cell's pixels carry its caption, in the
+// window as a desk's screen shows it.
+void PayReportScreen::groupCaptionsArePainted()
+{
+    struct Group
+    {
+        QString caption;
+        QString first;
+        QString last;
+    };
+    const QList<Group> calendar{{u"프로그램"_s, u"PG_SALE"_s, u"PG_UNPAID"_s}, {u"상품판매"_s, u"GD_SALE"_s, u"GD_UNPAID"_s},
+                                {u"사물함"_s, u"LK_RENT"_s, u"LK_UNPAID"_s},   {u"환불"_s, u"RF_PROGRAM"_s, u"RF_LOCKER"_s},
+                                {u"합계"_s, u"T_SALE"_s, u"T_REFUND"_s}};
+    const struct
+    {
+        TFrmPayReport::Report report;
+        QList<Group> groups;
+    } reports[] = {
+        {TFrmPayReport::PeriodReport, {{u"입금"_s, u"CASH"_s, u"POINTS"_s}}},
+        {TFrmPayReport::DailyReport, QList<Group>{{u"2016.04"_s, u"NUMBER"_s, u"NUMBER"_s}} + calendar},
+        {TFrmPayReport::MonthlyReport, QList<Group>{{u"2016"_s, u"NUMBER"_s, u"NUMBER"_s}} + calendar},
+    };
+    for (const QSize screen : {QSize(1280, 800), QSize(1024, 768)}) {
+        for (const auto &r : reports) {
+            const QString where = u"%1x%2, report %3"_s.arg(screen.width()).arg(screen.height()).arg(int(r.report));
+            auto form = openReport();
+            form->resize(screen);
+            form->choose(r.report);
+            QCoreApplication::processEvents();
+            const HeaderBand *band = form->band();
+            const QHeaderView *header = form->grid()->view()->horizontalHeader();
+            const auto columnOf = [&form](const QString &field) {
+                for (int i = 0; i < form->grid()->columns().size(); ++i)
+                    if (form->grid()->columns().at(i).field == field)
+                        return i;
+                return -1;
+            };
+            // As tall as the captions under it, and right over them.
+            QVERIFY2(band->height() >= header->height() * 3 / 4, qPrintable(where));
+            const int gap = header->mapToGlobal(QPoint()).y() - band->mapToGlobal(QPoint(0, band->height())).y();
+            QVERIFY2(gap >= 0 && gap <= 4, qPrintable(where + u" gap %1"_s.arg(gap)));
+
+            const QImage shot = form->grab().toImage();
+            const QColor background = form->palette().color(QPalette::Window);
+            int painted = 0;
+            for (const Group &g : r.groups) {
+                const QLabel *cell = band->cellOf(g.first);
+                QVERIFY2(cell && cell->text() == g.caption, qPrintable(where + u" "_s + g.caption));
+                const QWidget *area = cell->parentWidget();
+                const QRect areaRect(area->mapTo(form.get(), QPoint()), area->size());
+                const QRect rect(cell->mapTo(form.get(), QPoint()), cell->size());
+                if (!areaRect.contains(rect))
+                    continue; // scrolled out of view, wholly or in part
+                const int left = header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(columnOf(g.first)), 0)).x();
+                const int right = header->viewport()->mapToGlobal(
+                    QPoint(header->sectionViewportPosition(columnOf(g.last)) + header->sectionSize(columnOf(g.last)), 0)).x();
+                QCOMPARE(cell->mapToGlobal(QPoint()).x(), left);
+                QCOMPARE(cell->mapToGlobal(QPoint(cell->width(), 0)).x(), right);
+                // Inside the frame: the caption's pixels.
+                int ink = 0;
+                const QRect inside = rect.adjusted(3, 3, -3, -3);
+                for (int y = inside.top(); y <= inside.bottom(); ++y)
+                    for (int x = inside.left(); x <= inside.right(); ++x)
+                        ink += shot.pixelColor(x, y) != background;
+                QVERIFY2(ink >= 10, qPrintable(where + u" "_s + g.caption + u" ink %1"_s.arg(ink)));
+                ++painted;
+            }
+            QVERIFY2(painted >= std::min<qsizetype>(2, r.groups.size()), qPrintable(where));
+        }
+    }
+}
+
 void PayReportScreen::savesTheWorkbookAndPrintsInLandscape()
 {
     QTemporaryDir folder;
@@ -296,6 +371,59 @@ void PayReportScreen::savesTheWorkbookAndPrintsInLandscape()
     const QRegularExpressionMatch size = QRegularExpression(u"Page size:\\s+([0-9.]+) x ([0-9.]+)"_s).match(info);
     QVERIFY2(size.hasMatch(), qPrintable(info));
     QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());
+}
+
+// On paper every amount of the report is whole, the group captions stand over
+// their columns and the days the report covers under the title.
+void PayReportScreen::printsEveryFigureWithTheGroupsAndThePeriod()
+{
+    fb::runScript(dm().Database(), u"INSERT INTO TB_SALES (SALESIDNO, SGJONG, SDATETIME, SSALEPAY, SCASHPAY) "
+                                   "VALUES (3, '판매', '2016-05-10 11:00:00', 34152500, 34152500);"_s);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(u"report.pdf"_s);
+    auto form = openReport();
+    form->setHooks({{}, [&](QPrinter &printer, const GridPrintJob &job) {
+                        printer.setOutputFormat(QPrinter::PdfFormat);
+                        printer.setOutputFileName(pdf);
+                        printGrid(printer, job);
+                    }});
+    const struct
+    {
+        TFrmPayReport::Report report;
+        QString period;
+        QStringList groups;
+    } reports[] = {
+        {TFrmPayReport::PeriodReport, u"기간: 2016-02-01 ~ 2016-05-31"_s, {u"입금"_s}},
+        {TFrmPayReport::DailyReport, u"기간: 2016-05-01 ~ 2016-05-31"_s,
+         {u"2016.05"_s, u"프로그램"_s, u"상품판매"_s, u"사물함"_s, u"환불"_s}},
+        {TFrmPayReport::MonthlyReport, u"기간: 2016-01-01 ~ 2016-12-31"_s,
+         {u"2016"_s, u"프로그램"_s, u"상품판매"_s, u"사물함"_s, u"환불"_s}},
+    };
+    for (const auto &r : reports) {
+        form->setPeriod(r.report == TFrmPayReport::PeriodReport ? QDate(2016, 2, 1) : QDate(2016, 5, 10),
+                        QDate(2016, 5, 31));
+        form->choose(r.report);
+        QFile::remove(pdf);
+        click(form.get(), u"btnPrint"_s);
+        QString paper = run(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        for (QChar &c : paper)
+            if (c.unicode() < 0x20 && c != u'\n')
+                c = u' ';
+        QVERIFY2(paper.contains(r.period), qPrintable(paper));
+        for (const QString &group : r.groups)
+            QVERIFY2(paper.contains(group), qPrintable(group + u"\n"_s + paper));
+        const DataGrid *grid = form->grid();
+        QHash<QString, int> figures;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (const GridColumn &c : grid->columns())
+                if (c.kind == GridColumn::Kind::Money)
+                    ++figures[grid->displayText(row, c.field)];
+        QVERIFY(figures.contains(u"34,152,500"_s));
+        for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
+            const QRegularExpression whole(u"(?<!\\S)"_s + QRegularExpression::escape(it.key()) + u"(?!\\S)"_s);
+            QVERIFY2(paper.count(whole) >= it.value(), qPrintable(it.key() + u"\n"_s + paper));
+        }
+    }
 }
 
 void PayReportScreen::keepsItsPlacementAndSendsTheCursorBack()

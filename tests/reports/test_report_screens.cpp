@@ -121,6 +121,7 @@ private slots:
     void failedDormantActionsChangeNothing();
     void programReportSeparatorAndAskedDays();
     void programReportHandOffsAndCounts();
+    void printedProgramReportCarriesThePeriodRead();
     void navigatorOpensEachReportOnce();
 
 private:
@@ -738,6 +739,29 @@ void ReportScreens::programReportHandOffsAndCounts()
         QCOMPARE(screen.grid()->footerText(u"CNT"_s), u"3"_s);
     }
     QVERIFY(asker().messages.empty());
+}
+
+// The program report prints the period its list was read for under the
+// title; the member list, whose selections are no period's, prints none.
+void ReportScreens::printedProgramReportCarriesThePeriodRead()
+{
+    seedPrograms();
+    QList<GridPrintJob> jobs;
+    ListActionHooks hooks;
+    hooks.preview = [&](QWidget *, const GridPrintJob &job) { jobs << job; };
+    TFrmProgReport programs(dm());
+    programs.setHooks(hooks);
+    programs.setPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    programs.choose(0);
+    programs.setPeriod(QDate(2026, 11, 1), QDate(2026, 11, 30)); // not read yet
+    click(&programs, u"btnPrint"_s);
+    TFrmCustReport members(dm());
+    members.setHooks(hooks);
+    members.choose(1);
+    click(&members, u"btnPrint"_s);
+    QCOMPARE(jobs.size(), 2);
+    QCOMPARE(jobs.at(0).subtitle, u"기간: 2026-12-01 ~ 2026-12-31"_s);
+    QCOMPARE(jobs.at(1).subtitle, QString());
 }
 
 void ReportScreens::navigatorOpensEachReportOnce()

@@ -21,7 +21,18 @@ HeaderBand::HeaderBand(const DataGrid *grid, QWidget *parent)
     connect(header, &QHeaderView::sectionCountChanged, this, later);
     connect(header, &QHeaderView::geometriesChanged, this, later);
     connect(grid->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, later);
-    setFixedHeight(header->sizeHint().height());
+    fitHeight();
+}
+
+void HeaderBand::fitHeight()
+{
+    // As tall as the column captions under it. A header without columns yet
+    // asks for no height at all, which left the band invisible: the caption
+    // row's height then comes from the header's font and frame.
+    const QHeaderView *header = m_grid->view()->horizontalHeader();
+    const int height = std::max(header->sizeHint().height(), header->fontMetrics().height() + 8);
+    if (height != maximumHeight() || height != minimumHeight())
+        setFixedHeight(height);
 }
 
 void HeaderBand::setGroups(const QList<Group> &groups)
@@ -59,6 +70,7 @@ void HeaderBand::setGroups(const QList<Group> &groups)
         m_cells.append({i, last, label});
         i = last + 1;
     }
+    fitHeight();
     relayout();
 }
 

@@ -43,6 +43,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitHeight();
+
     struct Cell
     {
         int first = 0; // logical column range, both included

@@ -20,8 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -246,7 +244,7 @@ void TFrmAccount::readEntries(int currentId)
         return;
     }
     m_loaded = true;
-    grdAccount->setRows(m_period.rows.pick(fieldsOf(entryColumns())));
+    grdAccount->setRows(cashBookListRows(m_period).pick(fieldsOf(entryColumns())));
     grdAccount->restoreLayoutFrom(m_dm.paths().iniFile(), kEntriesSection);
     for (int r = 0; r < grdAccount->rowCount(); ++r)
         if (grdAccount->value(r, u"ACTIDNO"_s).toInt() == currentId)
@@ -300,7 +298,10 @@ void TFrmAccount::btnEditClick()
     const int row = grdAccount->currentRow();
     if (row < 0)
         return;
+    // The carried-over row is no entry and has no id: nothing to change.
     const int id = grdAccount->value(row, u"ACTIDNO"_s).toInt();
+    if (id <= 0)
+        return;
     const GridRows &rows = m_period.rows;
     for (int r = 0; r < rows.rows.size(); ++r) {
         if (rows.value(r, u"ACTIDNO"_s).toInt() != id)
@@ -326,7 +327,10 @@ void TFrmAccount::btnDeleteClick()
     const int row = grdAccount->currentRow();
     if (row < 0)
         return;
+    // The carried-over row is no entry and has no id: nothing to delete.
     const int id = grdAccount->value(row, u"ACTIDNO"_s).toInt();
+    if (id <= 0)
+        return;
     if (!m_dm.asker().confirmLoss(u"삭제 확인"_s, u"선택한 내역을 삭제합니다.\r\n정말로 삭제할까요?"_s))
         return;
     try {
@@ -377,17 +381,8 @@ void TFrmAccount::btnPrintClick()
     job.columns = grid->shownColumns();
     job.rows = grid->shownRows();
     job.footer = grid->shownFooter();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(kTitle);
-    setUpGridPage(printer);
-    if (m_hooks.preview) {
-        m_hooks.preview(printer, job);
-        return;
-    }
-    QPrintPreviewDialog dialog(&printer, this);
-    dialog.setWindowTitle(job.title);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job](QPrinter *p) { printGrid(*p, job); });
-    dialog.exec();
+    job.docName = kTitle;
+    previewGrid(this, job, m_hooks.preview);
 }
 
 void TFrmAccount::btnSaveClick()

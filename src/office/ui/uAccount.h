@@ -1,8 +1,10 @@
 #pragma once
 
 // The cash book ("금전출납부"): the entries of a period with the running
-// balance ("거래내역") and the sums of the period per title, per day, or per
-// day and title ("결산"). Its dialogs keep the account titles, enter a batch
+// balance ("거래내역"), under the carried-over row "전월이월" that shows the
+// balance before the period and is no entry (edit and delete leave it
+// alone), and the sums of the period per title, per day, or per day and
+// title ("결산"). Its dialogs keep the account titles, enter a batch
 // of entries and change one entry; "삭제" deletes the current entry. "출력"
 // and "저장" print and export the page shown, "고정" keeps its column layout.
 // A child window of the main window that exists once; its size is kept in

@@ -18,8 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -406,18 +404,8 @@ void TFrmTimeSheet::btnPrintClick()
     job.columns = grdWork->shownColumns();
     job.rows = grdWork->shownRows();
     job.footer = grdWork->shownFooter();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(name + u" 출퇴근 기록부"_s);
-    setUpGridPage(printer);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    if (m_hooks.preview) {
-        m_hooks.preview(printer, job);
-        return;
-    }
-    QPrintPreviewDialog dialog(&printer, this);
-    dialog.setWindowTitle(job.title);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job](QPrinter *p) { printGrid(*p, job); });
-    dialog.exec();
+    job.docName = name + u" 출퇴근 기록부"_s;
+    previewGrid(this, job, m_hooks.preview);
 }
 
 void TFrmTimeSheet::restorePlacement(QWidget *frame)

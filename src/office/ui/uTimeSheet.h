@@ -36,7 +36,7 @@ class TFrmTimeSheet : public ChildWindow
 public:
     struct Hooks
     {
-        // Shows the job on the printer set up in portrait; the print preview when not set.
+        // Shows the job on the printer set up for it (previewGrid); the print preview when not set.
         std::function<void(QPrinter &printer, const GridPrintJob &job)> preview;
     };
 

@@ -18,6 +18,7 @@ ReportWindow::Setup progReportSetup()
     setup.countCaption = u"프로그램 보고서   [자료 : %1 건]"_s;
     setup.layoutKey = u"REPORTPROG"_s;
     setup.placementSection = u"FrmProgReport"_s;
+    setup.printPeriod = true;
     setup.captions = {
         {u"PROGSALESIDNO"_s, u"일련번호"_s},  {u"PGSCUSTIDNO"_s, u"고객번호"_s},
         {u"PGSGJONG"_s, u"구분"_s},           {u"PGSDATETIME"_s, u"판매일시"_s},

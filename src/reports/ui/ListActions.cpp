@@ -90,10 +90,11 @@ bool exportList(TDm &dm, DataGrid &grid, QWidget *parent, const ListActionHooks 
 }
 
 void printList(DataGrid &grid, QWidget *parent, const QString &title, const QDate &today,
-               const ListActionHooks &hooks)
+               const ListActionHooks &hooks, const QString &subtitle)
 {
     GridPrintJob job;
     job.title = title;
+    job.subtitle = subtitle;
     job.printDate = today;
     job.columns = grid.shownColumns();
     job.rows = grid.shownRows();

@@ -46,9 +46,10 @@ ListActionHooks downloadingListHooks(TSendSms::Downloader download);
 bool exportList(TDm &dm, DataGrid &grid, QWidget *parent, const ListActionHooks &hooks,
                 QProgressBar *progress = nullptr);
 
-// "출력": the print preview of the list as shown, with its footer.
+// "출력": the print preview of the list as shown, with its footer; the
+// subtitle, when given, under the title (the period of a report).
 void printList(DataGrid &grid, QWidget *parent, const QString &title, const QDate &today,
-               const ListActionHooks &hooks);
+               const ListActionHooks &hooks, const QString &subtitle = {});
 
 // What "문자" sends besides the name (CUSTNAME) and mobile number (HP).
 struct ListSmsFields

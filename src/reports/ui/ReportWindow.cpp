@@ -189,6 +189,8 @@ void ReportWindow::btnOpenClick()
     try {
         const BusyCursor busy;
         rows = readSelection(index);
+        m_readFrom = startDate();
+        m_readTo = endDate();
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, windowTitle());
         return;
@@ -289,8 +291,12 @@ void ReportWindow::btnSaveClick()
 
 void ReportWindow::btnPrintClick()
 {
-    if (m_selection >= 0)
-        printList(*m_grid, this, m_setup.selections.at(m_selection).caption, m_dm.clock().today(), m_hooks);
+    if (m_selection < 0)
+        return;
+    const QString period = m_setup.printPeriod && m_readFrom.isValid()
+        ? u"기간: %1 ~ %2"_s.arg(m_readFrom.toString(u"yyyy-MM-dd"_s), m_readTo.toString(u"yyyy-MM-dd"_s))
+        : QString();
+    printList(*m_grid, this, m_setup.selections.at(m_selection).caption, m_dm.clock().today(), m_hooks, period);
 }
 
 void ReportWindow::btnSmsClick()

@@ -61,6 +61,9 @@ public:
         bool period = true;
         bool print = true;
         bool labels = true;
+        // "출력" prints the period the list was read for under the title
+        // ("기간: 2026-12-01 ~ 2026-12-31").
+        bool printPeriod = false;
     };
 
     ReportWindow(TDm &dm, Setup setup, QWidget *parent = nullptr);
@@ -139,4 +142,6 @@ private:
     ListActionHooks m_hooks;
     QList<std::pair<QAction *, std::function<bool(int, int)>>> m_rowActions;
     int m_selection = -1;
+    QDate m_readFrom; // the period of the last reading
+    QDate m_readTo;
 };

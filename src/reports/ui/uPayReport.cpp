@@ -17,8 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -235,10 +233,20 @@ void TFrmPayReport::btnOpenClick()
     m_band->setGroups({});
     try {
         const BusyCursor busy;
-        if (index == PeriodReport)
+        const QDate start = edtStart->date();
+        if (index == PeriodReport) {
             showPeriod();
-        else
-            showCalendar(index == MonthlyReport);
+            m_shownFrom = start;
+            m_shownTo = edtEnd->date();
+        } else if (index == DailyReport) {
+            showCalendar(false);
+            m_shownFrom = QDate(start.year(), start.month(), 1);
+            m_shownTo = m_shownFrom.addMonths(1).addDays(-1);
+        } else {
+            showCalendar(true);
+            m_shownFrom = QDate(start.year(), 1, 1);
+            m_shownTo = QDate(start.year(), 12, 31);
+        }
         m_report = index;
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
@@ -346,16 +354,9 @@ void TFrmPayReport::btnPrintClick()
     job.printDate = m_dm.clock().today();
     job.columns = grdReport->shownColumns();
     job.rows = grdReport->shownRows();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(job.title);
-    setUpGridPage(printer);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    if (m_hooks.preview) {
-        m_hooks.preview(printer, job);
-        return;
-    }
-    QPrintPreviewDialog dialog(&printer, this);
-    dialog.setWindowTitle(job.title);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job](QPrinter *p) { printGrid(*p, job); });
-    dialog.exec();
+    for (const GridColumn &c : std::as_const(job.columns))
+        job.groups << m_band->groupCaption(c.field);
+    job.subtitle = u"기간: %1 ~ %2"_s.arg(m_shownFrom.toString(u"yyyy-MM-dd"_s), m_shownTo.toString(u"yyyy-MM-dd"_s));
+    job.orientation = QPageLayout::Landscape;
+    previewGrid(this, job, m_hooks.preview);
 }

@@ -5,7 +5,8 @@
 // programs, goods sales with payments on account and lockers. The grid has two
 // header rows (the group captions of a HeaderBand over the column captions)
 // and ends with the "합계" row; "저장" writes a workbook, "출력" prints the
-// grid in landscape through the print preview. A child window of the main
+// grid in landscape through the print preview, with the group captions and
+// the days the report covers ("기간: ...") under the title. A child window of the main
 // window that exists once.
 
 #include "controls/ui/ChildWindow.h"
@@ -78,6 +79,9 @@ private:
     QPointer<QObject> m_mainWindow;
     Hooks m_hooks;
     int m_report = -1;
+    // The days the report shown covers, printed under its title.
+    QDate m_shownFrom;
+    QDate m_shownTo;
 
     DataGrid *grdReport;
     HeaderBand *m_band;
