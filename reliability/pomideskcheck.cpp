@@ -10,6 +10,11 @@
 //   pomideskcheck --folder ROOT sale CODE     the sale with the code: its member
 //                                             and total, or status 3 when none
 //
+// With --hold FILE, "sell" stops in the middle of its store, after its first
+// statement ran on the server: it writes FILE.saving and waits until
+// FILE.go exists (the caller kills the server meanwhile). The desk's messages
+// go to standard error, the lost connection's among them.
+//
 // ROOT holds "bin" (the program folder), as the reliability desks' folders do.
 
 #include "Desk.h"
@@ -19,12 +24,15 @@
 #include "goods/GoodsSales.h"
 #include "goods/SaleRules.h"
 #include "members/CustGroups.h"
+#include "store/SavingDocument.h"
 #include "store/uDm.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QTextStream>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +49,22 @@ int visits(TDm &dm, int custId, QTextStream &out)
     return 0;
 }
 
-int sell(TDm &dm, int custId, QTextStream &out, QTextStream &err)
+// Holds the first statement that ran until the caller says go.
+void holdAfterFirstStatement(const QString &file)
+{
+    fb::detail::afterExecuteHook() = [file, held = false]() mutable {
+        if (held)
+            return;
+        held = true;
+        QFile saving(file + u".saving"_s);
+        if (saving.open(QIODevice::WriteOnly))
+            saving.close();
+        while (!QFile::exists(file + u".go"_s))
+            QThread::msleep(50);
+    };
+}
+
+int sell(TDm &dm, int custId, const QString &hold, QTextStream &out, QTextStream &err)
 {
     const std::optional<TCustInfo> cust = CustGroups(dm.Database()).readCustInfo(custId, CustInfoFor::GoodsSaleOrPayment);
     if (!cust) {
@@ -75,6 +98,10 @@ int sell(TDm &dm, int custId, QTextStream &out, QTextStream &err)
         err << u"no sales code\n"_s;
         return 1;
     }
+    if (!hold.isEmpty())
+        holdAfterFirstStatement(hold);
+    // As the sale screen stores it: a connection lost meanwhile names it.
+    const SavingDocument saving(cust->CustName, u"상품 판매"_s, total);
     sales.store(e);
     out << e.pay.SALESCODE << u'\n';
     return 0;
@@ -98,7 +125,9 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     QCommandLineParser parser;
     const QCommandLineOption folderOpt(u"folder"_s, u"The desk's folder (ROOT/bin is the program folder)."_s, u"root"_s);
-    parser.addOption(folderOpt);
+    const QCommandLineOption holdOpt(u"hold"_s, u"sell: stop after the first statement (FILE.saving, FILE.go)."_s,
+                                     u"file"_s);
+    parser.addOptions({folderOpt, holdOpt});
     parser.addPositionalArgument(u"what"_s, u"visits CUST | sell CUST | sale CODE"_s);
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -116,7 +145,7 @@ int main(int argc, char *argv[])
         if (args[0] == u"visits"_s)
             rc = visits(*desk->dm, args[1].toInt(), out);
         else if (args[0] == u"sell"_s)
-            rc = sell(*desk->dm, args[1].toInt(), out, err);
+            rc = sell(*desk->dm, args[1].toInt(), parser.value(holdOpt), out, err);
         else if (args[0] == u"sale"_s)
             rc = sale(*desk->dm, args[1], out);
         else

@@ -10,7 +10,10 @@
 #     automatic entry records the visit;
 #  4. desk B sees that visit, desk B records a goods sale and desk A sees it,
 #     each read and stored through the program's own services from the desk's
-#     own folder (reliability/pomideskcheck), while the desk programs run.
+#     own folder (reliability/pomideskcheck), while the desk programs run;
+#  5. the server killed in the middle of a sale at desk B: desk B names the
+#     sale that may not be stored; server-setup starts the server again and
+#     desk A reads on.
 # Screenshots and logs stay in <build>/two-desks.
 #   scripts/two-desks.sh [build-dir]
 # POMI_TWO_DESKS_PORT (default 30533), POMI_TWO_DESKS_DIR for the server's
@@ -231,4 +234,28 @@ echo "two-desks: desk B recorded sale $code; desk A sees it ($seen)"
 for p in $desk_a $desk_b; do
     kill -0 "$p" 2>/dev/null || fail "a desk program ended before its time"
 done
+
+# ---------------------------------------------------------------- the server killed in the middle of a save
+# Desk B's next sale stops after its first statement ran on the server; the
+# server is killed there. Desk B must name the sale that may not be stored;
+# once the server is started again, desk A works on.
+hold="$work/hold"
+check "$desk_b_root" --hold "$hold" sell "$member" >"$work/lost-save.out" 2>"$work/lost-save.log" &
+saver=$!
+i=0
+until [ -e "$hold.saving" ]; do
+    i=$((i + 1)); [ $i -lt 200 ] || fail "desk B's sale did not start"
+    sleep 0.1
+done
+stop_server
+touch "$hold.go"
+saver_status=0
+wait "$saver" || saver_status=$?
+[ "$saver_status" -ne 0 ] || fail "desk B's sale went through with the server killed"
+grep -q "저장 중이던 문서: .*상품 판매" "$work/lost-save.log" || fail "desk B did not name the sale it was storing"
+echo "two-desks: server killed during a sale at desk B; desk B names the sale that may not be stored"
+setup >"$work/setup-restart.log" 2>&1 || fail "server-setup could not start the server again"
+grep -q "서버를 시작했습니다" "$work/setup-restart.log" || fail "server-setup did not say it started the server"
+seen=$(check "$desk_a_root" sale "$code" 2>>"$work/check.log") || fail "desk A does not work after the server is back"
+echo "two-desks: the server is back; desk A reads sale $code again"
 echo "two-desks: fine; screenshots in $work"
