@@ -87,6 +87,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # translations, the Korean font, and groupadd for postinst.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "firebird3.0-server-core, firebird3.0-utils, qt6-translations-l10n, fonts-nanum, passwd")
+# The PC that serves the other desks (pomiadmin server-setup) needs the server.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${pomi_packaging}/postinst;${pomi_packaging}/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -19,6 +19,10 @@
 #   POMI_TEST_SERVER_PASSWORD_FILE   <dir>/sysdba.password
 #   POMI_TEST_SERVER_DIR             <dir>
 # `stop` ends the server recorded in <dir>/server.pid and keeps <dir> for its logs.
+#
+# The server requires an encrypted wire (WireCrypt = Required), as every
+# centre's server does. FB_TEST_WIRE_CRYPT=Disabled starts one that never
+# encrypts, for the test that a desk refuses such a server.
 
 set -eu
 
@@ -186,7 +190,7 @@ ServerMode = Super
 SecurityDatabase = $dir/security3.fdb
 AuthServer = Srp
 UserManager = Srp
-WireCrypt = Enabled
+WireCrypt = $wire_crypt
 
 # Kept distinct per instance (only the Windows local protocol uses it).
 IpcName = pomi_fbtest_$port
@@ -332,6 +336,11 @@ case $cmd in
             die "bad port: $port"
         fi
         port=$((10#$port))
+        wire_crypt=${FB_TEST_WIRE_CRYPT:-Required}
+        case $wire_crypt in
+            Required | Enabled | Disabled) ;;
+            *) die "FB_TEST_WIRE_CRYPT must be Required, Enabled or Disabled: $wire_crypt" ;;
+        esac
         start_server "$dir" "$port"
         ;;
     stop)

@@ -52,6 +52,10 @@ jobs=${POMI_TEST_JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -ge 2 ] || jobs=2
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+# Two desks on a server that pomiadmin server-setup makes in a folder of its
+# own: a standalone centre moved onto it, a second desk joined, a card read at
+# one desk seen at the other, a sale at the other seen at the first.
+POMI_TWO_DESKS_PORT=$((port + 2)) "$here/scripts/two-desks.sh" "$build" || status=1
 # The device frame assemblers under libFuzzer for a short while.
 POMI_FUZZ_SECONDS=${POMI_FUZZ_SECONDS:-15} "$here/scripts/fuzz.sh" "$build/fuzz" || status=1
 # The real program under a virtual display: log in, main window, exit.

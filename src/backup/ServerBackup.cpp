@@ -39,8 +39,7 @@ public:
         spb.text(isc_spb_user_name, endpoint.user);
         if (!endpoint.password.isEmpty())
             spb.text(isc_spb_password, endpoint.password);
-        if (endpoint.server.isEmpty())
-            spb.text(isc_spb_config, u"Providers=Engine12"_s);
+        spb.text(isc_spb_config, fb::detail::attachConfig(endpoint.server.isEmpty()));
         IProvider *provider = master()->getDispatcher();
         Status st;
         m_svc = provider->attachServiceManager(&st, endpoint.serviceManager().toUtf8().constData(), spb.length(),
@@ -127,8 +126,7 @@ void dropDatabase(const fb::ConnectParams &params)
     dpb.text(isc_dpb_user_name, params.user);
     if (!params.password.isEmpty())
         dpb.text(isc_dpb_password, params.password);
-    if (params.embedded)
-        dpb.text(isc_dpb_config, u"Providers=Engine12"_s);
+    dpb.text(isc_dpb_config, fb::detail::attachConfig(params.embedded));
     IProvider *provider = master()->getDispatcher();
     Status st;
     IAttachment *att = provider->attachDatabase(&st, params.database.toUtf8().constData(), dpb.length(), dpb.buffer());

@@ -87,8 +87,7 @@ void fillConnectParams(Xpb &dpb, const ConnectParams &p)
         dpb.text(isc_dpb_user_name, p.user);
     if (!p.password.isEmpty())
         dpb.text(isc_dpb_password, p.password);
-    if (p.embedded)
-        dpb.text(isc_dpb_config, u"Providers=Engine12"_s);
+    dpb.text(isc_dpb_config, detail::attachConfig(p.embedded));
 }
 
 std::shared_ptr<detail::Connection> attach(const ConnectParams &p, const CreateParams *create)

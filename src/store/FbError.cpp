@@ -39,6 +39,18 @@ bool Error::isLockConflict() const
                           code::ConcurrentTransaction});
 }
 
+bool Error::isWireCryptRefused() const
+{
+    return hasCode(code::WireCryptIncompatible);
+}
+
+QString wireCryptRefusedText()
+{
+    return QStringLiteral("서버가 암호화된 연결을 받지 않아 연결하지 않았습니다.\r\n"
+                          "서버의 설정에서 WireCrypt = Required로 연결을 암호화하도록 하세요 "
+                          "(pomiadmin server-setup).");
+}
+
 bool Error::isUniqueViolation() const
 {
     return hasAny(*this, {code::NoDuplicate, code::UniqueKeyViolation});

@@ -33,7 +33,11 @@ public:
     bool isUniqueViolation() const;
     // The text is the database engine's (it came with a status), not a
     // sentence of this system written for the operator.
-    bool isEngineError() const { return !m_codes.empty(); }
+    // The refusal of a server that does not encrypt the wire reads this
+    // system's sentence and counts as one.
+    bool isEngineError() const { return !m_codes.empty() && !isWireCryptRefused(); }
+    // The server does not encrypt the connection, which this client requires.
+    bool isWireCryptRefused() const;
 
 private:
     QString m_text;
@@ -57,6 +61,11 @@ inline constexpr long NetWriteError = 335544727L;         // isc_net_write_err
 inline constexpr long LostDbConnection = 335544741L;      // isc_lost_db_connection
 inline constexpr long AttachmentShutdown = 335544856L;    // isc_att_shutdown
 inline constexpr long ConcurrentTransaction = 335544878L; // isc_concurrent_transaction
+inline constexpr long WireCryptIncompatible = 335545064L; // isc_wirecrypt_incompatible
 } // namespace code
+
+// "서버가 암호화된 연결을 받지 않습니다. ...": what the operator reads when a
+// server refuses the encrypted wire.
+QString wireCryptRefusedText();
 
 } // namespace fb

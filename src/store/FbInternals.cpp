@@ -2,6 +2,8 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+
 using namespace Firebird;
 using namespace Qt::StringLiterals;
 
@@ -48,9 +50,18 @@ Error toError(IStatus *status, Error::Stage stage, const QString &context)
         sqlState = QString::fromLatin1(state);
     }
     QString message = QString::fromUtf8(text);
-    if (!context.isEmpty())
+    if (std::find(codes.begin(), codes.end(), code::WireCryptIncompatible) != codes.end())
+        message = wireCryptRefusedText();
+    else if (!context.isEmpty())
         message = context + u": "_s + message;
     return Error(message, std::move(codes), sqlState, stage);
+}
+
+QString attachConfig(bool embedded)
+{
+    if (embedded)
+        return u"Providers=Engine12"_s;
+    return u"WireCrypt = Required\nAuthClient = Srp256, Srp"_s;
 }
 
 } // namespace fb::detail

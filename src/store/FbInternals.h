@@ -32,7 +32,15 @@ private:
     Firebird::CheckStatusWrapper m_wrap;
 };
 
+// A failed status as an Error. A server that refused the encrypted wire gets
+// this system's sentence (wireCryptRefusedText) instead of the engine's text.
 Error toError(Firebird::IStatus *status, Error::Stage stage = Error::Stage::Work, const QString &context = {});
+
+// What an attachment or a service attachment asks of the client (isc_dpb_config,
+// isc_spb_config): a file goes to the embedded engine only; a server is reached
+// with the wire encrypted and SRP log-in only, so a server that does not
+// encrypt is refused rather than talked to in the clear.
+QString attachConfig(bool embedded);
 
 // A parameter block (attachment, transaction, service); failures are thrown
 // as connection errors.

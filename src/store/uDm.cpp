@@ -99,8 +99,12 @@ bool TDm::ConnectDatabase()
             params.password = m_dbInfo.UserPassword();
         }
         m_db = fb::Attachment::open(params);
-    } catch (const fb::Error &) {
+    } catch (const fb::Error &e) {
         failure = u"\"%1\" 에 연결 할 수가 없습니다."_s.arg(params.database);
+        // The one refusal whose cause the operator can act on: the server
+        // does not encrypt the connection.
+        if (e.isWireCryptRefused())
+            failure += u"\r\n\r\n"_s + e.text();
     } catch (const MissingSetting &e) {
         failure = u"\"%1\" 에 연결 할 수가 없습니다.\r\n\r\n"_s.arg(params.database) + e.text();
     }

@@ -258,7 +258,7 @@ TestDesk::TestDesk(const QDateTime &now) : clock(now)
 
 TestDesk::~TestDesk() = default;
 
-OwnServer::OwnServer(const QString &name, int portOffset)
+OwnServer::OwnServer(const QString &name, int portOffset, const QString &wireCrypt) : m_wireCrypt(wireCrypt)
 {
     const auto server = serverParams();
     if (!server)
@@ -285,6 +285,9 @@ OwnServer::~OwnServer()
 bool OwnServer::run(const QStringList &args) const
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"FB_TEST_WIRE_CRYPT"_s, m_wireCrypt);
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(POMI_SCRIPTS_DIR) + u"/fb-test-server.sh"_s, args);
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }

@@ -97,10 +97,11 @@ fb::Attachment openServerDatabase();
 // the test command's script (scripts/fb-test-server.sh) in
 // /tmp/pomispt-<name>-<pid> on the test server's port + `portOffset`, stopped
 // and its folder removed when the object ends. Needs the test server's
-// settings and root; `started` tells whether it runs.
+// settings and root; `started` tells whether it runs. `wireCrypt` is the
+// server's WireCrypt (Required as the test server's, or Disabled).
 struct OwnServer
 {
-    OwnServer(const QString &name, int portOffset);
+    OwnServer(const QString &name, int portOffset, const QString &wireCrypt = QStringLiteral("Required"));
     ~OwnServer();
     OwnServer(const OwnServer &) = delete;
     OwnServer &operator=(const OwnServer &) = delete;
@@ -112,6 +113,7 @@ struct OwnServer
 
 private:
     bool run(const QStringList &args) const;
+    QString m_wireCrypt;
 };
 
 // The server's id of the attachment (CURRENT_CONNECTION).

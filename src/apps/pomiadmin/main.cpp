@@ -1,6 +1,7 @@
 // pomiadmin: creates, checks and upgrades pomispt databases.
 
 #include "AdminCommands.h"
+#include "ServerCommands.h"
 
 #include "store/EmbeddedEngine.h"
 #include "store/InstallSettings.h"
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"pomiadmin"_s);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (const std::optional<int> rc = runServerCommand(app.arguments(), out, err))
+        return *rc;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
