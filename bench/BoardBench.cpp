@@ -23,7 +23,7 @@ void timeDayBoard(QTextStream &out, const fb::Attachment &db, const QDate &today
         ms.push_back(msSince(t));
     }
     const Figures figures = figuresOf(ms);
-    out << u"(h) morning board on %1, %2 runs: %3 visits today, %4 memberships ending, %5 owing\n"_s
+    out << u"(k) morning board on %1, %2 runs: %3 visits today, %4 memberships ending, %5 owing\n"_s
                .arg(today.toString(Qt::ISODate))
                .arg(runs)
                .arg(f.visitsToday())
