@@ -1,5 +1,6 @@
 #include "reports/uSendSms.h"
 
+#include "store/ChildProcess.h"
 #include "store/uDm.h"
 
 #include <QDeadlineTimer>
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QSaveFile>
 #include <QThread>
 
@@ -180,7 +180,7 @@ QByteArray TSendSms::messageLine(int kind, const QString &text)
 
 bool TSendSms::startDetached(const QString &program, const QStringList &args, const QString &folder)
 {
-    return QProcess::startDetached(program, args, folder);
+    return startDetachedProgram(program, args, folder);
 }
 
 bool TSendSms::deliver(const QByteArray &line, const QString &startArgument)

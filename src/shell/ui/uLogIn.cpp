@@ -6,6 +6,7 @@
 #include "shell/Operators.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UpdateInfo.h"
+#include "store/ChildProcess.h"
 #include "store/uDm.h"
 
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSvgRenderer>
@@ -59,7 +59,7 @@ TFrmLogIn::TFrmLogIn(TDm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     m_updateCheck = [this] { startUpdateCheck(); };
     m_startProgram = [](const QString &program, const QStringList &args, const QString &folder) {
-        return QProcess::startDetached(program, args, folder);
+        return startDetachedProgram(program, args, folder);
     };
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);

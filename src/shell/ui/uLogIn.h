@@ -38,7 +38,7 @@ public:
     // Runs once, just after the dialog is first shown: the program's update
     // check (startUpdateCheck unless told).
     void setUpdateCheck(std::function<void()> check) { m_updateCheck = std::move(check); }
-    // Starts another program without waiting (QProcess::startDetached unless told).
+    // Starts another program without waiting (startDetachedProgram unless told).
     using ProgramStarter = std::function<bool(const QString &program, const QStringList &args, const QString &folder)>;
     void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
 
