@@ -1,6 +1,8 @@
 #include "store/ChildProcess.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -86,4 +88,24 @@ bool startDetachedProgram(const QString &program, const QStringList &args, const
     if (ok && pid)
         *pid = id;
     return ok;
+}
+
+namespace {
+
+QString desktopOpener()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+}
+
+} // namespace
+
+bool hasDesktopOpener()
+{
+    return !desktopOpener().isEmpty();
+}
+
+bool openWithDesktopOpener(const QString &url)
+{
+    const QString opener = desktopOpener();
+    return !opener.isEmpty() && startDetachedProgram(opener, {url}, QDir::homePath());
 }

@@ -29,3 +29,10 @@ void keepDescriptorsFromChild(QProcess &process);
 // not be started; the new process's id goes to pid when given.
 bool startDetachedProgram(const QString &program, const QStringList &args, const QString &folder,
                           qint64 *pid = nullptr);
+
+// Opens a web address or a file with the desktop's opener (xdg-open), started
+// as above, so that a browser started for it gets none of our files either.
+// False when there is no opener or it could not be started;
+// hasDesktopOpener() tells the two apart.
+bool hasDesktopOpener();
+bool openWithDesktopOpener(const QString &url);

@@ -65,6 +65,29 @@ QStringList listedByDetachedProgram(const QString &folder)
     return sortedLines(QString::fromUtf8(f.readAll()).split(u'\n'));
 }
 
+// A stand-in for the desktop's opener, first on the search path, which lists
+// its descriptors into the file it is asked to open.
+QStringList listedByDesktopOpener(const QString &folder)
+{
+    QFile opener(QDir(folder).filePath(u"xdg-open"_s));
+    EXPECT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nls /proc/self/fd > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"\n");
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder) + ':' + oldPath);
+    const QString done = QDir(folder).filePath(u"fds.txt"_s);
+    EXPECT_TRUE(hasDesktopOpener());
+    EXPECT_TRUE(openWithDesktopOpener(done));
+    qputenv("PATH", oldPath);
+    const QDeadlineTimer deadline(10000);
+    while (!QFile::exists(done) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QFile f(done);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return sortedLines(QString::fromUtf8(f.readAll()).split(u'\n'));
+}
+
 class ChildProcesses : public EmbeddedDbTest
 {
 protected:
@@ -93,6 +116,7 @@ TEST_F(ChildProcesses, GetNoDescriptorOfOursButTheStandardChannels)
         {"a command the desk waits for", &listedByCommand},
         {"a QProcess of our own", &listedByOwnProcess},
         {"a program left to run on", &listedByDetachedProgram},
+        {"the desktop's opener of an address", &listedByDesktopOpener},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start);

@@ -44,7 +44,11 @@ TMyMenu::TMyMenu(TDm &dm, QMdiArea *mdiArea, QWidget *owner)
     m_startProgram = [](const QString &program, const QStringList &args, const QString &folder) {
         return startDetachedProgram(program, args, folder);
     };
-    m_openUrl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
+    // Through our own start where the desktop's opener is there, so that the
+    // browser gets none of our files.
+    m_openUrl = [](const QString &url) {
+        return hasDesktopOpener() ? openWithDesktopOpener(url) : QDesktopServices::openUrl(QUrl(url));
+    };
 }
 
 TMyMenu::~TMyMenu() = default;
