@@ -34,6 +34,17 @@ QStringList sortedLines(QStringList lines)
     return lines;
 }
 
+// The listing a program that runs on by itself leaves in the file.
+QStringList listingWrittenTo(const QString &file)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!QFile::exists(file) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return sortedLines(QString::fromUtf8(f.readAll()).split(u'\n'));
+}
+
 QStringList listedByCommand(const QString &folder)
 {
     QStringList output;
@@ -57,12 +68,7 @@ QStringList listedByDetachedProgram(const QString &folder)
     EXPECT_TRUE(startDetachedProgram(u"/bin/sh"_s, {u"-c"_s, u"ls /proc/self/fd > fds.tmp; mv fds.tmp fds.txt"_s},
                                      folder, &pid));
     EXPECT_GT(pid, 0);
-    const QDeadlineTimer deadline(10000);
-    while (!QFile::exists(done) && !deadline.hasExpired())
-        QThread::msleep(20);
-    QFile f(done);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return sortedLines(QString::fromUtf8(f.readAll()).split(u'\n'));
+    return listingWrittenTo(done);
 }
 
 // A stand-in for the desktop's opener, first on the search path, which lists
@@ -80,12 +86,7 @@ QStringList listedByDesktopOpener(const QString &folder)
     EXPECT_TRUE(hasDesktopOpener());
     EXPECT_TRUE(openWithDesktopOpener(done));
     qputenv("PATH", oldPath);
-    const QDeadlineTimer deadline(10000);
-    while (!QFile::exists(done) && !deadline.hasExpired())
-        QThread::msleep(20);
-    QFile f(done);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return sortedLines(QString::fromUtf8(f.readAll()).split(u'\n'));
+    return listingWrittenTo(done);
 }
 
 class ChildProcesses : public EmbeddedDbTest
