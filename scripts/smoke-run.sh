@@ -2,7 +2,8 @@
 # Start-up smoke run of the real desk program under a virtual display: a fresh
 # program folder and embedded database, the first-start mode question answered
 # "standalone", the login as "마스터" with the
-# installation's initial password, the main window, a screenshot, and a clean
+# installation's initial password (and the new password it then asks for,
+# which the later starts use), the main window, a screenshot, and a clean
 # exit. The screenshot is kept as build/smoke/main-window.png.
 # Then the entrance: a member with a card and a program valid today is added,
 # the card reader is set on one end of a pseudo-terminal pair, the program is
@@ -106,6 +107,40 @@ backup_on_close() {
     xdotool key Return
 }
 
+# The first login as "마스터" with the initial password asks for a new one
+# ("새 암호", typed twice); the later logins use it. Waits a little for the
+# dialog or the main window; a refused try (keys lost while the dialog was
+# drawing) is answered and typed again.
+new_password=Smoke-Pw-1
+answer_new_password() {
+    tries=0
+    deadline=$(( $(date +%s) + 15 ))
+    while [ "$(date +%s)" -le "$deadline" ]; do
+        if xdotool search --onlyvisible --name "포미 고객관리 스포츠 센터" >/dev/null 2>&1; then
+            return 0
+        fi
+        asked=$(xdotool search --onlyvisible --name "새 암호" 2>/dev/null | head -n 1) || true
+        if [ -n "$asked" ]; then
+            tries=$((tries + 1))
+            [ "$tries" -le 3 ] || fail "the new password was not taken$1"
+            [ "$tries" -eq 1 ] || xdotool key Return
+            sleep 0.5
+            xdotool windowfocus --sync "$asked" 2>/dev/null || true
+            xdotool type --delay 30 "$new_password"
+            xdotool key Return
+            xdotool type --delay 30 "$new_password"
+            xdotool key Return
+            password=$new_password
+            sleep 1
+            if ! xdotool search --onlyvisible --name "새 암호" >/dev/null 2>&1; then
+                echo "smoke: the initial password was replaced$1" >&2
+                return 0
+            fi
+        fi
+        sleep 0.2
+    done
+}
+
 # Logs in and waits for the main window. Keys go to the window that has the
 # input focus, and with no window manager nothing hands it over, so the login
 # dialog is given the focus first. A login that did not take (keys lost while
@@ -121,6 +156,7 @@ login() {
         xdotool type --delay 30 "$password"
         xdotool key Return
         started=$(date +%s.%N)
+        answer_new_password "$1"
         if wait_window "포미 고객관리 스포츠 센터" 20 >/dev/null; then
             echo "smoke: main window $(echo "$(date +%s.%N) - $started" | bc) s after the login$1" >&2
             return 0

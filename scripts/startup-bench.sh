@@ -73,6 +73,7 @@ cp "$bin/pomispt" "$bin/pomiadmin" "$work/bin/"
 # The first-start question ("단독으로 사용하시겠습니까?") answered ahead: standalone.
 printf '[APP]\r\nTYPE=1\r\n' >"$work/bin/pomispt.conf"
 password=$(sed -n 's/^InitialPassword=//p' "$work/bin/install.conf" | tr -d '\r')
+new_password=Bench-Pw-1
 db="$work/data/data_pomispt.fdb"
 if [[ -n "$database" ]]; then
     cp "$database" "$db"
@@ -130,7 +131,7 @@ wait_window() {
 # the program's line in the log and end the program (killed: closing would
 # start the standalone backup of the whole database).
 start_once() {
-    local prefix=$1 before dialog i
+    local prefix=$1 before dialog asked i
     if ! kill -0 "$xvfb" 2>/dev/null; then
         echo "   (the virtual display had gone; started again)"
         start_display
@@ -146,6 +147,16 @@ start_once() {
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     xdotool type --delay 20 "$password"
     xdotool key Return
+    # The first start logs in with the initial password and is asked for a
+    # new one ("새 암호", typed twice), which the later starts use.
+    if [[ "$password" != "$new_password" ]] && asked=$(wait_window "새 암호" 5); then
+        xdotool windowfocus --sync "$asked" 2>/dev/null || true
+        xdotool type --delay 20 "$new_password"
+        xdotool key Return
+        xdotool type --delay 20 "$new_password"
+        xdotool key Return
+        password=$new_password
+    fi
     i=0
     while [[ "$(wc -l <"$log")" -le "$before" ]]; do
         i=$((i + 1))

@@ -1,5 +1,6 @@
 #include "backup/ServerBackup.h"
 
+#include "store/ChildProcess.h"
 #include "store/FbClient.h"
 #include "store/FbInternals.h"
 
@@ -244,6 +245,7 @@ DeskBackupRun ServerBackup::backupOnDesk(const DeskBackupCommand &command, const
     env.insert(u"ISC_PASSWORD"_s, command.password);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
+    keepDescriptorsFromChild(process);
     process.start(command.program.isEmpty() ? findGbak() : command.program, deskArguments(command));
     if (!process.waitForStarted()) {
         run.error = process.errorString();

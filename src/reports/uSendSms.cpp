@@ -1,5 +1,7 @@
 #include "reports/uSendSms.h"
 
+#include "store/ChildProcess.h"
+#include "store/OwnUser.h"
 #include "store/uDm.h"
 
 #include <QDeadlineTimer>
@@ -8,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QSaveFile>
 #include <QThread>
 
@@ -23,8 +24,6 @@ namespace {
 
 constexpr int kTextMessage = 1;
 constexpr int kBulkSignal = 0;
-// How long the sender may take to answer a message it was given.
-constexpr int kAnswerWaitMs = 5000;
 // Pause between attempts to reach a sender that is starting.
 constexpr int kRetryMs = 50;
 
@@ -64,12 +63,12 @@ std::unique_ptr<QLocalSocket> connectToSender(const QString &serverName, int wai
 }
 
 // Writes the line and waits until the sender answers that it took it.
-bool sendLine(QLocalSocket &socket, const QByteArray &line)
+bool sendLine(QLocalSocket &socket, const QByteArray &line, int answerWaitMs)
 {
     socket.write(line);
-    const QDeadlineTimer deadline(kAnswerWaitMs);
+    const QDeadlineTimer deadline(answerWaitMs);
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        if (deadline.hasExpired() || !socket.waitForBytesWritten(int(deadline.remainingTime())))
             return false;
     }
     while (!socket.canReadLine()) {
@@ -79,6 +78,17 @@ bool sendLine(QLocalSocket &socket, const QByteArray &line)
     const bool taken = socket.readLine().trimmed() == "OK";
     socket.disconnectFromServer();
     return taken;
+}
+
+// A mobile number is there when it holds a digit.
+bool hasMobileNumber(const QString &hp)
+{
+    return std::any_of(hp.cbegin(), hp.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+QString foreignListenerText()
+{
+    return u"문자 전송 프로그램 자리에 다른 사용자의 프로그램이 있어 고객 정보를 보내지 않았습니다."_s;
 }
 
 QString csvField(const QString &value)
@@ -119,10 +129,26 @@ TSendSms::TSendSms(TDm &dm, Hooks hooks) : m_dm(dm), m_hooks(std::move(hooks))
                      true);
 }
 
+QString TSendSms::serverNameDefault()
+{
+    const QString folder = ownPrivateFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(programName());
+}
+
 bool TSendSms::Append(const SmsRecipient &recipient)
 {
-    if (recipient.dmSms || recipient.custName.trimmed().isEmpty())
+    if (recipient.dmSms) {
+        ++m_refusing;
         return false;
+    }
+    if (!hasMobileNumber(recipient.hp)) {
+        ++m_noMobile;
+        return false;
+    }
+    if (recipient.custName.trimmed().isEmpty()) {
+        ++m_noName;
+        return false;
+    }
     SmsRecipient row = recipient;
     row.custName.truncate(kCustNameSize);
     row.hp.truncate(kHpSize);
@@ -132,14 +158,22 @@ bool TSendSms::Append(const SmsRecipient &recipient)
 
 bool TSendSms::SendOneceSms(const QString &CustName, const QString &Tel)
 {
-    return deliver(messageLine(kTextMessage, CustName + u';' + Tel), u"1"_s);
+    return deliverSingle(messageLine(kTextMessage, CustName + u';' + Tel)) == Outcome::Taken;
 }
 
 bool TSendSms::SendCustNoBarcode(const QString &CustName, const QString &CustTel, const QString &CompanyName,
                                  const QString &CompanyTel)
 {
     const QString text = CustName + u';' + CustTel + u';' + CompanyName + u';' + CompanyTel;
-    return deliver(messageLine(kTextMessage, text), u"1"_s);
+    return deliverSingle(messageLine(kTextMessage, text)) == Outcome::Taken;
+}
+
+TSendSms::Outcome TSendSms::deliverSingle(const QByteArray &line)
+{
+    const Outcome outcome = deliver(line, u"1"_s);
+    if (outcome == Outcome::ForeignListener)
+        m_dm.asker().error(u"오류"_s, foreignListenerText());
+    return outcome;
 }
 
 bool TSendSms::SendBulkSms()
@@ -153,7 +187,39 @@ bool TSendSms::SendBulkSms()
         m_dm.asker().error(u"오류"_s, file.fileName() + u"\r\n"_s + file.errorString());
         return false;
     }
-    return deliver(messageLine(kBulkSignal), u"2"_s);
+    const Outcome outcome = deliver(messageLine(kBulkSignal), u"2"_s);
+    const QString report = bulkReport(outcome, RecordCount(), m_refusing, m_noMobile, m_noName);
+    if (outcome == Outcome::Taken)
+        m_dm.asker().information(u"알림"_s, report);
+    else
+        m_dm.asker().error(u"오류"_s, report);
+    return outcome == Outcome::Taken;
+}
+
+QString TSendSms::bulkReport(Outcome outcome, int listed, int refusing, int noMobile, int noName)
+{
+    QString head;
+    switch (outcome) {
+    case Outcome::Taken: head = u"문자 전송 프로그램에 발송 목록을 넘겼습니다."_s; break;
+    case Outcome::NotStarted:
+        head = u"문자 전송 프로그램을 시작할 수 없어 발송 목록을 넘기지 못했습니다."_s;
+        break;
+    case Outcome::NotListening:
+        head = u"문자 전송 프로그램에 연결하지 못해 발송 목록을 넘기지 못했습니다."_s;
+        break;
+    case Outcome::NoAnswer:
+        head = u"문자 전송 프로그램이 응답하지 않습니다. 발송 목록을 받았는지 확인해 주십시오."_s;
+        break;
+    case Outcome::ForeignListener: head = foreignListenerText(); break;
+    case Outcome::NoPrivateFolder:
+        head = u"문자 전송 프로그램과 연결할 개인 폴더를 만들 수 없어 발송 목록을 넘기지 못했습니다."_s;
+        break;
+    }
+    QString skipped = u"수신 거부 %1 명, 이동전화 없음 %2 명"_s.arg(refusing).arg(noMobile);
+    if (noName > 0)
+        skipped += u", 이름 없음 %1 명"_s.arg(noName);
+    return head + u"\r\n\r\n발송 대상 : %1 명\r\n제외 : %2 명 ("_s.arg(listed).arg(refusing + noMobile + noName)
+           + skipped + u')';
 }
 
 QByteArray TSendSms::listFileContent(const QList<SmsRecipient> &recipients)
@@ -180,21 +246,29 @@ QByteArray TSendSms::messageLine(int kind, const QString &text)
 
 bool TSendSms::startDetached(const QString &program, const QStringList &args, const QString &folder)
 {
-    return QProcess::startDetached(program, args, folder);
+    return startDetachedProgram(program, args, folder);
 }
 
-bool TSendSms::deliver(const QByteArray &line, const QString &startArgument)
+TSendSms::Outcome TSendSms::deliver(const QByteArray &line, const QString &startArgument)
 {
-    auto socket = connectToSender(m_hooks.serverName, 0);
-    if (!socket) {
-        // A sender that is running but not yet listening is given the time
-        // to start rather than started a second time.
-        if (!processRunning(programName())
-            && !m_hooks.start(m_dm.paths().file(programName()), {startArgument}, m_dm.paths().programFolder()))
-            return false;
-        socket = connectToSender(m_hooks.serverName, m_hooks.startWaitMs);
-        if (!socket)
-            return false;
-    }
-    return sendLine(*socket, line);
+    m_outcome = [&] {
+        if (m_hooks.serverName.isEmpty())
+            return Outcome::NoPrivateFolder;
+        auto socket = connectToSender(m_hooks.serverName, 0);
+        if (!socket) {
+            // A sender that is running but not yet listening is given the time
+            // to start rather than started a second time.
+            if (!processRunning(programName())
+                && !m_hooks.start(m_dm.paths().file(programName()), {startArgument}, m_dm.paths().programFolder()))
+                return Outcome::NotStarted;
+            socket = connectToSender(m_hooks.serverName, m_hooks.startWaitMs);
+            if (!socket)
+                return Outcome::NotListening;
+        }
+        // Names and mobile numbers go only to a program of our own user.
+        if (!peerIsOwnUser(socket->socketDescriptor()))
+            return Outcome::ForeignListener;
+        return sendLine(*socket, line, m_hooks.answerWaitMs) ? Outcome::Taken : Outcome::NoAnswer;
+    }();
+    return m_outcome;
 }

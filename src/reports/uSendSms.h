@@ -12,12 +12,16 @@
 // program folder (working folder: the program folder) with "1" for a single
 // message and "2" for a bulk list.
 //
-// Messages. The sender listens on the local socket named "PomiSend"
-// (QLocalServer; on Linux a socket file in the temporary folder). Each message
-// is one connection: the desk program connects, writes one line of compact
-// UTF-8 JSON ended by "\n", and waits up to five seconds for the sender's
-// answer line "OK\n", written once the message has been taken; then it
-// disconnects. Two kinds:
+// Messages. The sender listens on the local socket "PomiSend" in the user's
+// private folder (store/OwnUser.h): "$XDG_RUNTIME_DIR/PomiSend" when the
+// runtime folder is the user's own with mode 0700, else "~/.pomispt/PomiSend"
+// (the folder made 0700). Only the desk's own user can make a socket there,
+// and the desk checks on every connection that the listener runs as that
+// user before it writes anything; a listener of another user gets nothing.
+// Each message is one connection: the desk program connects, writes one line
+// of compact UTF-8 JSON ended by "\n", and waits up to five seconds for the
+// sender's answer line "OK\n", written once the message has been taken; then
+// it disconnects. Two kinds:
 //
 //     {"kind":1,"text":"<fields joined with ';', no terminator>"}   a text message
 //     {"kind":0}                                                    the bulk signal
@@ -67,7 +71,8 @@ class TSendSms
 {
 public:
     static QString programName() { return QStringLiteral("PomiSend"); }
-    static QString serverNameDefault() { return QStringLiteral("PomiSend"); }
+    // The socket in the private folder; empty when there is none.
+    static QString serverNameDefault();
     static QString listFileName() { return QStringLiteral("custlist.db"); }
     static constexpr qsizetype kCustNameSize = 20;
     static constexpr qsizetype kHpSize = 15;
@@ -80,6 +85,17 @@ public:
     // Starts a program without waiting; false when it could not be started.
     using ProgramStarter = std::function<bool(const QString &program, const QStringList &args, const QString &folder)>;
 
+    // What came of one hand-off.
+    enum class Outcome
+    {
+        Taken,           // the sender answered "OK"
+        NotStarted,      // no sender runs and none could be started
+        NotListening,    // the sender did not listen in time
+        NoAnswer,        // the sender took the connection but gave no "OK" in time
+        ForeignListener, // the socket belongs to a program of another user: nothing was sent
+        NoPrivateFolder, // there is no folder of our own for the socket
+    };
+
     struct Hooks
     {
         // Asked for when the sender program is missing; nothing happens when empty.
@@ -88,6 +104,8 @@ public:
         ProgramStarter start;
         // The sender's socket.
         QString serverName = serverNameDefault();
+        // How long the sender may take to answer a message it was given.
+        int answerWaitMs = 5000;
         // How long a sender that is starting may take to listen before the
         // message is given up.
         int startWaitMs = 500;
@@ -101,20 +119,31 @@ public:
     TSendSms &operator=(const TSendSms &) = delete;
 
     // Adds a row to the recipient table, numbered on from 1. A member who
-    // refuses text messages (dmSms) or has no name is skipped: false.
+    // refuses text messages (dmSms), has no mobile number or no name is
+    // skipped and counted: false.
     bool Append(const SmsRecipient &recipient);
     int RecordCount() const { return int(m_recipients.size()); }
+    int refusingCount() const { return m_refusing; }
+    int noMobileCount() const { return m_noMobile; }
+    int noNameCount() const { return m_noName; }
     const QList<SmsRecipient> &recipients() const { return m_recipients; }
 
     // The hand-offs. True when the sender took the message. A message that
     // reaches no sender (it cannot be started, or does not listen in time) is
-    // lost without a message box.
+    // lost without a message box; a listener of another user is refused with
+    // one.
     bool SendOneceSms(const QString &CustName, const QString &Tel);
     bool SendCustNoBarcode(const QString &CustName, const QString &CustTel, const QString &CompanyName,
                            const QString &CompanyTel);
     // An empty table is refused with "발송할 고객이 없습니다."; otherwise the
-    // table goes to "custlist.db" and the sender is told to read it.
+    // table goes to "custlist.db" and the sender is told to read it. The
+    // operator is told what came of it: whether the list reached the sender,
+    // how many members it holds and how many were skipped.
     bool SendBulkSms();
+    Outcome lastOutcome() const { return m_outcome; }
+
+    // The operator's text for a bulk hand-off's outcome and counts.
+    static QString bulkReport(Outcome outcome, int listed, int refusing, int noMobile, int noName);
 
     // The bytes of the recipient list and of one message line.
     static QByteArray listFileContent(const QList<SmsRecipient> &recipients);
@@ -123,9 +152,14 @@ public:
     static bool startDetached(const QString &program, const QStringList &args, const QString &folder);
 
 private:
-    bool deliver(const QByteArray &line, const QString &startArgument);
+    Outcome deliver(const QByteArray &line, const QString &startArgument);
+    Outcome deliverSingle(const QByteArray &line);
 
     TDm &m_dm;
     Hooks m_hooks;
     QList<SmsRecipient> m_recipients;
+    int m_refusing = 0;
+    int m_noMobile = 0;
+    int m_noName = 0;
+    Outcome m_outcome = Outcome::NotStarted;
 };

@@ -75,6 +75,9 @@ LoginResult Operators::login(const QString &name, const QString &password)
             result.outcome = LoginResult::Outcome::Ok;
             result.name = row[size_t(nameColumn)].toText();
             result.level = row[size_t(levelColumn)].toInt();
+            result.id = row[size_t(idColumn)].toInt();
+            const QString initial = m_install.value(u"Operator"_s, u"InitialPassword"_s);
+            result.initialPassword = !initial.isEmpty() && password == initial;
         }
     }
     tr.commit();
@@ -93,6 +96,27 @@ QList<OperatorRow> Operators::list()
     }
     tr.commit();
     return rows;
+}
+
+void Operators::setOwnPassword(int id, const QString &password)
+{
+    fb::Transaction tr(m_db);
+    fb::Statement st(tr, u"UPDATE TB_USERLIST SET USERPWD = :USERPWD WHERE USERIDNO = :USERIDNO"_s);
+    st.set(u"USERPWD"_s, hashPassword(password, m_iterations));
+    st.set(u"USERIDNO"_s, id);
+    st.execute();
+    tr.commit();
+}
+
+QString Operators::newPasswordProblem(const QString &password, const QString &confirm, const QString &initial)
+{
+    if (password.isEmpty())
+        return u"새 암호를 입력하세요."_s;
+    if (password != confirm)
+        return u"암호가 일치하지 않습니다."_s;
+    if (password == initial)
+        return u"처음 암호는 쓸 수 없습니다. 다른 암호를 입력하세요."_s;
+    return {};
 }
 
 namespace {

@@ -40,6 +40,10 @@ struct LoginResult
     Outcome outcome = Outcome::NoSuchOperator;
     QString name;  // as stored, on Ok
     int level = 3; // USERGRADE, on Ok
+    int id = 0;    // USERIDNO, on Ok
+    // On Ok: the password is still the installation's initial one
+    // ([Operator] InitialPassword), which must be changed before work starts.
+    bool initialPassword = false;
 };
 
 class Operators
@@ -57,6 +61,14 @@ public:
     LoginResult login(const QString &name, const QString &password);
 
     QList<OperatorRow> list();
+
+    // The operator's own new password at its first login, stored as every
+    // password is (a salted hash). The new password is not checked here: see
+    // newPasswordProblem.
+    void setOwnPassword(int id, const QString &password);
+    // What is wrong with a new password typed twice, for the operator; empty
+    // when nothing is. An empty one and the initial one are refused.
+    static QString newPasswordProblem(const QString &password, const QString &confirm, const QString &initial);
 
     // The changes below are made for the operator who is logged in (by) and
     // refused with NoRightError when its level does not allow them: adding and

@@ -1,5 +1,7 @@
 #include "store/SystemTools.h"
 
+#include "store/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,7 @@ int RunCommand(const QString &command, const QString &folder, QStringList &outpu
     QProcess process;
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
+    keepDescriptorsFromChild(process);
     process.start(u"/bin/sh"_s, {u"-c"_s, command});
     if (!process.waitForStarted())
         return -1;

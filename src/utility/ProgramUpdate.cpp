@@ -2,13 +2,13 @@
 
 #include "shell/Downloader.h"
 #include "shell/UpdateInfo.h"
+#include "store/ChildProcess.h"
 #include "store/SystemTools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
 
 #include <filesystem>
 #include <system_error>
@@ -38,7 +38,7 @@ ProgramUpdate::Job ProgramUpdate::jobFor(const InstallSettings &install, const Q
 ProgramUpdate::ProgramUpdate(QObject *parent) : QObject(parent), m_downloader(new Downloader(this))
 {
     m_start = [](const QString &program, const QStringList &args, const QString &folder) {
-        return QProcess::startDetached(program, args, folder);
+        return startDetachedProgram(program, args, folder);
     };
     connect(m_downloader, &Downloader::progress, this, [this](qint64 received, qint64 total) {
         if (!m_fetchingHistory)

@@ -1,8 +1,11 @@
 // The SMS hand-off against a stand-in sender program: the text messages, the
 // start of a sender that is not running, the recipient list of a bulk
-// hand-off, the refusal of an empty list and the download of a missing sender.
+// hand-off and what the operator is told of it, the refusal of an empty list,
+// the download of a missing sender, and a listener of another user, which
+// gets nothing.
 
 #include "reports/uSendSms.h"
+#include "store/OwnUser.h"
 #include "store/uDm.h"
 #include "support/TestSupport.h"
 
@@ -12,6 +15,12 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -131,8 +140,10 @@ TEST_F(SendSms, BulkListHoldsOnlyMembersWhoAcceptTextMessagesNumberedFromOne)
     SmsRecipient first{u"김철수"_s, u"010-1111-2222"_s, {}, QDate(2026, 3, 5), QDate(2026, 10, 9), {}, false};
     SmsRecipient refuses{u"이영희"_s, u"010-3333-4444"_s, {}, {}, {}, {}, true};
     SmsRecipient last{u"박민수, 주니어"_s, u"010-5555-6666"_s, {}, {}, {}, QDate(2026, 12, 31), false};
+    SmsRecipient noMobile{u"최민호"_s, u" - "_s, {}, {}, {}, {}, false};
     EXPECT_TRUE(sms.Append(first));
     EXPECT_FALSE(sms.Append(refuses));
+    EXPECT_FALSE(sms.Append(noMobile));
     EXPECT_TRUE(sms.Append(last));
     EXPECT_EQ(sms.RecordCount(), 2);
 
@@ -144,7 +155,131 @@ TEST_F(SendSms, BulkListHoldsOnlyMembersWhoAcceptTextMessagesNumberedFromOne)
     EXPECT_EQ(starts, QStringList{program() + u" 2 in "_s + desk.bin()});
     // The sender finds the whole list in place when the signal arrives.
     EXPECT_EQ(received(), u"started 2 in "_s + desk.bin() + u"\nline {\"kind\":0}\nlist\n"_s + list + u"end\n"_s);
-    EXPECT_TRUE(asker.messages.empty());
+    ASSERT_EQ(asker.messages.size(), 1u);
+    EXPECT_EQ(asker.messages[0].icon, Asker::Icon::Information);
+    EXPECT_EQ(asker.messages[0].title, u"알림"_s);
+    EXPECT_EQ(asker.messages[0].text, u"문자 전송 프로그램에 발송 목록을 넘겼습니다.\r\n\r\n"
+                                      "발송 대상 : 2 명\r\n제외 : 2 명 (수신 거부 1 명, 이동전화 없음 1 명)"_s);
+}
+
+TEST_F(SendSms, BulkListThatReachesNoSenderIsReportedWithItsCounts)
+{
+    installSender();
+    QTemporaryDir silent;
+    const QString silentSocket = silent.filePath(u"PomiSend"_s);
+    QLocalServer neverAnswers;
+    ASSERT_TRUE(neverAnswers.listen(silentSocket));
+    const QString counts = u"\r\n\r\n발송 대상 : 1 명\r\n제외 : 1 명 (수신 거부 1 명, 이동전화 없음 0 명)"_s;
+    const struct
+    {
+        const char *sender;
+        bool starts;
+        QString socket;
+        TSendSms::Outcome outcome;
+        QString text;
+    } cases[] = {
+        {"cannot be started", false, socketName, TSendSms::Outcome::NotStarted,
+         u"문자 전송 프로그램을 시작할 수 없어 발송 목록을 넘기지 못했습니다."_s + counts},
+        {"started but never listens", true, socketName, TSendSms::Outcome::NotListening,
+         u"문자 전송 프로그램에 연결하지 못해 발송 목록을 넘기지 못했습니다."_s + counts},
+        {"listens but never answers", true, silentSocket, TSendSms::Outcome::NoAnswer,
+         u"문자 전송 프로그램이 응답하지 않습니다. 발송 목록을 받았는지 확인해 주십시오."_s + counts},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sender);
+        asker.messages.clear();
+        auto h = hooks();
+        h.serverName = c.socket;
+        h.startWaitMs = 300;
+        h.answerWaitMs = 300;
+        h.start = [&](const QString &, const QStringList &, const QString &) { return c.starts; };
+        TSendSms sms(*dm, h);
+        sms.Append({u"김철수"_s, u"010-1111-2222"_s, {}, {}, {}, {}, false});
+        sms.Append({u"이영희"_s, u"010-3333-4444"_s, {}, {}, {}, {}, true});
+
+        EXPECT_FALSE(sms.SendBulkSms());
+
+        EXPECT_EQ(sms.lastOutcome(), c.outcome);
+        ASSERT_EQ(asker.messages.size(), 1u);
+        EXPECT_EQ(asker.messages[0].icon, Asker::Icon::Error);
+        EXPECT_EQ(asker.messages[0].text, c.text);
+    }
+}
+
+TEST_F(SendSms, SocketIsInThePrivateFolderNotTheSharedTemporaryFolder)
+{
+    QTemporaryDir runtime;
+    const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+    auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", old); });
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+
+    EXPECT_EQ(TSendSms::serverNameDefault(), runtime.filePath(u"PomiSend"_s));
+    EXPECT_EQ(TSendSms::Hooks{}.serverName, runtime.filePath(u"PomiSend"_s));
+}
+
+TEST_F(SendSms, ListenerOfAnotherUserGetsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a listener of another user needs root to start it";
+    installSender();
+    // Where the other user can listen: a folder open to everyone.
+    QTemporaryDir shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString foreignSocket = shared.filePath(u"PomiSend"_s);
+    const QString foreignOut = shared.filePath(u"received.txt"_s);
+
+    const struct
+    {
+        const char *handOff;
+        std::function<bool(TSendSms &)> send;
+    } cases[] = {
+        {"a text message", [](TSendSms &sms) { return sms.SendOneceSms(u"홍길동"_s, u"010-1234-5678"_s); }},
+        {"a bulk list",
+         [](TSendSms &sms) {
+             sms.Append({u"홍길동"_s, u"010-1234-5678"_s, {}, {}, {}, {}, false});
+             return sms.SendBulkSms();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.handOff);
+        asker.messages.clear();
+        QFile::remove(foreignOut);
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"SMS_RECEIVER_SOCKET"_s, foreignSocket);
+        env.insert(u"SMS_RECEIVER_OUT"_s, foreignOut);
+        env.insert(u"SMS_RECEIVER_READY"_s, u"1"_s);
+        other.setProcessEnvironment(env);
+        other.setWorkingDirectory(shared.path());
+        other.setChildProcessModifier([] {
+            const gid_t nogroup = 65534;
+            if (::setgroups(1, &nogroup) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(9);
+        });
+        other.start(QStringLiteral(SMS_RECEIVER), {});
+        ASSERT_TRUE(other.waitForReadyRead(10000)) << other.exitCode();
+        ASSERT_EQ(other.readLine(), "ready\n");
+
+        auto h = hooks();
+        h.serverName = foreignSocket;
+        h.start = [this](const QString &, const QStringList &args, const QString &) {
+            starts << args;
+            return false;
+        };
+        TSendSms sms(*dm, h);
+        EXPECT_FALSE(c.send(sms));
+
+        EXPECT_EQ(sms.lastOutcome(), TSendSms::Outcome::ForeignListener);
+        ASSERT_FALSE(asker.messages.empty());
+        EXPECT_EQ(asker.messages.back().icon, Asker::Icon::Error);
+        EXPECT_TRUE(asker.messages.back().text.startsWith(
+            u"문자 전송 프로그램 자리에 다른 사용자의 프로그램이 있어 고객 정보를 보내지 않았습니다."_s));
+        other.waitForFinished(10000);
+        QFile got(foreignOut);
+        ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+        EXPECT_EQ(got.readAll(), "started  in " + QFile::encodeName(shared.path()) + "\n");
+        EXPECT_TRUE(starts.isEmpty());
+    }
 }
 
 TEST_F(SendSms, EmptyBulkListIsRefusedAndNothingIsWrittenOrSent)

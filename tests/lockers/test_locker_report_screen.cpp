@@ -174,7 +174,10 @@ void LockerReportScreen::bulkSmsCarriesTheLockersEndDate()
                              "1,김철수,010-1111-2222,,,,2026-12-31\r\n"
                              "2,박민수,010-5555-6666,,,,2026-12-20\r\n"
                              "end\n"_s);
-    QVERIFY(m_desk->asker.messages.empty());
+    // The operator is told that the list reached the sender and what it holds.
+    QCOMPARE(m_desk->asker.messages.size(), size_t(1));
+    QCOMPARE(m_desk->asker.messages[0].text, u"문자 전송 프로그램에 발송 목록을 넘겼습니다.\r\n\r\n"
+                                             "발송 대상 : 2 명\r\n제외 : 1 명 (수신 거부 1 명, 이동전화 없음 0 명)"_s);
 }
 
 QTEST_MAIN(LockerReportScreen)

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
 #include <QComboBox>
@@ -370,6 +371,76 @@ private slots:
         button(f, u"btnPhotoDelete"_s)->click();
         QVERIFY(MemberPhotos(desk->dm->Database()).load(id).isEmpty());
         QVERIFY(f->photoPanel()->photo().isNull());
+    }
+
+    // A picture file that is cut short or of a format the dialog does not
+    // offer is refused and the stored photo stays; the format is judged by
+    // the content, not the name.
+    void photoFileThatIsBrokenOrNotOfferedLeavesTheStoredPhoto_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("refusal"); // empty: stored
+
+        auto encoded = [](const char *format) {
+            QImage picture(320, 240, QImage::Format_RGB32);
+            picture.fill(Qt::darkGreen);
+            for (int y = 0; y < picture.height(); y += 7)
+                for (int x = 0; x < picture.width(); x += 5)
+                    picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, format);
+            return bytes;
+        };
+        const QByteArray jpeg = encoded("JPEG");
+        const QByteArray png = encoded("PNG");
+        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+                               "<rect width=\"100\" height=\"100\" fill=\"red\"/></svg>\n";
+        const QString broken = u"사진 저장 에러 사진 파일이 손상되었거나 끝까지 저장되지 않았습니다."_s;
+        const QString notOffered = u"사진 저장 에러 읽을 수 있는 사진 형식(JPEG, PNG)의 파일이 아닙니다."_s;
+        QTest::newRow("good JPEG") << u"photo.jpg"_s << jpeg << QString();
+        QTest::newRow("good PNG") << u"photo.png"_s << png << QString();
+        QTest::newRow("JPEG named .png") << u"photo.png"_s << jpeg << QString();
+        QTest::newRow("truncated JPEG") << u"photo.jpg"_s << jpeg.left(jpeg.size() * 2 / 3) << broken;
+        QTest::newRow("truncated PNG") << u"photo.png"_s << png.left(png.size() * 2 / 3) << broken;
+        QTest::newRow("SVG named .jpg") << u"photo.jpg"_s << svg << notOffered;
+        QTest::newRow("text named .png") << u"photo.png"_s << QByteArray("not a picture\n") << notOffered;
+    }
+
+    void photoFileThatIsBrokenOrNotOfferedLeavesTheStoredPhoto()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, refusal);
+        startDesk(1);
+        const int id = addMember(u"사진"_s, {});
+        const QByteArray before = "the stored photo";
+        MemberPhotos(desk->dm->Database()).save(id, before);
+        desk->nav->ViewCustomer(id);
+        TFrmCustomInfo *f = current();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(name);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+        f->photoPanel()->setFileChooser([file](QWidget *) { return file; });
+        desk->asker.messages.clear();
+
+        button(f, u"btnPhoto"_s)->click();
+
+        const QByteArray after = MemberPhotos(desk->dm->Database()).load(id);
+        if (refusal.isEmpty()) {
+            QVERIFY(desk->asker.messages.empty());
+            QCOMPARE(QImage::fromData(after, "JPEG").size(), QSize(240, 300));
+        } else {
+            QCOMPARE(after, before);
+            QCOMPARE(desk->asker.messages.size(), size_t(1));
+            QCOMPARE(desk->asker.messages[0].icon, Asker::Icon::Warning);
+            QCOMPARE(desk->asker.messages[0].text, refusal);
+        }
     }
 
     void deletingAMemberAsksAndCloses()

@@ -101,6 +101,7 @@ private slots:
         // The message picture goes to the system's temporary folder.
         QVERIFY(tempFolder.isValid());
         qputenv("TMPDIR", tempFolder.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", tempFolder.path().toUtf8());
     }
 
     void init()

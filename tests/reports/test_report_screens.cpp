@@ -450,7 +450,11 @@ void ReportScreens::bulkSmsHandsTheListToTheSender()
                              "1,박민수,010-5555-6666,,,,2027-01-02\r\n"
                              "2,김철수,010-1111-2222,,,,2027-02-28\r\n"
                              "end\n"_s);
-    QVERIFY(asker().messages.empty());
+    // Each hand-off tells the operator that the list reached the sender.
+    QCOMPARE(asker().messages.size(), size_t(2));
+    for (const auto &message : asker().messages)
+        QCOMPARE(message.text, u"문자 전송 프로그램에 발송 목록을 넘겼습니다.\r\n\r\n"
+                               "발송 대상 : 2 명\r\n제외 : 1 명 (수신 거부 1 명, 이동전화 없음 0 명)"_s);
 }
 
 void ReportScreens::labelsGetTheMembersInListOrder()

@@ -2,8 +2,10 @@
 // against a fresh embedded database, with a recording asker.
 
 #include "controls/ui/DataGrid.h"
+#include "shell/LoginThrottle.h"
 #include "shell/Operators.h"
 #include "shell/ui/uLogIn.h"
+#include "shell/ui/uNewPassword.h"
 #include "shell/ui/uUserList.h"
 #include "shell/ui/uUserListInput.h"
 #include "store/uDm.h"
@@ -14,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -56,6 +60,8 @@ private slots:
     void updateCheckRunsOnceWhenShown();
     void databaseErrorsKeepTheDialogOpen();
     void missingInitialPasswordIsShown();
+    void initialPasswordIsReplacedBeforeTheLoginGoesThrough();
+    void wrongPasswordsWaitLongerAndAreLogged();
 
     void levelTwoEditsOnlyItsOwnPassword();
     void renamingToAnotherOperatorsNameIsRefused();
@@ -77,6 +83,8 @@ private:
     TFrmUserList::InputRunner fill(const QString &name, const QString &password, const QString &confirm,
                                    InputSeen *seen = nullptr, const QString &level = QString());
     LoginResult::Outcome login(const QString &name, const QString &password);
+    // Types each pair into the new-password dialog and presses "확인".
+    static TFrmLogIn::NewPasswordRunner newPassword(const QList<QStringList> &pairs);
 
     std::unique_ptr<DeskFolder> m_desk;
     RecordingAsker m_asker;
@@ -162,6 +170,20 @@ LoginResult::Outcome LoginScreens::login(const QString &name, const QString &pas
     return Operators(m_dm->Database(), m_dm->install(), 1000).login(name, password).outcome;
 }
 
+TFrmLogIn::NewPasswordRunner LoginScreens::newPassword(const QList<QStringList> &pairs)
+{
+    return [pairs](TFrmNewPassword &dialog) {
+        for (const QStringList &pair : pairs) {
+            child<QLineEdit>(&dialog, u"edtNewPassword"_s)->setText(pair.value(0));
+            child<QLineEdit>(&dialog, u"edtNewPasswordConfirm"_s)->setText(pair.value(1));
+            QTest::mouseClick(child<QPushButton>(&dialog, u"btnOk"_s), Qt::LeftButton);
+            if (dialog.result() == QDialog::Accepted)
+                return true;
+        }
+        return false;
+    };
+}
+
 // --- Login dialog -------------------------------------------------------------
 
 void LoginScreens::firstLoginOffersTheMaster()
@@ -183,6 +205,7 @@ void LoginScreens::firstLoginOffersTheMaster()
     QVERIFY(!m_dm->LogInInfo().FLogIn);
 
     edtPassword->setText(u"first"_s);
+    dlg.setNewPasswordRunner(newPassword({{u"master-1"_s, u"master-1"_s}}));
     QTest::mouseClick(child<QPushButton>(&dlg, u"btnLogIn"_s), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(!dlg.exitRequested());
@@ -307,6 +330,110 @@ void LoginScreens::missingInitialPasswordIsShown()
     QCOMPARE(child<QComboBox>(&dlg, u"cmbUser"_s)->count(), 0);
     QCOMPARE(m_asker.messages.size(), size_t(1));
     QVERIFY2(lastText(m_asker).contains(u"[Operator] InitialPassword"_s), qPrintable(lastText(m_asker)));
+}
+
+void LoginScreens::initialPasswordIsReplacedBeforeTheLoginGoesThrough()
+{
+    // Given up: no login, the initial password stays.
+    {
+        TFrmLogIn dlg(*m_dm);
+        dlg.setNewPasswordRunner([](TFrmNewPassword &dialog) {
+            QTest::mouseClick(child<QPushButton>(&dialog, u"btnCancel"_s), Qt::LeftButton);
+            return dialog.result() == QDialog::Accepted;
+        });
+        child<QLineEdit>(&dlg, u"edtPassword"_s)->setText(u"first"_s);
+        click(&dlg, u"btnLogIn"_s);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(dlg.statusText(), u"새 암호를 정해야 로그인할 수 있습니다."_s);
+        QVERIFY(!m_dm->LogInInfo().FLogIn);
+        QCOMPARE(login(u"마스터"_s, u"first"_s), LoginResult::Outcome::Ok);
+    }
+
+    // What the dialog refuses, in turn, before a good one.
+    const QList<QStringList> typed = {
+        {QString(), QString()},
+        {u"abc1"_s, u"abc2"_s},
+        {u"first"_s, u"first"_s},
+        {u"new-pw"_s, u"new-pw"_s},
+    };
+    const QStringList refused = {u"새 암호를 입력하세요."_s, u"암호가 일치하지 않습니다."_s,
+                                 u"처음 암호는 쓸 수 없습니다. 다른 암호를 입력하세요."_s};
+    TFrmLogIn dlg(*m_dm);
+    dlg.setNewPasswordRunner(newPassword(typed));
+    child<QLineEdit>(&dlg, u"edtPassword"_s)->setText(u"first"_s);
+    click(&dlg, u"btnLogIn"_s);
+
+    QStringList told;
+    for (const auto &m : m_asker.messages)
+        told << m.text;
+    QCOMPARE(told, refused);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(m_dm->LogInInfo().FLogIn);
+    QCOMPARE(login(u"마스터"_s, u"first"_s), LoginResult::Outcome::WrongPassword);
+    const LoginResult now = Operators(m_dm->Database(), m_dm->install(), 1000).login(u"마스터"_s, u"new-pw"_s);
+    QCOMPARE(now.outcome, LoginResult::Outcome::Ok);
+    QVERIFY(!now.initialPassword);
+}
+
+void LoginScreens::wrongPasswordsWaitLongerAndAreLogged()
+{
+    seedOperators();
+    QTemporaryDir logDir;
+    const QString logFile = logDir.filePath(u"startup.log"_s);
+    const QByteArray oldLog = qgetenv("POMI_STARTUP_LOG");
+    auto restore = qScopeGuard([&] { qputenv("POMI_STARTUP_LOG", oldLog); });
+    qputenv("POMI_STARTUP_LOG", logFile.toUtf8());
+
+    LoginThrottle throttle;
+    TFrmLogIn dlg(*m_dm);
+    dlg.setThrottle(throttle);
+    dlg.setNewPasswordRunner([](TFrmNewPassword &) -> bool { qFatal("no new password is asked for"); });
+    child<QComboBox>(&dlg, u"cmbUser"_s)->setCurrentText(u"홍길동"_s);
+    const QDateTime start = m_clock.now();
+    const QString wrong = u"비밀번호가 틀립니다."_s;
+    auto wait = [](int s) { return u"비밀번호를 여러 번 틀렸습니다. %1초 후에 다시 하세요."_s.arg(s); };
+    const struct
+    {
+        int atMs; // after the start
+        QString password;
+        QString status;
+    } tries[] = {
+        {0, u"guess-1"_s, wrong},        {0, u"guess-2"_s, wrong},      {0, u"guess-3"_s, wrong},
+        {0, u"hong"_s, wait(1)},         {999, u"hong"_s, wait(1)},     {1000, u"guess-4"_s, wrong},
+        {2500, u"guess-5"_s, wait(1)},   {3000, u"guess-6"_s, wrong},   {6000, u"guess-7"_s, wait(1)},
+        {7000, u"guess-8"_s, wrong},     {7000, u"guess-9"_s, wait(8)}, {15000, u"guess-10"_s, wrong},
+        {31000, u"guess-11"_s, wrong},   {61000, u"guess-12"_s, wrong}, {61000, u"hong"_s, wait(30)},
+    };
+    int checked = 0;
+    for (const auto &t : tries) {
+        m_clock.set(start.addMSecs(t.atMs));
+        child<QLineEdit>(&dlg, u"edtPassword"_s)->setText(t.password);
+        click(&dlg, u"btnLogIn"_s);
+        QCOMPARE(dlg.statusText(), t.status);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        checked += t.status == wrong ? 1 : 0;
+    }
+    // Another name is not held up by these.
+    child<QComboBox>(&dlg, u"cmbUser"_s)->setCurrentText(u"김철수"_s);
+    child<QLineEdit>(&dlg, u"edtPassword"_s)->setText(u"guess"_s);
+    click(&dlg, u"btnLogIn"_s);
+    QCOMPARE(dlg.statusText(), wrong);
+
+    m_clock.set(start.addMSecs(91000));
+    child<QComboBox>(&dlg, u"cmbUser"_s)->setCurrentText(u"홍길동"_s);
+    child<QLineEdit>(&dlg, u"edtPassword"_s)->setText(u"hong"_s);
+    click(&dlg, u"btnLogIn"_s);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(throttle.secondsToWait(u"홍길동"_s, m_clock.now()), 0);
+
+    QFile log(logFile);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(log.readAll());
+    QCOMPARE(written.count(u"login-failed name=홍길동 at=2026-12-16 09:0"_s), checked);
+    QVERIFY2(written.contains(u"login-failed name=홍길동 at=2026-12-16 09:00:00\n"_s), qPrintable(written));
+    QVERIFY2(written.contains(u"login-failed name=김철수 at=2026-12-16 09:01:01\n"_s), qPrintable(written));
+    QVERIFY2(!written.contains(u"guess"_s), qPrintable(written));
+    m_clock.set(start);
 }
 
 // --- Operators screen -----------------------------------------------------------

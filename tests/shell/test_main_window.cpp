@@ -39,7 +39,11 @@
 #include <QtEndian>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -691,6 +695,41 @@ private slots:
         SingleInstance second(key);
         QVERIFY(!second.acquire());
         QTRY_COMPARE(activated.size(), 1);
+    }
+
+    // What another user put in the shared temporary folder at the names a
+    // lock and a socket there would have keeps nobody from starting: both
+    // are in the private folder.
+    void singleInstanceIgnoresFilesPlantedInTheTemporaryFolder()
+    {
+        QTemporaryDir shared;
+        QTemporaryDir runtime;
+        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        auto restore = qScopeGuard([&] {
+            qputenv("TMPDIR", oldTmp);
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        });
+        qputenv("TMPDIR", shared.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        QCOMPARE(QDir::tempPath(), shared.path());
+
+        const QString key = SingleInstance::defaultKey();
+        for (const QString &name : QStringList{key + u".lock"_s, key, key + u".sock"_s}) {
+            QFile planted(QDir(shared.path()).filePath(name));
+            QVERIFY(planted.open(QIODevice::WriteOnly));
+            planted.write("1\npomispt\nanother-desk\n");
+            planted.close();
+            if (::geteuid() == 0)
+                QVERIFY(::chown(QFile::encodeName(planted.fileName()).constData(), 65534, 65534) == 0);
+        }
+
+        SingleInstance first(key);
+        QVERIFY(first.acquire());
+        QVERIFY(QFileInfo::exists(QDir(runtime.path()).filePath(key + u".lock"_s)));
+        SingleInstance second(key);
+        QVERIFY(!second.acquire());
     }
 
     void serverSettingsScreen()

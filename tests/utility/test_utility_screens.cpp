@@ -7,6 +7,7 @@
 
 #include "shell/UpdateInfo.h"
 #include "shell/ui/uLogIn.h"
+#include "shell/ui/uNewPassword.h"
 #include "store/uDm.h"
 #include "store/uGlobalConst.h"
 #include "support/ScreenTest.h"
@@ -270,6 +271,13 @@ void UtilityScreens::loginAsksAboutANewerProgramWithoutWaitingForIt()
     {
         TFrmLogIn login(dm);
         login.setProgramStarter(starter);
+        // The initial password is replaced before the login goes through.
+        login.setNewPasswordRunner([](TFrmNewPassword &dialog) {
+            edit(&dialog, u"edtNewPassword"_s)->setText(u"master-1"_s);
+            edit(&dialog, u"edtNewPasswordConfirm"_s)->setText(u"master-1"_s);
+            click(&dialog, u"btnOk"_s);
+            return dialog.result() == QDialog::Accepted;
+        });
         login.show();
         QCoreApplication::processEvents();
         edit(&login, u"edtPassword"_s)->setText(u"first"_s);

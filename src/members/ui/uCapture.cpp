@@ -2,6 +2,7 @@
 
 #include "members/MemberPhotos.h"
 #include "members/PhotoCrop.h"
+#include "members/ui/PhotoFile.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
 
@@ -10,7 +11,6 @@
 #include <QCameraDevice>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -327,11 +327,10 @@ void TFrmCapture::btnLoadClick()
     const QString file = m_chooseFile ? m_chooseFile(this) : QString();
     if (file.isEmpty())
         return;
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    QString error;
+    const QImage image = readOfferedPicture(file, captureFileFormats(), &error);
     if (image.isNull()) {
-        m_dm.asker().error(u"사진읽기"_s, reader.errorString());
+        m_dm.asker().error(u"사진읽기"_s, error);
         return;
     }
     showSnapshot(image);
@@ -455,11 +454,10 @@ void MemberPhotoPanel::btnPhotoClick()
     const QString file = m_chooseFile ? m_chooseFile(this) : QString();
     if (file.isEmpty())
         return;
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
+    QString error;
+    const QImage picture = readOfferedPicture(file, memberPhotoFormats(), &error);
     if (picture.isNull()) {
-        m_dm.asker().warning(kPhotoErrorTitle, u"사진 저장 에러 "_s + reader.errorString());
+        m_dm.asker().warning(kPhotoErrorTitle, u"사진 저장 에러 "_s + error);
         return;
     }
     store(picture);

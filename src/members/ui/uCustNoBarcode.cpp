@@ -1,5 +1,6 @@
 #include "members/ui/uCustNoBarcode.h"
 
+#include "store/OwnUser.h"
 #include "store/uDm.h"
 
 #include <QDir>
@@ -339,7 +340,8 @@ void TFrmCustNoBarcode::btnSendClick()
 
 QString TFrmCustNoBarcode::messagePictureFile()
 {
-    return QDir(QDir::tempPath()).filePath(u"pomibarcode.jpg"_s);
+    const QString folder = ownPrivateFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(u"pomibarcode.jpg"_s);
 }
 
 QImage TFrmCustNoBarcode::cardBarcode(const QString &cardNo, QString *error)

@@ -64,8 +64,9 @@ public:
     // character, 1-pixel modules, 60 pixels high, the number centred under the
     // bars in 10-point type.
     static QImage messageBarcode(const QString &cardNo, QString *error = nullptr);
-    // "pomibarcode.jpg" in the system's temporary folder, where the text
-    // message sender picks the picture up.
+    // "pomibarcode.jpg" in the user's private folder (store/OwnUser.h),
+    // where the text message sender picks the picture up; empty when there
+    // is no private folder.
     static QString messagePictureFile();
 
     QLineEdit *cardNoEdit() const { return m_cardNo; }

@@ -109,9 +109,8 @@ QList<SmsRecipient> listSmsRecipients(const DataGrid &grid, const ListSmsFields 
 {
     QList<SmsRecipient> recipients;
     for (int row = 0; row < grid.rowCount(); ++row) {
-        if (grid.value(row, u"DMSMS"_s).toBool())
-            continue;
         SmsRecipient r;
+        r.dmSms = grid.value(row, u"DMSMS"_s).toBool();
         r.custName = grid.value(row, u"CUSTNAME"_s).toString();
         r.hp = grid.value(row, u"HP"_s).toString();
         if (fields.anniversaries) {

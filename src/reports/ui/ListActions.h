@@ -59,7 +59,7 @@ struct ListSmsFields
 };
 
 // The recipients of the rows as shown, in list order; members who refuse text
-// messages (DMSMS) are left out.
+// messages carry DMSMS, so that the hand-off leaves them out and counts them.
 QList<SmsRecipient> listSmsRecipients(const DataGrid &grid, const ListSmsFields &fields);
 
 // "문자": one recipient per row shown whose member does not refuse text

@@ -1,5 +1,7 @@
 #include "shell/ui/SingleInstance.h"
 
+#include "store/OwnUser.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -8,7 +10,10 @@
 
 using namespace Qt::StringLiterals;
 
-SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(parent), m_key(key) {}
+SingleInstance::SingleInstance(const QString &key, const QString &folder, QObject *parent)
+    : QObject(parent), m_key(key), m_folder(folder.isEmpty() ? ownPrivateFolder() : folder)
+{
+}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -19,11 +24,17 @@ QString SingleInstance::defaultKey()
 
 bool SingleInstance::acquire()
 {
-    m_lock = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(m_key + u".lock"_s));
+    if (m_folder.isEmpty()) {
+        qWarning("no private folder for the single-instance lock");
+        return true;
+    }
+    const QDir folder(m_folder);
+    const QString socketPath = folder.filePath(m_key + u".sock"_s);
+    m_lock = std::make_unique<QLockFile>(folder.filePath(m_key + u".lock"_s));
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
         QLocalSocket socket;
-        socket.connectToServer(m_key);
+        socket.connectToServer(socketPath);
         if (socket.waitForConnected(1000)) {
             socket.write("activate\n");
             socket.waitForBytesWritten(1000);
@@ -32,7 +43,7 @@ bool SingleInstance::acquire()
         m_lock.reset();
         return false;
     }
-    QLocalServer::removeServer(m_key);
+    QLocalServer::removeServer(socketPath);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
@@ -41,6 +52,6 @@ bool SingleInstance::acquire()
             emit activationRequested();
         }
     });
-    m_server->listen(m_key);
+    m_server->listen(socketPath);
     return true;
 }

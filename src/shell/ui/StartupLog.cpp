@@ -1,6 +1,7 @@
 #include "shell/ui/StartupLog.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QEvent>
 #include <QFile>
 #include <QObject>
@@ -151,6 +152,22 @@ void loginPressed()
 {
     if (enabled())
         marks().loginPressed = msSinceProcessStart();
+}
+
+void loginFailed(const QString &name, const QDateTime &at)
+{
+    // Read each time: a log named after the start still gets the line.
+    const QString file = qEnvironmentVariable("POMI_STARTUP_LOG");
+    if (file.isEmpty())
+        return;
+    QString shown = name;
+    for (QChar &c : shown) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write((u"login-failed name=%1 at=%2\n"_s.arg(shown, at.toString(u"yyyy-MM-dd HH:mm:ss"_s))).toUtf8());
 }
 
 void watchMainWindow(QWidget *mainWindow)

@@ -14,8 +14,15 @@
 // total:       to-login + after-login;
 // rss, hwm:    VmRSS and VmHWM in MB when the main window has been painted.
 //
+// A login with a wrong password adds a line of its own, with the name as
+// typed and the desk's time, never the password:
+//
+//   login-failed name=홍길동 at=2026-12-16 09:00:00
+//
 // Without the variable every call returns at once.
 
+class QDateTime;
+class QString;
 class QWidget;
 
 namespace StartupLog {
@@ -24,6 +31,8 @@ namespace StartupLog {
 void loginShown(QWidget *dialog);
 // "로그인" was pressed (Enter in the password box included).
 void loginPressed();
+// A wrong password for the name at the given time.
+void loginFailed(const QString &name, const QDateTime &at);
 // Writes the line once the window has been painted the first time; call it
 // just before the main window is shown.
 void watchMainWindow(QWidget *mainWindow);

@@ -2,13 +2,17 @@
 
 #include "shell/ui/StartupLog.h"
 #include "shell/ui/uMyMenu.h"
+#include "shell/ui/uNewPassword.h"
 
+#include "shell/LoginThrottle.h"
 #include "shell/Operators.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UpdateInfo.h"
+#include "store/ChildProcess.h"
 #include "store/uDm.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -17,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSvgRenderer>
@@ -55,11 +58,12 @@ private:
 
 } // namespace
 
-TFrmLogIn::TFrmLogIn(TDm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+TFrmLogIn::TFrmLogIn(TDm &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_throttle(&LoginThrottle::ofProgram())
 {
+    m_runNewPassword = [](TFrmNewPassword &dialog) { return dialog.exec() == QDialog::Accepted; };
     m_updateCheck = [this] { startUpdateCheck(); };
     m_startProgram = [](const QString &program, const QStringList &args, const QString &folder) {
-        return QProcess::startDetached(program, args, folder);
+        return startDetachedProgram(program, args, folder);
     };
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
@@ -138,9 +142,17 @@ QString TFrmLogIn::statusText() const
 void TFrmLogIn::btnLogInClick()
 {
     StartupLog::loginPressed();
+    const QString name = cmbUser->currentText();
+    const QDateTime now = m_dm.clock().now();
+    if (const int wait = m_throttle->secondsToWait(name, now); wait > 0) {
+        lblStatus->setText(u"비밀번호를 여러 번 틀렸습니다. %1초 후에 다시 하세요."_s.arg(wait));
+        edtPassword->clear();
+        edtPassword->setFocus();
+        return;
+    }
     LoginResult result;
     try {
-        result = Operators(m_dm.Database(), m_dm.install()).login(cmbUser->currentText(), edtPassword->text());
+        result = Operators(m_dm.Database(), m_dm.install()).login(name, edtPassword->text());
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, kErrorTitle);
         return;
@@ -151,6 +163,13 @@ void TFrmLogIn::btnLogInClick()
 
     switch (result.outcome) {
     case LoginResult::Outcome::Ok: {
+        m_throttle->succeeded(name);
+        if (result.initialPassword && !replaceInitialPassword(result.id, result.name, edtPassword->text())) {
+            lblStatus->setText(u"새 암호를 정해야 로그인할 수 있습니다."_s);
+            edtPassword->clear();
+            edtPassword->setFocus();
+            break;
+        }
         TLogInInfo &info = m_dm.LogInInfo();
         info.FLogIn = true;
         info.FUserName = result.name;
@@ -159,6 +178,8 @@ void TFrmLogIn::btnLogInClick()
         break;
     }
     case LoginResult::Outcome::WrongPassword:
+        m_throttle->failed(name, now);
+        StartupLog::loginFailed(name, now);
         lblStatus->setText(u"비밀번호가 틀립니다."_s);
         edtPassword->clear();
         edtPassword->setFocus();
@@ -167,6 +188,20 @@ void TFrmLogIn::btnLogInClick()
         lblStatus->setText(u"등록되지 않은 관리자"_s);
         break;
     }
+}
+
+bool TFrmLogIn::replaceInitialPassword(int id, const QString &name, const QString &initial)
+{
+    TFrmNewPassword dialog(m_dm.asker(), name, initial, this);
+    if (!m_runNewPassword || !m_runNewPassword(dialog))
+        return false;
+    try {
+        Operators(m_dm.Database(), m_dm.install()).setOwnPassword(id, dialog.password());
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, kErrorTitle);
+        return false;
+    }
+    return true;
 }
 
 void TFrmLogIn::btnExitClick()

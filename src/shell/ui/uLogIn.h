@@ -13,13 +13,21 @@
 // ("출시 안내"); on Yes the maintenance utility is started with the program's
 // file name to fetch, check and install it, and the program ends, as after
 // "종료".
+//
+// An operator whose password is still the installation's initial one sets a
+// new one (TFrmNewPassword) before the login goes through. After three wrong
+// passwords for a name each further try waits longer (LoginThrottle, on the
+// data module's clock); a wrong password is written to the start-up log with
+// the name and the time.
 
 #include <QDialog>
 #include <QStringList>
 
 #include <functional>
 
+class LoginThrottle;
 class QComboBox;
+class TFrmNewPassword;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,9 +46,15 @@ public:
     // Runs once, just after the dialog is first shown: the program's update
     // check (startUpdateCheck unless told).
     void setUpdateCheck(std::function<void()> check) { m_updateCheck = std::move(check); }
-    // Starts another program without waiting (QProcess::startDetached unless told).
+    // Starts another program without waiting (startDetachedProgram unless told).
     using ProgramStarter = std::function<bool(const QString &program, const QStringList &args, const QString &folder)>;
     void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
+
+    // Runs the new-password dialog; true when it was accepted (exec() unless told).
+    using NewPasswordRunner = std::function<bool(TFrmNewPassword &)>;
+    void setNewPasswordRunner(NewPasswordRunner runner) { m_runNewPassword = std::move(runner); }
+    // The wrong passwords counted (the program's own unless told).
+    void setThrottle(LoginThrottle &throttle) { m_throttle = &throttle; }
 
     // Asks the update server about a newer desk program, in the background.
     void startUpdateCheck();
@@ -62,10 +76,15 @@ private:
     void loadNames();
     void centre();
     void updateChecked();
+    // The new password of an operator who logged in with the initial one;
+    // false when none was set.
+    bool replaceInitialPassword(int id, const QString &name, const QString &initial);
 
     TDm &m_dm;
     std::function<void()> m_updateCheck;
     ProgramStarter m_startProgram;
+    NewPasswordRunner m_runNewPassword;
+    LoginThrottle *m_throttle;
     UpdateCheck *m_check = nullptr;
     bool m_exitRequested = false;
     bool m_shownOnce = false;

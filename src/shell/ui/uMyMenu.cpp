@@ -3,6 +3,7 @@
 #include "controls/ui/MainMessage.h"
 #include "goods/SupplierLookup.h"
 #include "members/MemberLookup.h"
+#include "store/ChildProcess.h"
 #include "store/uDm.h"
 
 #include <QDesktopServices>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QUrl>
 #include <QWindow>
 
@@ -42,9 +42,13 @@ TMyMenu::TMyMenu(TDm &dm, QMdiArea *mdiArea, QWidget *owner)
 {
     m_runDialog = [](QDialog &d) { return d.exec(); };
     m_startProgram = [](const QString &program, const QStringList &args, const QString &folder) {
-        return QProcess::startDetached(program, args, folder);
+        return startDetachedProgram(program, args, folder);
     };
-    m_openUrl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
+    // Through our own start where the desktop's opener is there, so that the
+    // browser gets none of our files.
+    m_openUrl = [](const QString &url) {
+        return hasDesktopOpener() ? openWithDesktopOpener(url) : QDesktopServices::openUrl(QUrl(url));
+    };
 }
 
 TMyMenu::~TMyMenu() = default;

@@ -3,6 +3,7 @@
 #include "store/IniFile.h"
 #include "store/NetLookup.h"
 #include "store/SettingsCipher.h"
+#include "store/ChildProcess.h"
 #include "store/uDm.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -22,7 +22,7 @@ TFrmServerInfo::TFrmServerInfo(TDm &dm, QWidget *parent) : QDialog(parent), m_dm
 {
     setWindowTitle(u"데이터가 있는 서버 컴퓨터 설정하기"_s);
     m_startProgram = [](const QString &program, const QStringList &args, const QString &folder) {
-        return QProcess::startDetached(program, args, folder);
+        return startDetachedProgram(program, args, folder);
     };
     m_localIp = [] { return GetLocalIP(); };
 

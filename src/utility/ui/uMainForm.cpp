@@ -4,6 +4,7 @@
 #include "shell/UpdateInfo.h"
 #include "shell/ui/uMyMenu.h"
 #include "store/Asker.h"
+#include "store/ChildProcess.h"
 #include "store/uGlobalConst.h"
 #include "utility/AliasFile.h"
 
@@ -86,7 +87,12 @@ TMainForm::TMainForm(const QString &argument, const QString &path, Asker &asker,
         return QFileDialog::getOpenFileName(this, caption, folder, filter);
     };
     m_quit = [this] { close(); };
-    m_update->setOpener([](const QString &file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); });
+    // Through our own start where the desktop's opener is there, so that the
+    // program that shows the file gets none of ours.
+    m_update->setOpener([](const QString &file) {
+        const QString url = QUrl::fromLocalFile(file).toString();
+        return hasDesktopOpener() ? openWithDesktopOpener(url) : QDesktopServices::openUrl(QUrl(url));
+    });
     buildWindow();
 
     connect(m_update, &ProgramUpdate::progress, this, [this](qint64 received, qint64 total) {
