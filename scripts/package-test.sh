@@ -79,6 +79,33 @@ getent group pomispt >/dev/null || fail "no group pomispt"
     || fail "pomiadmin check of the installed database failed"
 echo "package-test: installed; $state holds install.conf and the database"
 
+# The unattended backup: its service and timer are installed and off; the
+# service run once (through systemd where it runs, else its ExecStart line
+# with its environment) makes a checked archive and logs it as good.
+units=/usr/lib/systemd/system
+for unit in pomispt-backup.service pomispt-backup.timer; do
+    [ -f "$units/$unit" ] || fail "no $units/$unit"
+done
+[ ! -e /etc/systemd/system/timers.target.wants/pomispt-backup.timer ] || fail "the backup timer is on after installing"
+if command -v systemd-analyze >/dev/null 2>&1; then
+    systemd-analyze verify "$units/pomispt-backup.service" "$units/pomispt-backup.timer" \
+        >"$out/systemd-verify.log" 2>&1 || { cat "$out/systemd-verify.log" >&2; fail "systemd-analyze verify failed"; }
+fi
+if [ -d /run/systemd/system ]; then
+    "$asroot" systemctl start pomispt-backup.service >"$out/backup-service.log" 2>&1 \
+        || { cat "$out/backup-service.log" >&2; fail "the backup service failed"; }
+else
+    exec_start=$(sed -n 's/^ExecStart=//p' "$units/pomispt-backup.service")
+    service_env=$(sed -n 's/^Environment=//p' "$units/pomispt-backup.service")
+    # shellcheck disable=SC2086
+    "$asroot" env $service_env $exec_start >"$out/backup-service.log" 2>&1 \
+        || { cat "$out/backup-service.log" >&2; fail "the backup service's command failed"; }
+fi
+"$asroot" tail -n 1 "$state/backup.log" | grep -q "	정상	" || fail "the backup service's run is not logged as good"
+archive=$("$asroot" tail -n 1 "$state/backup.log" | cut -f 2)
+"$asroot" test -f "$archive" || fail "the logged archive $archive is missing"
+echo "package-test: the backup service made $archive and logged it as good"
+
 # The installed desk: first start, login, main window, backup on closing
 # (into the state folder), and a card read at the entrance.
 # A temporary folder of its own: the desk program's one-instance lock lives

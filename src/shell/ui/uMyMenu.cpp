@@ -32,7 +32,7 @@ QString menuOpName(MenuOp op)
         "CustGroupCode", "GoodsCode", "GoodsReport", "ReportJaego", "PayReport", "ProgramCode", "ProgReport",
         "LockerCode", "LockerRoom", "LockerReport", "CustReport", "DormancyReport", "ZipcodeFJuso", "Employee",
         "TimeSheet", "Schedule", "Account", "ReCalculateDays", "Reader", "UserInfo", "UserList", "Login", "About",
-        "LocalBackup", "Backup", "DownloadUtil", "ProgUpdate", "Help", "GotoBlog",
+        "LocalBackup", "Backup", "Restore", "DownloadUtil", "ProgUpdate", "Help", "GotoBlog",
     };
     return QString::fromLatin1(names[int(op)]);
 }
@@ -338,7 +338,12 @@ void TMyMenu::NoneCustSales()
 
 void TMyMenu::Backup()
 {
-    auto modal = m_modal.find(MenuOp::Backup);
+    runAlone(MenuOp::Backup);
+}
+
+void TMyMenu::runAlone(MenuOp op)
+{
+    auto modal = m_modal.find(op);
     if (modal == m_modal.end())
         return;
     if (!m_mdi->subWindowList().isEmpty()) {
