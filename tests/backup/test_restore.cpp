@@ -240,16 +240,31 @@ TEST_F(RestoreTest, AdminToolRestoresAnArchiveAndRefusesAWrongPassword)
 }
 
 // A desk's state folder as the package makes it: install.conf, the settings
-// in standalone mode, and the database under data/.
-TEST(UnattendedBackup, OneRunMakesACheckedArchiveLogsItAndKeepsTheNewest)
+// in standalone mode keeping two archives, and (when made) the database
+// under data/.
+class UnattendedBackupTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        writeText(state.filePath(u"install.conf"_s), DeskFolder::defaultInstall().toUtf8());
+        writeText(state.filePath(u"pomispt.conf"_s), "[APP]\nTYPE=1\n");
+        writeText(state.filePath(u"pomispt.ini"_s), (u"[BACKUP]\nPATH="_s + archives + u"\nKEEP=2\n"_s).toUtf8());
+    }
+    void makeDatabase() const
+    {
+        QDir().mkpath(state.filePath(u"data"_s));
+        makeDatabaseFile(state.filePath(u"data/data_pomispt.fdb"_s));
+    }
+    BackupLogEntry lastLogged() const { return lastBackupLogEntry(state.filePath(u"backup.log"_s)); }
+
     QTemporaryDir state;
     const QString archives = state.filePath(u"archives"_s);
-    writeText(state.filePath(u"install.conf"_s), DeskFolder::defaultInstall().toUtf8());
-    writeText(state.filePath(u"pomispt.conf"_s), "[APP]\nTYPE=1\n");
-    writeText(state.filePath(u"pomispt.ini"_s), (u"[BACKUP]\nPATH="_s + archives + u"\nKEEP=5\n"_s).toUtf8());
-    QDir().mkpath(state.filePath(u"data"_s));
-    makeDatabaseFile(state.filePath(u"data/data_pomispt.fdb"_s));
+};
+
+TEST_F(UnattendedBackupTest, OneRunMakesACheckedArchiveLogsItAndKeepsTheNewest)
+{
+    makeDatabase();
     // Older archives of ours, with their verdicts, and files that are not ours.
     for (const char *name : {"250101_010000.zip", "250102_010000.zip", "250103_010000.zip"}) {
         writeText(archives + u'/' + QString::fromLatin1(name), "old");
@@ -258,7 +273,7 @@ TEST(UnattendedBackup, OneRunMakesACheckedArchiveLogsItAndKeepsTheNewest)
     writeText(archives + u"/notes.zip"_s, "keep me");
     writeText(archives + u"/250101_010000.zip.copy"_s, "keep me");
 
-    const AdminRun run = pomiadmin({u"backup"_s, u"--folder"_s, state.path(), u"--keep"_s, u"2"_s});
+    const AdminRun run = pomiadmin({u"backup"_s, u"--folder"_s, state.path()});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     const QStringList ours = QDir(archives).entryList({u"??????_??????.zip"_s}, QDir::Files, QDir::Name);
     ASSERT_EQ(ours.size(), 2) << ours.join(u' ').toStdString();
@@ -272,26 +287,21 @@ TEST(UnattendedBackup, OneRunMakesACheckedArchiveLogsItAndKeepsTheNewest)
     ASSERT_TRUE(verdict.open(QIODevice::ReadOnly));
     EXPECT_TRUE(verdict.readAll().startsWith(BackupVerdict::okText().toUtf8()));
 
-    const BackupLogEntry last = lastBackupLogEntry(state.filePath(u"backup.log"_s));
+    const BackupLogEntry last = lastLogged();
     EXPECT_TRUE(last.ok) << last.reason.toStdString();
     EXPECT_EQ(QFileInfo(last.file).fileName(), ours.last());
     EXPECT_TRUE(lastBackupText(last).startsWith(u"마지막 백업: "_s));
     EXPECT_TRUE(lastBackupText(last).contains(u"정상 ("_s + ours.last() + u')'));
 }
 
-TEST(UnattendedBackup, AFailedRunIsLoggedWithItsReasonAndDeletesNothing)
+TEST_F(UnattendedBackupTest, AFailedRunIsLoggedWithItsReasonAndDeletesNothing)
 {
-    QTemporaryDir state;
-    const QString archives = state.filePath(u"archives"_s);
-    writeText(state.filePath(u"install.conf"_s), DeskFolder::defaultInstall().toUtf8());
-    writeText(state.filePath(u"pomispt.conf"_s), "[APP]\nTYPE=1\n");
-    writeText(state.filePath(u"pomispt.ini"_s), (u"[BACKUP]\nPATH="_s + archives + u"\n"_s).toUtf8());
     writeText(archives + u"/250101_010000.zip"_s, "old");
     // No database under data/.
     const AdminRun run = pomiadmin({u"backup"_s, u"--folder"_s, state.path(), u"--keep"_s, u"1"_s});
     EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(archives + u"/250101_010000.zip"_s));
-    const BackupLogEntry last = lastBackupLogEntry(state.filePath(u"backup.log"_s));
+    const BackupLogEntry last = lastLogged();
     ASSERT_TRUE(last.when.isValid());
     EXPECT_FALSE(last.ok);
     EXPECT_FALSE(last.reason.isEmpty());
