@@ -79,9 +79,22 @@ getent group pomispt >/dev/null || fail "no group pomispt"
     || fail "pomiadmin check of the installed database failed"
 echo "package-test: installed; $state holds install.conf and the database"
 
-# The unattended backup: its service and timer are installed and off; the
-# service run once (through systemd where it runs, else its ExecStart line
-# with its environment) makes a checked archive and logs it as good.
+# The installed desk: first start, login, main window, backup on closing
+# (into the state folder), and a card read at the entrance.
+# A temporary folder of its own: the desk program's one-instance lock lives
+# there, and another desk program of the same user elsewhere on this machine
+# must not count as this one already running.
+mkdir -p "$out/tmp"
+"$asroot" env TMPDIR="$out/tmp" POMI_SMOKE_PROGRAM=/usr/bin/pomispt POMI_SMOKE_STATE="$state" \
+    "$here/scripts/smoke-run.sh" "$out"
+[ ! -e "$programs/pomispt.conf" ] || fail "settings written into $programs"
+"$asroot" test -f "$state/pomispt.conf" || fail "no $state/pomispt.conf after the first start"
+
+# The unattended backup (after the smoke run, whose check of the archive the
+# desk leaves on closing must not meet this one): its service and timer are
+# installed and off; the service run once (through systemd where it runs,
+# else its ExecStart line with its environment) makes a checked archive and
+# logs it as good.
 units=/usr/lib/systemd/system
 for unit in pomispt-backup.service pomispt-backup.timer; do
     [ -f "$units/$unit" ] || fail "no $units/$unit"
@@ -105,17 +118,6 @@ fi
 archive=$("$asroot" tail -n 1 "$state/backup.log" | cut -f 2)
 "$asroot" test -f "$archive" || fail "the logged archive $archive is missing"
 echo "package-test: the backup service made $archive and logged it as good"
-
-# The installed desk: first start, login, main window, backup on closing
-# (into the state folder), and a card read at the entrance.
-# A temporary folder of its own: the desk program's one-instance lock lives
-# there, and another desk program of the same user elsewhere on this machine
-# must not count as this one already running.
-mkdir -p "$out/tmp"
-"$asroot" env TMPDIR="$out/tmp" POMI_SMOKE_PROGRAM=/usr/bin/pomispt POMI_SMOKE_STATE="$state" \
-    "$here/scripts/smoke-run.sh" "$out"
-[ ! -e "$programs/pomispt.conf" ] || fail "settings written into $programs"
-"$asroot" test -f "$state/pomispt.conf" || fail "no $state/pomispt.conf after the first start"
 
 # Installing again (what an upgrade runs) keeps the settings and the database.
 before=$("$asroot" sha256sum "$state/install.conf" "$state/data/data_pomispt.fdb")

@@ -38,6 +38,9 @@ using fb::detail::Status;
 using fb::detail::toError;
 using fb::detail::Xpb;
 
+// Less room than this left after a failed restore means the disk filled up.
+constexpr qint64 kFullDiskMargin = 256 * 1024;
+
 // "자료를 복원할 수 없습니다." and why, in Korean; the engine's or the
 // library's text only as the detail.
 RestoreError cannotRestore(const QString &why, const QString &detail = {})
@@ -397,9 +400,15 @@ RestoredDatabase StandaloneRestore::prepare(const QString &source, const QString
             }
             if (!ran)
                 throw cannotRestore(u"gbak을 실행할 수 없습니다."_s, gbak.errorString());
-            if (gbak.exitStatus() != QProcess::NormalExit || gbak.exitCode() != 0)
+            if (gbak.exitStatus() != QProcess::NormalExit || gbak.exitCode() != 0) {
+                // The copy that filled the disk is still there: the disk says why.
+                const QStorageInfo after(QFileInfo(copy).absolutePath());
+                if (said.contains(u"No space left"_s) || (after.isValid() && after.bytesAvailable() >= 0
+                                                           && after.bytesAvailable() < kFullDiskMargin))
+                    throw cannotRestore(systemWhy(ENOSPC, {}), said);
                 throw cannotRestore(u"서버 백업 파일을 복원할 수 없습니다. 파일이 손상되었거나 다른 종류의 파일입니다."_s,
                                     said);
+            }
         }
         return checkRestoredDatabase({QString(), m_user, m_password}, copy, lines);
     } catch (...) {

@@ -177,6 +177,34 @@ TEST_F(RestoreTest, DamagedOrLockedInputIsRefusedAndTheLiveDatabaseStays)
     }
 }
 
+// The live database alone on a small disk of its own (a tmpfs, which needs
+// root): no room for the restored copy.
+TEST_F(RestoreTest, AFullDiskIsToldAndTheLiveDatabaseStays)
+{
+    const QString disk = dir.filePath(u"small-disk"_s);
+    QDir().mkpath(disk);
+    const qint64 size = QFileInfo(live).size() + 128 * 1024;
+    if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=%1"_s.arg(size), u"tmpfs"_s, disk}) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString small = disk + u"/data_pomispt.fdb"_s;
+    const bool copied = QFile::copy(live, small);
+    const QByteArray before = digestOf(small);
+    const fb::ConnectParams p = embeddedParams(small);
+    for (const QString &source : {archive, fbk}) {
+        SCOPED_TRACE(source.toStdString());
+        try {
+            StandaloneRestore(small, p.user, p.password).prepare(source, QString());
+            ADD_FAILURE() << "restored onto a full disk";
+        } catch (const RestoreError &e) {
+            EXPECT_EQ(e.text(), u"자료를 복원할 수 없습니다.\r\n디스크 공간이 부족합니다."_s);
+        }
+        EXPECT_EQ(digestOf(small), before);
+        EXPECT_FALSE(QFileInfo::exists(small + u".restoring"_s));
+    }
+    QProcess::execute(u"umount"_s, {disk});
+    EXPECT_TRUE(copied);
+}
+
 TEST_F(RestoreTest, SwapIsRefusedWhileAnotherProgramHoldsTheDatabase)
 {
     const RestoredDatabase copy = restore().prepare(archive, QString());
