@@ -501,14 +501,34 @@ QString ServerRestore::livePath() const
     }
 }
 
+bool ServerRestore::isFreeName(const QString &file) const
+{
+    fb::ConnectParams p = aliasParams();
+    p.database = m_endpoint.databaseOn(file);
+    try {
+        fb::Attachment db = fb::Attachment::open(p);
+        return false;
+    } catch (const fb::Error &e) {
+        return e.text().contains(u"No such file or directory"_s);
+    }
+}
+
 RestoredDatabase ServerRestore::prepare(const QString &backupFile, const QDateTime &now,
                                         const BackupLineSink &lines) const
 {
     if (restoreSourceOf(backupFile) != RestoreSource::BackupFile)
         throw cannotRestore(u"서버에는 서버 백업 파일(.fbk)만 복원할 수 있습니다."_s);
     const QString live = livePath();
-    QString copy = QFileInfo(live).absoluteDir().filePath(
-        u"%1-restored-%2.fdb"_s.arg(m_alias, now.toString(u"yyyy-MM-dd-hhmm"_s)));
+    // A name no file has yet: what a failed restore leaves there is then
+    // ours to drop, and never a database restored before (perhaps the live one).
+    const QString base = QFileInfo(live).absoluteDir().filePath(
+        u"%1-restored-%2"_s.arg(m_alias, now.toString(u"yyyy-MM-dd-hhmm"_s)));
+    QString copy = base + u".fdb"_s;
+    for (int n = 2; !isFreeName(copy); ++n) {
+        if (n > 99)
+            throw cannotRestore(u"복원할 데이터베이스의 이름을 정할 수 없습니다: "_s + base);
+        copy = base + u'-' + QString::number(n) + u".fdb"_s;
+    }
     try {
         Xpb request(IXpbBuilder::SPB_START);
         request.tag(isc_action_svc_restore).text(isc_spb_bkp_file, backupFile).text(isc_spb_dbname, copy)

@@ -131,7 +131,8 @@ public:
     // The file the alias names now, as the server reports it.
     QString livePath() const;
     // Restores the backup into "<live folder>/<alias>-restored-yyyy-MM-dd-hhmm.fdb"
-    // and checks it. Throws RestoreError.
+    // ("-2.fdb", ... when the server has a file of that name) and checks it.
+    // Throws RestoreError.
     RestoredDatabase prepare(const QString &backupFile, const QDateTime &now, const BackupLineSink &lines = {}) const;
     // Points the alias at the copy, refusing while another attachment uses the
     // alias. Returns the file it named before (kept). Throws RestoreError.
@@ -141,6 +142,8 @@ public:
 
 private:
     fb::ConnectParams aliasParams() const;
+    // True when the server finds no file of that name.
+    bool isFreeName(const QString &file) const;
 
     BackupEndpoint m_endpoint;
     QString m_alias;

@@ -92,6 +92,13 @@ TEST(RestoreOnServer, BackupComesBackUnderTheAliasAndATruncatedOneIsRefused)
     // Only the alias's own line changed.
     EXPECT_EQ(QString::fromUtf8(readAll(aliases)), QString::fromUtf8(confBefore).replace(path, copy.file));
 
+    // Again in the same minute: a name of its own, the database now under the
+    // alias left alone.
+    const RestoredDatabase again = restore.prepare(fbk, now);
+    EXPECT_NE(again.file, copy.file);
+    EXPECT_EQ(scheduleRows(params), 2);
+    restore.discard(again);
+
     restore.discard(copy);
     restore.discard({path, 0, {}});
     QFile::remove(fbk);
