@@ -4,12 +4,16 @@
 
 #include "backup/LocalBackup.h"
 #include "backup/RowCounts.h"
+#include "backup/UnattendedBackup.h"
+#include "backup/ui/LastBackupRow.h"
 #include "backup/ui/uRestore.h"
 #include "store/uDm.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +60,8 @@ private slots:
     void swapOnlyAfterYes();
     void refusalLeavesTheDeskAsItWas_data();
     void refusalLeavesTheDeskAsItWas();
+    void lastBackupRowShowsTheLogAndSwitchesTheTimer_data();
+    void lastBackupRowShowsTheLogAndSwitchesTheTimer();
 };
 
 void RestoreScreenTest::swapOnlyAfterYes_data()
@@ -133,6 +139,63 @@ void RestoreScreenTest::refusalLeavesTheDeskAsItWas()
     QVERIFY(dm.Database().isOpen());
     QCOMPARE(scheduleRows(dm), qint64(3));
     QVERIFY(keptFiles(dm).isEmpty());
+}
+
+void RestoreScreenTest::lastBackupRowShowsTheLogAndSwitchesTheTimer_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("switched on") << 0 << true;
+    QTest::newRow("refused") << 1 << false;
+}
+
+// systemctl stands in as a script that notes its arguments and answers with
+// the exit code; "is-enabled" always says the timer is off.
+void RestoreScreenTest::lastBackupRowShowsTheLogAndSwitchesTheTimer()
+{
+    QFETCH(int, exitCode);
+    QFETCH(bool, ticked);
+    TestDesk desk;
+    QVERIFY(desk.dm);
+    TDm &dm = *desk.dm;
+    const QString calls = desk.folder.root.filePath(u"systemctl.calls"_s);
+    const QString script = desk.folder.root.filePath(u"systemctl"_s);
+    QFile f(script);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(u"#!/bin/sh\necho \"$*\" >> '%1'\n[ \"$1\" = is-enabled ] && { echo disabled; exit 1; }\nexit %2\n"_s
+                .arg(calls)
+                .arg(exitCode)
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("POMI_SYSTEMCTL", QFile::encodeName(script));
+    BackupLogEntry entry;
+    entry.when = QDateTime(QDate(2026, 12, 15), QTime(23, 30, 5));
+    entry.file = u"/backup/261215_233005.zip"_s;
+    entry.ok = false;
+    entry.reason = u"디스크 공간이 부족합니다."_s;
+    QVERIFY(appendBackupLog(backupLogFile(dm.paths()), entry));
+
+    QWidget screen;
+    screen.setWindowTitle(u"데이터 백업"_s);
+    QWidget *row = lastBackupRow(dm, &screen);
+    qunsetenv("POMI_SYSTEMCTL");
+    QCOMPARE(child<QLabel>(row, u"lblLastBackup"_s)->text(),
+             u"마지막 백업: 2026-12-15 23:30 실패 (261215_233005.zip) - 디스크 공간이 부족합니다."_s);
+    auto *daily = child<QCheckBox>(row, u"chkDailyBackup"_s);
+    QVERIFY(!daily->isChecked());
+    daily->setChecked(true);
+
+    QCOMPARE(daily->isChecked(), ticked);
+    QFile noted(calls);
+    QVERIFY(noted.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(noted.readAll()),
+             u"is-enabled pomispt-backup.timer\nenable --now pomispt-backup.timer\n"_s);
+    QCOMPARE(desk.asker.messages.size(), size_t(ticked ? 0 : 1));
+    if (!ticked) {
+        QCOMPARE(desk.asker.messages.front().title, u"데이터 백업"_s);
+        QVERIFY(desk.asker.messages.front().text.startsWith(u"자동 백업을 켤 수 없습니다."_s));
+    }
 }
 
 QTEST_MAIN(RestoreScreenTest)
