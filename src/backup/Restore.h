@@ -14,6 +14,7 @@
 // engine's own text goes with it only as the detail. A copy that failed is
 // deleted again.
 
+#include "backup/LocalBackup.h"
 #include "backup/RowCounts.h"
 #include "backup/ServerBackup.h"
 #include "store/FbClient.h"
@@ -22,23 +23,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
-class RestoreError : public std::runtime_error
+// The operator's text (Korean) and, as its detail, the engine's, the
+// library's or the system's own (may be empty), as a backup's failure has.
+class RestoreError : public LocalBackupError
 {
 public:
-    explicit RestoreError(const QString &text, const QString &detail = {})
-        : std::runtime_error(text.toStdString())
-        , m_text(text)
-        , m_detail(detail)
-    {
-    }
-    const QString &text() const { return m_text; }
-    const QString &detail() const { return m_detail; }
-
-private:
-    QString m_text;
-    QString m_detail;
+    using LocalBackupError::LocalBackupError;
 };
 
 enum class RestoreSource { Archive, BackupFile, Unknown };

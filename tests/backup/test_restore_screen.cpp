@@ -43,6 +43,14 @@ QString archiveOfTwoRows(TestDesk &desk, const QString &password)
     return archive;
 }
 
+// A desk whose live database holds one row more than the archive it made.
+struct DeskWithArchive
+{
+    TestDesk desk;
+    QString archive = archiveOfTwoRows(desk, u"desk-pw"_s);
+    bool ready() const { return desk.dm && !archive.isEmpty(); }
+};
+
 QStringList keptFiles(TDm &dm)
 {
     const QFileInfo live(dm.paths().standaloneDatabase());
@@ -78,11 +86,11 @@ void RestoreScreenTest::swapOnlyAfterYes()
     QFETCH(bool, yes);
     QFETCH(qint64, rows);
     QFETCH(QString, status);
-    TestDesk desk;
-    QVERIFY(desk.dm);
+    DeskWithArchive d;
+    QVERIFY(d.ready());
+    TestDesk &desk = d.desk;
     TDm &dm = *desk.dm;
-    const QString archive = archiveOfTwoRows(desk, u"desk-pw"_s);
-    QVERIFY(!archive.isEmpty());
+    const QString &archive = d.archive;
 
     TFrmRestore dlg(dm);
     setText(&dlg, u"edtFile"_s, QDir::toNativeSeparators(archive));
@@ -121,11 +129,11 @@ void RestoreScreenTest::refusalLeavesTheDeskAsItWas()
 {
     QFETCH(QString, password);
     QFETCH(QString, says);
-    TestDesk desk;
-    QVERIFY(desk.dm);
+    DeskWithArchive d;
+    QVERIFY(d.ready());
+    TestDesk &desk = d.desk;
     TDm &dm = *desk.dm;
-    const QString archive = archiveOfTwoRows(desk, u"desk-pw"_s);
-    QVERIFY(!archive.isEmpty());
+    const QString &archive = d.archive;
 
     TFrmRestore dlg(dm);
     setText(&dlg, u"edtFile"_s, archive);
