@@ -56,6 +56,10 @@ add_custom_command(OUTPUT "${pomi_staged}/changelog.gz"
 add_custom_target(pomi_package_files ALL DEPENDS "${pomi_staged}/pomispt.png" "${pomi_staged}/changelog.gz")
 
 install(FILES "${pomi_packaging}/pomispt.desktop" DESTINATION share/applications)
+# The unattended backup: a service and its daily timer, off until
+# "pomiadmin backup --schedule daily" (or the backup screen) switches it on.
+install(FILES "${pomi_packaging}/pomispt-backup.service" "${pomi_packaging}/pomispt-backup.timer"
+    DESTINATION lib/systemd/system)
 install(FILES "${pomi_packaging}/pomispt.svg" DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES "${pomi_staged}/pomispt.png" DESTINATION share/icons/hicolor/48x48/apps)
 install(FILES "${pomi_packaging}/copyright" "${pomi_staged}/changelog.gz" DESTINATION share/doc/pomispt)

@@ -90,6 +90,35 @@ mkdir -p "$out/tmp"
 [ ! -e "$programs/pomispt.conf" ] || fail "settings written into $programs"
 "$asroot" test -f "$state/pomispt.conf" || fail "no $state/pomispt.conf after the first start"
 
+# The unattended backup (after the smoke run, whose check of the archive the
+# desk leaves on closing must not meet this one): its service and timer are
+# installed and off; the service run once (through systemd where it runs,
+# else its ExecStart line with its environment) makes a checked archive and
+# logs it as good.
+units=/usr/lib/systemd/system
+for unit in pomispt-backup.service pomispt-backup.timer; do
+    [ -f "$units/$unit" ] || fail "no $units/$unit"
+done
+[ ! -e /etc/systemd/system/timers.target.wants/pomispt-backup.timer ] || fail "the backup timer is on after installing"
+if command -v systemd-analyze >/dev/null 2>&1; then
+    systemd-analyze verify "$units/pomispt-backup.service" "$units/pomispt-backup.timer" \
+        >"$out/systemd-verify.log" 2>&1 || { cat "$out/systemd-verify.log" >&2; fail "systemd-analyze verify failed"; }
+fi
+if [ -d /run/systemd/system ]; then
+    "$asroot" systemctl start pomispt-backup.service >"$out/backup-service.log" 2>&1 \
+        || { cat "$out/backup-service.log" >&2; fail "the backup service failed"; }
+else
+    exec_start=$(sed -n 's/^ExecStart=//p' "$units/pomispt-backup.service")
+    service_env=$(sed -n 's/^Environment=//p' "$units/pomispt-backup.service")
+    # shellcheck disable=SC2086
+    "$asroot" env $service_env $exec_start >"$out/backup-service.log" 2>&1 \
+        || { cat "$out/backup-service.log" >&2; fail "the backup service's command failed"; }
+fi
+"$asroot" tail -n 1 "$state/backup.log" | grep -q "	정상	" || fail "the backup service's run is not logged as good"
+archive=$("$asroot" tail -n 1 "$state/backup.log" | cut -f 2)
+"$asroot" test -f "$archive" || fail "the logged archive $archive is missing"
+echo "package-test: the backup service made $archive and logged it as good"
+
 # Installing again (what an upgrade runs) keeps the settings and the database.
 before=$("$asroot" sha256sum "$state/install.conf" "$state/data/data_pomispt.fdb")
 apt_get install -y --reinstall "$deb" >"$out/apt-reinstall.log" 2>&1 \

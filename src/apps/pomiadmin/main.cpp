@@ -1,6 +1,7 @@
 // pomiadmin: creates, checks and upgrades pomispt databases.
 
 #include "AdminCommands.h"
+#include "BackupCommands.h"
 #include "ServerCommands.h"
 
 #include "store/EmbeddedEngine.h"
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     if (const std::optional<int> rc = runServerCommand(app.arguments(), out, err))
         return *rc;
+    if (argc > 1 && isBackupCommand(QString::fromLocal8Bit(argv[1])))
+        return runBackupCommand(QCoreApplication::arguments());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -39,7 +42,9 @@ int main(int argc, char *argv[])
         "  generate  fill an empty database with a made-up centre of --members members\n"
         "  init-install  write install.conf into --folder unless it exists\n"
         "  encrypt   print the stored form of a password read from standard input,\n"
-        "            with the key phrase of --folder's install.conf\n\n"
+        "            with the key phrase of --folder's install.conf\n"
+        "  restore   restore a backup after checking it (pomiadmin restore --help)\n"
+        "  backup    one checked backup of a desk, or its daily timer (pomiadmin backup --help)\n\n"
         "The password is read from --password-file or the ISC_PASSWORD environment\n"
         "variable, never from the command line."_s);
     parser.addHelpOption();

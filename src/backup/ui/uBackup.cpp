@@ -4,6 +4,7 @@
 #include "backup/RowCounts.h"
 #include "backup/ServerBackup.h"
 #include "backup/SystemErrors.h"
+#include "backup/ui/LastBackupRow.h"
 #include "store/NetLookup.h"
 #include "store/uDm.h"
 
@@ -115,6 +116,7 @@ TFrmBackup::TFrmBackup(TDm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     layout->addLayout(ftpRow);
     layout->addWidget(m_progress);
     layout->addWidget(m_log, 1);
+    layout->addWidget(lastBackupRow(m_dm, this));
     layout->addLayout(bottom);
 
     connect(m_local, &QCheckBox::toggled, this, &TFrmBackup::chkLocalClick);

@@ -4,6 +4,7 @@
 #include "backup/FtpTransfer.h"
 #include "backup/LocalBackup.h"
 #include "backup/RowCounts.h"
+#include "backup/ui/LastBackupRow.h"
 #include "store/uDm.h"
 
 #include <QCheckBox>
@@ -119,6 +120,7 @@ TFrmLocalBakup::TFrmLocalBakup(TDm &dm, QWidget *parent) : QDialog(parent), m_dm
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_status);
+    layout->addWidget(lastBackupRow(m_dm, this));
     layout->addLayout(buttons);
     resize(460, sizeHint().height());
 

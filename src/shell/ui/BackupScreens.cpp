@@ -3,6 +3,7 @@
 #include "backup/ui/uBackup.h"
 #include "backup/ui/uFtpSetup.h"
 #include "backup/ui/uLocalBakup.h"
+#include "backup/ui/uRestore.h"
 #include "shell/ui/uMyMenu.h"
 
 #include <QDialog>
@@ -22,5 +23,8 @@ void wireBackupScreens(TMyMenu &nav, TDm &dm)
         auto dialog = std::make_unique<TFrmBackup>(dm, owner);
         dialog->setFtpAccountDialog(ftpAccount);
         return dialog;
+    });
+    nav.wireModal(MenuOp::Restore, [&dm](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TFrmRestore>(dm, owner);
     });
 }

@@ -80,6 +80,7 @@ std::optional<MenuOp> operationOf(MenuAction a)
     case A::Operators: return MenuOp::UserList;
     case A::BusinessInfo: return MenuOp::UserInfo;
     case A::AnniversaryRefresh: return MenuOp::ReCalculateDays;
+    case A::Restore: return MenuOp::Restore;
     case A::About: return MenuOp::About;
     case A::Manual: return MenuOp::Help;
     case A::DownloadUtility: return MenuOp::DownloadUtil;
@@ -425,6 +426,9 @@ void TFrmMain::run(MenuAction action)
             m_nav->open(MenuOp::LocalBackup);
         else
             m_nav->Backup();
+        return;
+    case A::Restore:
+        m_nav->runAlone(MenuOp::Restore);
         return;
     case A::BusinessInfo:
         m_nav->open(MenuOp::UserInfo);

@@ -32,7 +32,7 @@ QString menuOpName(MenuOp op)
         "CustGroupCode", "GoodsCode", "GoodsReport", "ReportJaego", "PayReport", "ProgramCode", "ProgReport",
         "LockerCode", "LockerRoom", "LockerReport", "CustReport", "DormancyReport", "ZipcodeFJuso", "Employee",
         "TimeSheet", "Schedule", "Account", "ReCalculateDays", "Reader", "UserInfo", "UserList", "Login", "About",
-        "LocalBackup", "Backup", "DownloadUtil", "ProgUpdate", "Help", "GotoBlog", "DayBoard",
+        "LocalBackup", "Backup", "Restore", "DownloadUtil", "ProgUpdate", "Help", "GotoBlog", "DayBoard",
     };
     return QString::fromLatin1(names[int(op)]);
 }
@@ -342,7 +342,12 @@ void TMyMenu::NoneCustSales()
 
 void TMyMenu::Backup()
 {
-    auto modal = m_modal.find(MenuOp::Backup);
+    runAlone(MenuOp::Backup);
+}
+
+void TMyMenu::runAlone(MenuOp op)
+{
+    auto modal = m_modal.find(op);
     if (modal == m_modal.end())
         return;
     if (!m_mdi->subWindowList().isEmpty()) {

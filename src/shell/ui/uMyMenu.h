@@ -30,7 +30,7 @@ enum class MenuOp {
     CustGroupCode, GoodsCode, GoodsReport, ReportJaego, PayReport, ProgramCode, ProgReport,
     LockerCode, LockerRoom, LockerReport, CustReport, DormancyReport, ZipcodeFJuso, Employee,
     TimeSheet, Schedule, Account, ReCalculateDays, Reader, UserInfo, UserList, Login, About,
-    LocalBackup, Backup, DownloadUtil, ProgUpdate, Help, GotoBlog, DayBoard,
+    LocalBackup, Backup, Restore, DownloadUtil, ProgUpdate, Help, GotoBlog, DayBoard,
 };
 // The last operation, for walking all of them.
 constexpr MenuOp kLastMenuOp = MenuOp::DayBoard;
@@ -109,6 +109,9 @@ public:
     void ViewCompany(int id);
     void NoneCustSales();
     void Backup();
+    // A modal dialog that needs the database to itself (the backups, the
+    // restore): every child window is closed first, after a question.
+    void runAlone(MenuOp op);
     void ProgUpdate();
     void Help();
     void GotoBlog();
