@@ -58,8 +58,9 @@ private:
     void btnBackupClick();
     void backupThroughService();
     void backupOnThisPc();
-    // Compares a finished backup with the counts read before it and shows the verdict.
-    void showCheck(const BackupCheck &check, const QString &file);
+    // Shows the verdict of a finished backup; one that failed is renamed
+    // (markBackupFailed) where this PC sees it. Returns the backup's name then.
+    QString showCheck(const BackupCheck &check, const QString &file);
     void addLog(const QString &line);
     void showStatus(const QString &text);
     bool isServerPc() const;
