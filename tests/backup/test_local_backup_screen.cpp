@@ -62,6 +62,7 @@ private slots:
     void passwordTypedTwiceMustAgree();
     void zipPasswordTickIsKept();
     void databaseInUseIsNotCopied();
+    void tornArchiveIsNamedFailedAndNotSent_data();
     void tornArchiveIsNamedFailedAndNotSent();
     void createdFolderIsNotWorldReadable();
 };
@@ -299,10 +300,25 @@ void LocalBackupScreenTest::databaseInUseIsNotCopied()
 // A program that opens the database after the desk let it go and writes
 // while the archive is made: the check fails, the archive is kept under a
 // failed name and never sent, although the FTP box is ticked.
+void LocalBackupScreenTest::tornArchiveIsNamedFailedAndNotSent_data()
+{
+    QTest::addColumn<QString>("change"); // what the other program does to the file
+    QTest::addColumn<QString>("verdict"); // the start of the warning
+    QTest::newRow("a row added") << u"INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (7, '20261216', '추가')"_s
+                                 << u"백업 검증 실패: 백업하는 동안 다른 프로그램이 데이터베이스 파일을 바꾸었습니다, "
+                                    "TB_SCHEDULE: 1 → 2"_s;
+    // The rows still add up: only the file itself tells.
+    QTest::newRow("a row changed") << u"UPDATE TB_SCHEDULE SET SDMEMO = '바뀜' WHERE SDIDNO = 1"_s
+                                   << u"백업 검증 실패: 백업하는 동안 다른 프로그램이 데이터베이스 파일을 바꾸었습니다\r\n"_s;
+}
+
 void LocalBackupScreenTest::tornArchiveIsNamedFailedAndNotSent()
 {
+    QFETCH(QString, change);
+    QFETCH(QString, verdict);
     TestDesk desk;
     QVERIFY(desk.dm);
+    fb::runScript(desk.dm->Database(), u"INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (1, '20261216', '백업')"_s);
     {
         QFile ini(desk.dm->paths().iniFile());
         QVERIFY(ini.open(QIODevice::Append));
@@ -313,9 +329,11 @@ void LocalBackupScreenTest::tornArchiveIsNamedFailedAndNotSent()
     QVERIFY(child<QCheckBox>(&dlg, u"chkFtp"_s)->isChecked());
     const QString folder = desk.folder.root.filePath(u"archives"_s);
     setText(&dlg, u"edtPath"_s, folder);
-    dlg.setBeforeArchive([&desk] {
+    dlg.setBeforeArchive([&desk, change] {
+        // The file's time has a resolution of milliseconds.
+        QTest::qWait(20);
         fb::Attachment other = fb::Attachment::open(embeddedParams(desk.dm->paths().standaloneDatabase()));
-        fb::runScript(other, u"INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (7, '20261216', '다른 프로그램')"_s);
+        fb::runScript(other, change);
         other.close();
     });
     click(&dlg, u"btnBackup"_s);
@@ -323,13 +341,12 @@ void LocalBackupScreenTest::tornArchiveIsNamedFailedAndNotSent()
     const QString failed = folder + u"/261216_090000_FAILED.zip"_s;
     QVERIFY(!QFileInfo::exists(folder + u"/261216_090000.zip"_s));
     QVERIFY(QFileInfo::exists(failed));
-    QFile verdict(failed + u".txt"_s);
-    QVERIFY(verdict.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(verdict.readLine()).trimmed(), u"백업 검증 실패"_s);
+    QFile verdictFile(failed + u".txt"_s);
+    QVERIFY(verdictFile.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(verdictFile.readLine()).trimmed(), u"백업 검증 실패"_s);
     QCOMPARE(desk.asker.messages.size(), size_t(1));
     QCOMPARE(desk.asker.messages[0].icon, Asker::Icon::Warning);
-    QVERIFY2(desk.asker.messages[0].text.startsWith(u"백업 검증 실패: TB_SCHEDULE: "_s),
-             qPrintable(desk.asker.messages[0].text));
+    QVERIFY2(desk.asker.messages[0].text.startsWith(verdict), qPrintable(desk.asker.messages[0].text));
     QVERIFY(desk.asker.messages[0].text.endsWith(u"검증에 실패한 백업은 FTP 서버로 보내지 않습니다."_s));
     QCOMPARE(child<QLabel>(&dlg, u"lblUpload"_s)->text(), u"업로드 진행"_s);
     QVERIFY(desk.dm->Database().isOpen());

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -235,6 +236,12 @@ bool TFrmLocalBakup::runBackup()
     }
 
     m_dm.Database().close();
+    // A program that opens the file while it is copied changes it (an
+    // attachment alone rewrites its header): the copy may be torn even where
+    // the rows add up.
+    const QFileInfo databaseFile(m_dm.paths().standaloneDatabase());
+    const QDateTime modifiedBefore = databaseFile.lastModified();
+    const qint64 sizeBefore = databaseFile.size();
     if (m_beforeArchive)
         m_beforeArchive();
     bool written = true;
@@ -258,6 +265,11 @@ bool TFrmLocalBakup::runBackup()
             // The embedded engine reads no security database: any password attaches.
         }
         verdict = backup.verify(archive, password, live, copy);
+        const QFileInfo after(m_dm.paths().standaloneDatabase());
+        if (after.lastModified() != modifiedBefore || after.size() != sizeBefore) {
+            verdict.ok = false;
+            verdict.lines.prepend(u"백업하는 동안 다른 프로그램이 데이터베이스 파일을 바꾸었습니다"_s);
+        }
         if (!countProblem.isEmpty()) {
             verdict.ok = false;
             verdict.lines.prepend(countProblem);
