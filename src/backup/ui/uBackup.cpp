@@ -290,6 +290,8 @@ void TFrmBackup::backupThroughService()
     if (!made)
         return;
 
+    if (m_afterBackup)
+        m_afterBackup(file);
     showStatus(u"백업 검증 중..."_s);
     const BackupCheck check = service.check(file, live, written);
     showCheck(check, file);
