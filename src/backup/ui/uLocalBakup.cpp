@@ -229,16 +229,16 @@ bool TFrmLocalBakup::runBackup()
                 return false;
             }
             live = RowCounts(m_dm.Database()).count();
-        } else
+        } else {
             countProblem = u"원본의 행 수를 읽지 못했습니다(연결 없음)"_s;
+        }
     } catch (const fb::Error &e) {
         countProblem = u"원본의 행 수를 읽지 못했습니다(%1)"_s.arg(e.text());
     }
 
     m_dm.Database().close();
-    // A program that opens the file while it is copied changes it (an
-    // attachment alone rewrites its header): the copy may be torn even where
-    // the rows add up.
+    // A program that writes into the file while it is copied changes its
+    // time: the copy may be torn even where the rows add up.
     const QFileInfo databaseFile(m_dm.paths().standaloneDatabase());
     const QDateTime modifiedBefore = databaseFile.lastModified();
     const qint64 sizeBefore = databaseFile.size();
