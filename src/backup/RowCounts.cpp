@@ -80,7 +80,12 @@ void WrittenRows::read(const QString &line)
 {
     static const QRegularExpression table(u"writing data for table (.+)$"_s);
     static const QRegularExpression rows(u"^(?:gbak:)?\\s*(\\d+) records written"_s);
+    static const QRegularExpression size(u"closing file, committing, and finishing\\. (\\d+) bytes written"_s);
     const QString text = line.trimmed();
+    if (const QRegularExpressionMatch m = size.match(text); m.hasMatch()) {
+        m_bytes = m.captured(1).toLongLong();
+        return;
+    }
     if (const QRegularExpressionMatch m = table.match(text); m.hasMatch()) {
         m_table = m.captured(1).trimmed();
         m_counts[m_table] = 0;

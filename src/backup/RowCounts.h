@@ -52,10 +52,14 @@ public:
     // Table -> rows written; a table whose data was begun counts 0 until its
     // first "records written".
     const TableCounts &counts() const { return m_counts; }
+    // The size of the backup file from its last line ("closing file,
+    // committing, and finishing. N bytes written"); 0 until then.
+    qint64 bytes() const { return m_bytes; }
 
 private:
     TableCounts m_counts;
     QString m_table;
+    qint64 m_bytes = 0;
 };
 
 // What is wrong with a restored copy, one line per table, empty when

@@ -9,6 +9,7 @@
 #include <ibase.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -194,6 +195,15 @@ BackupCheck ServerBackup::check(const QString &file, const TableCounts &live, co
     BackupCheck result;
     if (written.counts().empty()) {
         result.error = u"백업이 쓴 행 수를 알 수 없습니다."_s;
+        return result;
+    }
+    // A file shorter than the backup wrote is never handed to the restore:
+    // at its end the restore asks for a next volume on the engine's standard
+    // output, which in a server is whatever file or connection holds that
+    // descriptor then. Only a file that this PC sees can be measured.
+    if (const QFileInfo here(file); written.bytes() > 0 && here.isFile() && here.size() != written.bytes()) {
+        result.error = u"백업 파일의 크기가 백업이 쓴 크기와 다릅니다(%1바이트 중 %2바이트)."_s.arg(written.bytes())
+                           .arg(here.size());
         return result;
     }
     const fb::ConnectParams copy = copyParams(m_endpoint, copyName(file));

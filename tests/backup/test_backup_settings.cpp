@@ -98,10 +98,12 @@ TEST(BackupContents, WrittenRowsAndTheProblemsOfACopy)
     for (const char *line : {"gbak:writing tables ", "gbak:    writing table TB_A ", "gbak:    writing data for table TB_A ",
                              "gbak:10000 records written ", "gbak:12345 records written ",
                              "gbak:    writing data for table TB_B ", "gbak:0 records written ",
-                             "    writing data for table TB_C", "7 records written", "gbak:writing triggers "})
+                             "    writing data for table TB_C", "7 records written", "gbak:writing triggers ",
+                             "gbak:closing file, committing, and finishing. 227328 bytes written "})
         written.read(QString::fromLatin1(line));
     const TableCounts rows{{u"TB_A"_s, 12345}, {u"TB_B"_s, 0}, {u"TB_C"_s, 7}};
     EXPECT_EQ(written.counts(), rows);
+    EXPECT_EQ(written.bytes(), 227328);
 
     const TableCounts before{{u"TB_A"_s, 12000}, {u"TB_B"_s, 3}, {u"TB_C"_s, 7}};
     auto with = [](TableCounts counts, const QString &table, qint64 n) {

@@ -126,9 +126,10 @@ TEST_F(ServerBackupTest, DamagedBackupFailsTheCheck)
     // Enough rows that the data lies over many pages of the backup.
     {
         fb::Transaction tr(db);
+        // Rows of fixed content, so that the damage below lands the same way every run.
         tr.execute(u"EXECUTE BLOCK AS DECLARE I INTEGER = 10; BEGIN WHILE (I < 3000) DO BEGIN "
                    "INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (:I, '20261216', "
-                   "UUID_TO_CHAR(GEN_UUID())); I = I + 1; END END"_s);
+                   "'일정 메모 ' || :I || ' / ' || (:I * 7919)); I = I + 1; END END"_s);
         tr.commit();
     }
     const TableCounts live = RowCounts(db).count();
@@ -177,6 +178,8 @@ TEST_F(ServerBackupTest, DamagedBackupFailsTheCheck)
         EXPECT_EQ(check.lines().first(), u"백업 검증 실패"_s);
         EXPECT_TRUE(!check.error.isEmpty() || !check.differences.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(copyOf(broken)));
+        // The server and its other databases came through the restore.
+        EXPECT_EQ(RowCounts(db).count(), live);
     }
 }
 
