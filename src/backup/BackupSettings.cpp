@@ -4,6 +4,8 @@
 #include "store/SettingsCipher.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +31,7 @@ BackupSettings BackupSettings::read(const QString &iniFile, const QString &progr
     if (s.path.isEmpty())
         s.path = QDir(programFolder).filePath(u"backup"_s);
     s.ftp = ini.readBool(kBackup, u"FTPB"_s, false);
+    s.zipPassword = ini.readBool(kBackup, u"ZIPPW"_s, false);
     s.host = ini.readString(kBackup, u"HOST"_s);
     s.user = ini.readString(kBackup, u"UID"_s);
     const QString stored = ini.readString(kBackup, u"UPW"_s);
@@ -41,6 +44,7 @@ BackupSettings BackupSettings::read(const QString &iniFile, const QString &progr
     }
     s.port = ini.readInteger(kBackup, u"PORT"_s, 21);
     s.makerServer = ini.readBool(kBackup, u"ZELTA"_s, false);
+    s.caFile = ini.readString(kBackup, u"CAFILE"_s);
     s.serverFolder = ini.readString(kBackupPath, u"1"_s);
     s.deskFolder = ini.readString(kBackupPath, u"2"_s);
     return s;
@@ -54,6 +58,11 @@ bool BackupSettings::storeLocal(const QString &iniFile, const QString &path, boo
     });
 }
 
+bool BackupSettings::storeZipPassword(const QString &iniFile, bool ticked)
+{
+    return changeIni(iniFile, [&](IniFile &ini) { ini.writeBool(kBackup, u"ZIPPW"_s, ticked); });
+}
+
 bool BackupSettings::storeFtpAccount(const QString &iniFile, const QString &keyPhrase, const BackupSettings &account)
 {
     return changeIni(iniFile, [&](IniFile &ini) {
@@ -62,6 +71,7 @@ bool BackupSettings::storeFtpAccount(const QString &iniFile, const QString &keyP
         ini.writeString(kBackup, u"UPW"_s, EncryptSetting(account.password, keyPhrase));
         ini.writeInteger(kBackup, u"PORT"_s, account.port);
         ini.writeBool(kBackup, u"ZELTA"_s, account.makerServer);
+        ini.writeString(kBackup, u"CAFILE"_s, account.caFile);
     });
 }
 
@@ -110,4 +120,20 @@ QString deskBackupName(const QString &folder, const QDateTime &moment)
 QString ftpRemoteName(const QString &cleanedId, const QDateTime &moment, const QString &extension)
 {
     return cleanedId + u'_' + backupStamp(moment) + extension;
+}
+
+QString failedBackupName(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? file : file.chopped(suffix.size() + 1);
+    return base + u"_FAILED"_s + (suffix.isEmpty() ? QString() : u'.' + suffix);
+}
+
+QString markBackupFailed(const QString &file)
+{
+    const QString failed = failedBackupName(file);
+    if (QFileInfo::exists(failed))
+        QFile::remove(failed);
+    return QFile::rename(file, failed) ? failed : file;
 }

@@ -13,6 +13,10 @@ namespace {
 const QString kAccountTitle = u"계정 설정 오류"_s;
 const QString kErrorTitle = u"오류"_s;
 const QString kMaker = u"Maker"_s;
+const QString kLoginRefused = u"FTP 서버가 로그인을 거부했습니다.\r\n사용자 아이디와 비밀번호를 확인하세요."_s;
+const QString kTlsFailed = u"FTP 서버와 암호화(TLS) 연결을 맺지 못했습니다.\r\n서버가 암호화 연결을 거부했습니다."_s;
+const QString kUntrusted = u"FTP 서버의 인증서를 신뢰할 수 없습니다.\r\n"
+                           "서버 인증서를 발급한 기관의 CA 인증서 파일을 계정 설정에서 지정하세요."_s;
 
 } // namespace
 
@@ -58,6 +62,9 @@ bool sendBackupByFtp(const BackupSettings &settings, const InstallSettings &inst
         account.port = settings.port;
         account.user = settings.user;
         account.password = settings.password;
+        // A centre's own server often has a certificate of its own making,
+        // signed by an authority only this file names.
+        account.caFile = settings.caFile.trimmed();
     }
 
     const QString host = account.host.trimmed();
@@ -86,8 +93,16 @@ bool sendBackupByFtp(const BackupSettings &settings, const InstallSettings &inst
         return true;
     // The library's text goes with the message only as its detail.
     case FtpResult::Status::ConnectFailed:
-    case FtpResult::Status::LoginFailed:
         asker.tellWithDetail(Asker::Icon::Error, kErrorTitle, u"서버 접속 중 에러가 발생하였습니다."_s, result.detail);
+        return false;
+    case FtpResult::Status::LoginFailed:
+        asker.tellWithDetail(Asker::Icon::Error, kErrorTitle, kLoginRefused, result.detail);
+        return false;
+    case FtpResult::Status::TlsFailed:
+        asker.tellWithDetail(Asker::Icon::Error, kErrorTitle, kTlsFailed, result.detail);
+        return false;
+    case FtpResult::Status::CertificateUntrusted:
+        asker.tellWithDetail(Asker::Icon::Error, kErrorTitle, kUntrusted, result.detail);
         return false;
     case FtpResult::Status::MissingFile:
         asker.error(u"원본 파일 오류"_s, u"전송할 원본 파일이 없습니다."_s);

@@ -165,6 +165,10 @@ FtpResult FtpUpload::upload(const FtpAccount &account, const QString &localFile,
     const bool loggedIn = session.loggedIn || code == CURLE_OK;
     if (code == CURLE_LOGIN_DENIED) {
         result.status = Status::LoginFailed;
+    } else if (!loggedIn && (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE)) {
+        result.status = Status::CertificateUntrusted;
+    } else if (!loggedIn && (code == CURLE_SSL_CONNECT_ERROR || code == CURLE_USE_SSL_FAILED)) {
+        result.status = Status::TlsFailed;
     } else if (!loggedIn) {
         result.status = Status::ConnectFailed;
     } else if (!haveFile) {

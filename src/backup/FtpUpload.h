@@ -28,6 +28,9 @@ struct FtpResult
         Ok,
         ConnectFailed,  // no server, refused, name not found, timed out while connecting
         LoginFailed,    // the server refused the user or password
+        TlsFailed,      // the server offered TLS, but no encrypted session came about
+        CertificateUntrusted, // the server's certificate is not signed by a trusted authority
+                              // (or the authority's file could not be read)
         MissingFile,    // the local file does not exist or cannot be read
         UploadFailed,   // connected and logged in, the transfer failed
     };

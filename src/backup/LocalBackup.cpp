@@ -1,5 +1,6 @@
 #include "backup/LocalBackup.h"
 
+#include "backup/PrivateFiles.h"
 #include "backup/SystemErrors.h"
 
 #include <QDir>
@@ -82,6 +83,9 @@ void LocalBackup::write(const QString &archive, const QString &password, const P
         throw cannotWrite(archive, u"데이터베이스 파일이 없습니다: "_s + QDir::toNativeSeparators(m_databaseFile));
     if (QFileInfo::exists(archive) && !QFile::remove(archive))
         throw cannotWrite(archive, u"같은 이름의 파일을 지울 수 없습니다."_s);
+    // The archive holds every member's data: 0640 from its first byte on
+    // (libzip writes a temporary file that takes the archive's name).
+    const PrivateFileMask mask;
 
     // Opened from a file source, so that a refusal keeps the system's cause.
     zip_error_t openError;
@@ -244,6 +248,7 @@ bool LocalBackup::storeVerdict(const QString &archive, const BackupVerdict &verd
     text += u"\n원본 행 수\n"_s;
     for (const auto &[table, rows] : live)
         text += u"%1\t%2\n"_s.arg(table).arg(rows);
+    const PrivateFileMask mask;
     QSaveFile file(verdictFile(archive));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;

@@ -2,6 +2,8 @@
 
 #include "store/FbClient.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -70,6 +72,48 @@ QStringList countDifferences(const TableCounts &live, const TableCounts &copy)
     for (const auto &[table, rows] : copy) {
         if (live.find(table) == live.end())
             out << u"%1: 원본에 없음"_s.arg(table);
+    }
+    return out;
+}
+
+void WrittenRows::read(const QString &line)
+{
+    static const QRegularExpression table(u"writing data for table (.+)$"_s);
+    static const QRegularExpression rows(u"^(?:gbak:)?\\s*(\\d+) records written"_s);
+    static const QRegularExpression size(u"closing file, committing, and finishing\\. (\\d+) bytes written"_s);
+    const QString text = line.trimmed();
+    if (const QRegularExpressionMatch m = size.match(text); m.hasMatch()) {
+        m_bytes = m.captured(1).toLongLong();
+        return;
+    }
+    if (const QRegularExpressionMatch m = table.match(text); m.hasMatch()) {
+        m_table = m.captured(1).trimmed();
+        m_counts[m_table] = 0;
+        return;
+    }
+    if (m_table.isEmpty())
+        return;
+    if (const QRegularExpressionMatch m = rows.match(text); m.hasMatch())
+        m_counts[m_table] = m.captured(1).toLongLong();
+}
+
+QStringList backupContentProblems(const TableCounts &live, const TableCounts &written, const TableCounts &copy)
+{
+    QStringList out;
+    for (const auto &[table, rows] : live) {
+        if (copy.find(table) == copy.end())
+            out << u"%1: 사본에 없음"_s.arg(table);
+        else if (written.find(table) == written.end())
+            out << u"%1: 백업이 쓰지 않음"_s.arg(table);
+    }
+    for (const auto &[table, rows] : copy) {
+        if (live.find(table) == live.end()) {
+            out << u"%1: 원본에 없음"_s.arg(table);
+            continue;
+        }
+        const auto it = written.find(table);
+        if (it != written.end() && it->second != rows)
+            out << u"%1: %2 → %3"_s.arg(table).arg(it->second).arg(rows);
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "backup/ServerBackup.h"
 
+#include "backup/PrivateFiles.h"
 #include "store/ChildProcess.h"
 #include "store/FbClient.h"
 #include "store/FbInternals.h"
@@ -8,6 +9,7 @@
 #include <ibase.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -186,32 +188,71 @@ void ServerBackup::backup(const QString &database, const QString &file, const Ba
     service.readLines(lines);
 }
 
-BackupCheck ServerBackup::check(const QString &file, const TableCounts &live) const
+BackupCheck ServerBackup::check(const QString &file, const TableCounts &live, const WrittenRows &written) const
 {
     BackupCheck result;
+    if (written.counts().empty()) {
+        result.error = u"백업이 쓴 행 수를 알 수 없습니다."_s;
+        return result;
+    }
+    // A file shorter than the backup wrote is never handed to the restore:
+    // at its end the restore asks for a next volume on the engine's standard
+    // output, which in a server is whatever file or connection holds that
+    // descriptor then. Only a file that this PC sees can be measured.
+    if (const QFileInfo here(file); written.bytes() > 0 && here.isFile() && here.size() != written.bytes()) {
+        result.error = u"백업 파일의 크기가 백업이 쓴 크기와 다릅니다(%1바이트 중 %2바이트)."_s.arg(written.bytes())
+                           .arg(here.size());
+        return result;
+    }
     const fb::ConnectParams copy = copyParams(m_endpoint, copyName(file));
     bool restored = false;
     try {
         Service service(m_endpoint);
         Xpb request(IXpbBuilder::SPB_START);
         request.tag(isc_action_svc_restore).text(isc_spb_bkp_file, file).text(isc_spb_dbname, copyName(file))
-            .integer(isc_spb_options, isc_spb_res_create);
+            .integer(isc_spb_options, isc_spb_res_create).tag(isc_spb_verbose);
         service.start(request);
         restored = true; // from here on a copy may exist, complete or not
-        service.readLines({});
+        // A backup cut short restores without an error as far as it goes:
+        // only the restore's last line says that it reached the end.
+        QStringList errors;
+        bool finished = false;
+        service.readLines([&](const QString &line) {
+            const QString text = line.trimmed();
+            if (text.startsWith(u"gbak: ERROR:"_s))
+                errors << text.mid(12).trimmed();
+            else if (text.endsWith(u"finishing, closing, and going home"_s))
+                finished = true;
+        });
+        if (!errors.isEmpty())
+            throw fb::Error(errors.join(u'\n'));
+        if (!finished)
+            throw fb::Error(u"백업 파일을 끝까지 복원하지 못했습니다."_s);
         TableCounts counts;
         {
             fb::Attachment db = fb::Attachment::open(copy);
             counts = RowCounts(db).count();
         }
-        result.differences = countDifferences(live, counts);
+        result.differences = backupContentProblems(live, written.counts(), counts);
         result.ok = result.differences.isEmpty();
     } catch (const fb::Error &e) {
         result.error = e.text();
     }
     if (restored) {
         try {
-            dropDatabase(copy);
+            try {
+                dropDatabase(copy);
+            } catch (const fb::Error &) {
+                // A restore that stopped half-way leaves its copy shut down:
+                // brought online first, it can be dropped.
+                Service service(m_endpoint);
+                Xpb online(IXpbBuilder::SPB_START);
+                online.tag(isc_action_svc_properties).text(isc_spb_dbname, copyName(file))
+                    .integer(isc_spb_options, isc_spb_prp_db_online);
+                service.start(online);
+                service.readLines({});
+                dropDatabase(copy);
+            }
         } catch (const fb::Error &e) {
             // A restore that failed half-way usually leaves nothing to drop;
             // a copy that was counted must go.
@@ -245,7 +286,8 @@ DeskBackupRun ServerBackup::backupOnDesk(const DeskBackupCommand &command, const
     env.insert(u"ISC_PASSWORD"_s, command.password);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    keepDescriptorsFromChild(process);
+    // The .fbk gbak makes holds every member's data: 0640 from the start.
+    keepDescriptorsFromChild(process, privateChildMask());
     process.start(command.program.isEmpty() ? findGbak() : command.program, deskArguments(command));
     if (!process.waitForStarted()) {
         run.error = process.errorString();
@@ -276,6 +318,7 @@ DeskBackupRun ServerBackup::backupOnDesk(const DeskBackupCommand &command, const
 
 bool writeCheckFile(const QString &backupFile, const BackupCheck &check, const QString &stamp)
 {
+    const PrivateFileMask mask;
     QFile f(backupFile + u".txt"_s);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

@@ -10,8 +10,12 @@
 //    PC can read from the process list);
 //  - the check restores a backup to a temporary database beside it (on the
 //    server for a service backup, with the embedded engine for a backup on
-//    this PC), compares its row counts with those read from the live
-//    database just before the backup and drops the copy again.
+//    this PC): the restore must succeed (the engine rebuilds every index and
+//    constraint from the rows), every table must be read to its end and hold
+//    the rows the backup wrote in its own snapshot (its verbose lines,
+//    WrittenRows), and the tables must be those of the live database. The
+//    copy is dropped again. Rows other desks save while the backup runs
+//    belong to neither snapshot and do not fail the check.
 
 #include "backup/RowCounts.h"
 
@@ -42,7 +46,7 @@ struct BackupCheck
 {
     bool ok = false;
     QString error;           // the restore or the count failed: the engine's text
-    QStringList differences; // tables whose rows differ (countDifferences)
+    QStringList differences; // tables missing or whose rows differ (backupContentProblems)
 
     // "백업 검증 완료", or "백업 검증 실패" and what went wrong, one line each.
     QStringList lines() const;
@@ -80,9 +84,12 @@ public:
     void backup(const QString &database, const QString &file, const BackupLineSink &lines = {}) const;
 
     // Restores the file (a path where the endpoint runs) to "<file without
-    // .fbk>.check.fdb" beside it, counts its rows, compares them with `live`
-    // and drops the copy again.
-    BackupCheck check(const QString &file, const TableCounts &live) const;
+    // .fbk>.check.fdb" beside it, counts its rows, compares them with the
+    // rows the backup wrote and its tables with those of `live` (read before
+    // the backup; see backupContentProblems) and drops the copy again.
+    // Without a table in `written` (the backup's lines were not read) the
+    // check fails.
+    BackupCheck check(const QString &file, const TableCounts &live, const WrittenRows &written) const;
 
     // The tool's arguments: the backup switches, the database, the file, the
     // user; never the password.

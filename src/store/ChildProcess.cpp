@@ -41,9 +41,16 @@ void markDescriptorsCloseOnExec()
     }
 }
 
-void keepDescriptorsFromChild(QProcess &process)
+void keepDescriptorsFromChild(QProcess &process, std::function<void()> alsoInChild)
 {
-    process.setChildProcessModifier(&markDescriptorsCloseOnExec);
+    if (!alsoInChild) {
+        process.setChildProcessModifier(&markDescriptorsCloseOnExec);
+        return;
+    }
+    process.setChildProcessModifier([also = std::move(alsoInChild)] {
+        also();
+        markDescriptorsCloseOnExec();
+    });
 }
 
 bool startDetachedProgram(const QString &program, const QStringList &args, const QString &folder, qint64 *pid)

@@ -15,14 +15,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QProcess;
 
 // Marks every descriptor above 2 of the calling process close-on-exec. Safe
 // between fork and exec (no allocation, no locks).
 void markDescriptorsCloseOnExec();
 
-// Makes the process's child drop our descriptors at its exec.
-void keepDescriptorsFromChild(QProcess &process);
+// Makes the process's child drop our descriptors at its exec; the child runs
+// alsoInChild, when given, before it (a file mode mask, say).
+void keepDescriptorsFromChild(QProcess &process, std::function<void()> alsoInChild = {});
 
 // Starts a program that lives on by itself (its own session, not our child),
 // with our standard channels and nothing else of ours. False when it could

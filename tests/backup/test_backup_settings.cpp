@@ -90,6 +90,53 @@ TEST(BackupSettings, NamesOfTheBackups)
         EXPECT_EQ(cleanInstallId(c.id), c.cleaned) << c.id.toStdString();
 }
 
+// The rows a backup wrote, as its verbose lines say them, and what a restored
+// copy is compared with: the backup's own counts, not the live database's.
+TEST(BackupContents, WrittenRowsAndTheProblemsOfACopy)
+{
+    WrittenRows written;
+    for (const char *line : {"gbak:writing tables ", "gbak:    writing table TB_A ", "gbak:    writing data for table TB_A ",
+                             "gbak:10000 records written ", "gbak:12345 records written ",
+                             "gbak:    writing data for table TB_B ", "gbak:0 records written ",
+                             "    writing data for table TB_C", "7 records written", "gbak:writing triggers ",
+                             "gbak:closing file, committing, and finishing. 227328 bytes written "})
+        written.read(QString::fromLatin1(line));
+    const TableCounts rows{{u"TB_A"_s, 12345}, {u"TB_B"_s, 0}, {u"TB_C"_s, 7}};
+    EXPECT_EQ(written.counts(), rows);
+    EXPECT_EQ(written.bytes(), 227328);
+
+    const TableCounts before{{u"TB_A"_s, 12000}, {u"TB_B"_s, 3}, {u"TB_C"_s, 7}};
+    auto with = [](TableCounts counts, const QString &table, qint64 n) {
+        if (n < 0)
+            counts.erase(table);
+        else
+            counts[table] = n;
+        return counts;
+    };
+    const struct
+    {
+        const char *name;
+        TableCounts live, copy;
+        QStringList problems;
+    } cases[] = {
+        {"rows saved and removed by other desks meanwhile", before, rows, {}},
+        {"a row lost in the copy", before, with(rows, u"TB_A"_s, 12344), {u"TB_A: 12345 → 12344"_s}},
+        {"a table missing from the copy", before, with(rows, u"TB_C"_s, -1), {u"TB_C: 사본에 없음"_s}},
+        {"a table the backup never wrote", with(before, u"TB_D"_s, 1), with(rows, u"TB_D"_s, 0),
+         {u"TB_D: 백업이 쓰지 않음"_s}},
+        {"a table only in the copy", with(before, u"TB_C"_s, -1), rows, {u"TB_C: 원본에 없음"_s}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(backupContentProblems(c.live, written.counts(), c.copy), c.problems) << c.name;
+}
+
+TEST(BackupNames, AFailedBackupIsNamedSo)
+{
+    EXPECT_EQ(failedBackupName(u"/srv/b/261216_090000.zip"_s), u"/srv/b/261216_090000_FAILED.zip"_s);
+    EXPECT_EQ(failedBackupName(u"/srv/b/PomiSports_261216_0900.fbk"_s), u"/srv/b/PomiSports_261216_0900_FAILED.fbk"_s);
+    EXPECT_EQ(failedBackupName(u"/srv/b.d/backup"_s), u"/srv/b.d/backup_FAILED"_s);
+}
+
 class BackupCounts : public EmbeddedDbTest
 {
 };

@@ -152,15 +152,18 @@ void FtpSetupScreenTest::applyStoresTheAccount_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("maker");
-    QTest::newRow("password") << u"n3w:p@ss/한글"_s << false;
-    QTest::newRow("empty password box") << QString() << false;
-    QTest::newRow("maker's server") << QString() << true;
+    QTest::addColumn<QString>("stored"); // the password afterwards
+    QTest::newRow("password") << u"n3w:p@ss/한글"_s << false << u"n3w:p@ss/한글"_s;
+    // The box is never filled with the stored password: left empty, it keeps it.
+    QTest::newRow("empty password box") << QString() << false << u"old"_s;
+    QTest::newRow("maker's server") << QString() << true << u"old"_s;
 }
 
 void FtpSetupScreenTest::applyStoresTheAccount()
 {
     QFETCH(QString, password);
     QFETCH(bool, maker);
+    QFETCH(QString, stored);
     writeIni(u"[BACKUP]\nPATH=/srv/backup\nFTPB=1\nUPW=%1\n[BACKUPPATH]\n1=D:\\fb\n"_s.arg(
         EncryptSetting(u"old"_s, kKeyPhrase)));
 
@@ -169,32 +172,35 @@ void FtpSetupScreenTest::applyStoresTheAccount()
     setText(&dlg, u"UID"_s, u"centre"_s);
     setText(&dlg, u"UPW"_s, password);
     setText(&dlg, u"PORT"_s, u"2121"_s);
+    setText(&dlg, u"CAFILE"_s, u"/etc/pomi/centre-ca.pem"_s);
     if (maker)
         child<QCheckBox>(&dlg, u"ZELTA"_s)->click();
+    QCOMPARE(edit(&dlg, u"CAFILE"_s)->isEnabled(), !maker);
     click(&dlg, u"btnApply"_s);
 
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(m_asker->messages.empty());
     const IniFile ini = IniFile::fromFile(m_ini);
-    const QString stored = ini.readString(u"BACKUP"_s, u"UPW"_s);
-    QVERIFY(!stored.isEmpty());
-    QCOMPARE(DecryptSetting(stored, kKeyPhrase), password);
+    const QString upw = ini.readString(u"BACKUP"_s, u"UPW"_s);
+    QVERIFY(!upw.isEmpty());
+    QCOMPARE(DecryptSetting(upw, kKeyPhrase), stored);
     if (!password.isEmpty())
         QVERIFY(!readAll(m_ini).contains(password.toUtf8()));
 
     const BackupSettings s = BackupSettings::read(m_ini, m_folder->bin(), kKeyPhrase);
     QCOMPARE(s.host, maker ? kMakerHost : u"ftp.centre.example"_s);
     QCOMPARE(s.user, u"centre"_s);
-    QCOMPARE(s.password, password);
+    QCOMPARE(s.password, stored);
     QCOMPARE(s.port, maker ? 21 : 2121);
     QCOMPARE(s.makerServer, maker);
+    QCOMPARE(s.caFile, u"/etc/pomi/centre-ca.pem"_s);
     // The other backup settings stay.
     QCOMPARE(s.path, u"/srv/backup"_s);
     QVERIFY(s.ftp);
     QCOMPARE(s.serverFolder, u"D:\\fb"_s);
     // The caller takes the new values from the dialog.
     QCOMPARE(dlg.account().host, s.host);
-    QCOMPARE(dlg.account().password, password);
+    QCOMPARE(dlg.account().password, stored);
     QCOMPARE(dlg.account().port, s.port);
     QCOMPARE(dlg.account().makerServer, maker);
 }

@@ -141,22 +141,54 @@ while True:
     threading.Thread(target=session, args=(c,), daemon=True).start()
 )";
 
+// The library server with its TLS handler, as a centre runs its own: TLS
+// required before the login, over a certificate of its own. "tls13" lets only
+// TLS 1.3 through, which the upload does not speak: the session is refused.
+const char *const kLibraryTlsServerScript = R"(
+import logging, sys
+from OpenSSL import SSL
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import TLS_FTPHandler
+from pyftpdlib.servers import FTPServer
+root, user, password, reader, cert, key, mode = sys.argv[1:8]
+auth = DummyAuthorizer()
+auth.add_user(user, password, root, perm='elradfmw')
+ctx = SSL.Context(SSL.TLS_METHOD)
+ctx.use_certificate_chain_file(cert)
+ctx.use_privatekey_file(key)
+if mode == 'tls13':
+    ctx.set_min_proto_version(SSL.TLS1_3_VERSION)
+class Handler(TLS_FTPHandler):
+    authorizer = auth
+    auth_failed_timeout = 0
+    tls_control_required = True
+    ssl_context = ctx
+logging.basicConfig(level=logging.WARNING)
+server = FTPServer(('127.0.0.1', 0), Handler)
+print(server.socket.getsockname()[1], flush=True)
+server.serve_forever()
+)";
+
 // The FTP server of one test: a root folder and the process, stopped by its
 // own pid when the object goes.
 class FtpServer
 {
 public:
     explicit FtpServer(const QString &certFile = {}, const QString &keyFile = {})
+        : FtpServer(certFile.isEmpty() ? kServerScript : kTlsServerScript,
+                    certFile.isEmpty() ? QStringList() : QStringList{certFile, keyFile})
+    {
+    }
+    FtpServer(const char *scriptText, const QStringList &extraArgs)
     {
         const QString script = m_dir.filePath(u"ftpd.py"_s);
         QFile f(script);
-        if (!f.open(QIODevice::WriteOnly) || f.write(certFile.isEmpty() ? kServerScript : kTlsServerScript) < 0)
+        if (!f.open(QIODevice::WriteOnly) || f.write(scriptText) < 0)
             return;
         f.close();
         QDir().mkpath(root());
         QStringList args{script, root(), kUser, kPassword, kReader};
-        if (!certFile.isEmpty())
-            args << certFile << keyFile;
+        args << extraArgs;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(u"/usr/bin/python3"_s, args);
         if (m_process.waitForReadyRead(20000))
@@ -287,6 +319,12 @@ TEST_F(FtpUploadTest, EachFailureHasItsStatus)
     refused.port = closedPort();
     FtpAccount badHost = s_server->account();
     badHost.host = u"127.0.0.1/x@evil"_s;
+    // Listening, but never answering: the connection is taken by the system
+    // and no greeting ever comes.
+    QTcpServer silentServer;
+    ASSERT_TRUE(silentServer.listen(QHostAddress::LocalHost));
+    FtpAccount silent = s_server->account();
+    silent.port = silentServer.serverPort();
 
     using S = FtpResult::Status;
     const struct
@@ -301,6 +339,7 @@ TEST_F(FtpUploadTest, EachFailureHasItsStatus)
         {"unknown user", s_server->account(u"nobody"_s), local, S::LoginFailed, false},
         {"closed port", refused, local, S::ConnectFailed, false},
         {"not a host name", badHost, local, S::ConnectFailed, false},
+        {"no answer", silent, local, S::ConnectFailed, false},
         {"missing file", s_server->account(), missing, S::MissingFile, true},
         {"a folder for the file", s_server->account(), m_dir.path(), S::MissingFile, true},
         {"login failure before the missing file", s_server->account(kUser, u"wrong"_s), missing, S::LoginFailed,
@@ -351,6 +390,7 @@ TEST_F(FtpUploadTest, OperatorMessagesOfEachFailure)
     const QString localAccount = u"FTP계정 설정에 문제가 있습니다.\r\n다시 설정하세요."_s;
     const QString serverAccount = u"FTP계정 설정[ID, PW]에 문제가 있습니다.\r\n다시 설정하세요."_s;
     const QString connectText = u"서버 접속 중 에러가 발생하였습니다."_s;
+    const QString loginText = u"FTP 서버가 로그인을 거부했습니다.\r\n사용자 아이디와 비밀번호를 확인하세요."_s;
     const struct
     {
         const char *name;
@@ -378,7 +418,7 @@ TEST_F(FtpUploadTest, OperatorMessagesOfEachFailure)
          MissingSetting(u"<install>"_s, u"Maker"_s, u"BackupFtpHost"_s).text(), {}},
         {"maker server", maker, id + makerAccount, BackupKind::Server, local, {}, {}, u"C1_261216_090005.fbk"_s},
         {"wrong password", with([](auto &s) { s.password = u"wrong"_s; }), id, BackupKind::Local, local, u"오류"_s,
-         connectText, {}},
+         loginText, {}},
         {"closed port", with([](auto &s) { s.port = closedPort(); }), id, BackupKind::Server, local, u"오류"_s,
          connectText, {}},
         {"missing file", own, id, BackupKind::Local, missing, u"원본 파일 오류"_s,
@@ -409,7 +449,7 @@ TEST_F(FtpUploadTest, OperatorMessagesOfEachFailure)
             EXPECT_TRUE(asker.messages[0].text.startsWith(u"설치 식별자가 없거나"_s)) << asker.messages[0].text.toStdString();
         EXPECT_FALSE(asker.messages[0].text.contains(kPassword));
         // A failure at the server keeps the library's text behind the message.
-        if (c.text == connectText || c.text == u"업로드중 에러가 발생하였습니다."_s) {
+        if (c.text == connectText || c.text == loginText || c.text == u"업로드중 에러가 발생하였습니다."_s) {
             EXPECT_FALSE(asker.messages[0].detail.isEmpty());
         }
         EXPECT_FALSE(asker.messages[0].detail.contains(kPassword));
@@ -420,15 +460,22 @@ TEST_F(FtpUploadTest, OperatorMessagesOfEachFailure)
 // A server that allows only TLS sessions: the upload goes through when its
 // certificate is trusted, and is refused before the login (the password never
 // sent) when it is not.
-TEST(FtpUploadTls, EncryptedWhenTheServerOffersIt)
+// A self-signed certificate for 127.0.0.1 and its key, made with openssl;
+// false when openssl failed.
+bool makeCertificate(const QString &cert, const QString &key)
 {
-    QTemporaryDir dir;
-    const QString cert = dir.filePath(u"cert.pem"_s), key = dir.filePath(u"key.pem"_s);
     QProcess openssl;
     openssl.start(u"openssl"_s, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s,
                                  u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s,
                                  u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s, key, u"-out"_s, cert});
-    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0) << openssl.readAllStandardError().toStdString();
+    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+}
+
+TEST(FtpUploadTls, EncryptedWhenTheServerOffersIt)
+{
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(u"cert.pem"_s), key = dir.filePath(u"key.pem"_s);
+    ASSERT_TRUE(makeCertificate(cert, key));
     FtpServer server(cert, key);
     ASSERT_NE(server.port(), 0) << "the FTP server did not start";
     const QByteArray data = randomBytes(256 * 1024);
@@ -436,7 +483,7 @@ TEST(FtpUploadTls, EncryptedWhenTheServerOffersIt)
 
     FtpAccount untrusted = server.account();
     const FtpResult refused = FtpUpload().upload(untrusted, local, u"refused.zip"_s, 5);
-    EXPECT_EQ(refused.status, FtpResult::Status::ConnectFailed) << refused.detail.toStdString();
+    EXPECT_EQ(refused.status, FtpResult::Status::CertificateUntrusted) << refused.detail.toStdString();
 
     FtpAccount trusted = server.account();
     trusted.caFile = cert;
@@ -446,6 +493,80 @@ TEST(FtpUploadTls, EncryptedWhenTheServerOffersIt)
     EXPECT_EQ(server.files(), QStringList{u"sent.zip"_s});
     EXPECT_EQ(server.bytes(u"sent.zip"_s).size(), data.size());
     EXPECT_TRUE(server.bytes(u"sent.zip"_s) == data);
+}
+
+// A centre's own server over TLS with a certificate of its own: each way the
+// session can fail has its own status and its own message, and the CA file
+// of the settings lets it through.
+TEST(FtpUploadTls, EachTlsFailureIsToldApart)
+{
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(u"cert.pem"_s), key = dir.filePath(u"key.pem"_s);
+    const QString otherCert = dir.filePath(u"other.pem"_s), otherKey = dir.filePath(u"other-key.pem"_s);
+    ASSERT_TRUE(makeCertificate(cert, key));
+    ASSERT_TRUE(makeCertificate(otherCert, otherKey));
+    FtpServer server(kLibraryTlsServerScript, {cert, key, u"any"_s});
+    FtpServer newer(kLibraryTlsServerScript, {cert, key, u"tls13"_s});
+    ASSERT_NE(server.port(), 0) << "the FTP server did not start (python3-openssl missing?)";
+    ASSERT_NE(newer.port(), 0);
+    // This server cannot protect a data connection for this client (see
+    // above): each session ends after the login and the change of folder,
+    // with the file missing as the only fault left.
+    const QString missing = dir.filePath(u"gone.zip"_s);
+    const QString install = u"[Install]\nId=C1\n"_s;
+
+    using S = FtpResult::Status;
+    const struct
+    {
+        const char *name;
+        int port;
+        QString password;
+        QString caFile;
+        S status;
+        QString text; // the operator's message
+    } cases[] = {
+        {"no authority named", server.port(), kPassword, QString(), S::CertificateUntrusted,
+         u"FTP 서버의 인증서를 신뢰할 수 없습니다.\r\n"
+         "서버 인증서를 발급한 기관의 CA 인증서 파일을 계정 설정에서 지정하세요."_s},
+        {"another authority", server.port(), kPassword, otherCert, S::CertificateUntrusted,
+         u"FTP 서버의 인증서를 신뢰할 수 없습니다.\r\n"
+         "서버 인증서를 발급한 기관의 CA 인증서 파일을 계정 설정에서 지정하세요."_s},
+        {"authority file missing", server.port(), kPassword, dir.filePath(u"gone.pem"_s), S::CertificateUntrusted,
+         u"FTP 서버의 인증서를 신뢰할 수 없습니다.\r\n"
+         "서버 인증서를 발급한 기관의 CA 인증서 파일을 계정 설정에서 지정하세요."_s},
+        {"no TLS version in common", newer.port(), kPassword, cert, S::TlsFailed,
+         u"FTP 서버와 암호화(TLS) 연결을 맺지 못했습니다.\r\n서버가 암호화 연결을 거부했습니다."_s},
+        {"wrong password over TLS", server.port(), u"wrong"_s, cert, S::LoginFailed,
+         u"FTP 서버가 로그인을 거부했습니다.\r\n사용자 아이디와 비밀번호를 확인하세요."_s},
+        {"the centre's authority", server.port(), kPassword, cert, S::MissingFile, u"전송할 원본 파일이 없습니다."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpAccount account{u"127.0.0.1"_s, c.port, kUser, c.password, c.caFile};
+        FtpUpload upload;
+        bool connected = false;
+        upload.onConnected = [&] { connected = true; };
+        const FtpResult r = upload.upload(account, missing, u"x.zip"_s, 5);
+        EXPECT_EQ(r.status, c.status) << r.detail.toStdString();
+        EXPECT_EQ(connected, c.status == S::MissingFile);
+        if (c.status == S::MissingFile || c.status == S::LoginFailed) {
+            EXPECT_TRUE(r.encrypted);
+        }
+
+        BackupSettings settings;
+        settings.host = u"127.0.0.1"_s;
+        settings.port = c.port;
+        settings.user = kUser;
+        settings.password = c.password;
+        settings.caFile = c.caFile;
+        RecordingAsker asker;
+        EXPECT_FALSE(sendBackupByFtp(settings, installWith(dir, install), asker, BackupKind::Local, missing,
+                                     kStarted, {}));
+        ASSERT_EQ(asker.messages.size(), 1u);
+        EXPECT_EQ(asker.messages[0].title, c.status == S::MissingFile ? u"원본 파일 오류"_s : u"오류"_s);
+        EXPECT_EQ(asker.messages[0].text, c.text);
+        EXPECT_EQ(asker.messages[0].detail.isEmpty(), c.status == S::MissingFile);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -126,6 +127,20 @@ TEST_F(LocalBackupTest, SevenZipReadsTheArchiveAndTheCheckPasses)
         EXPECT_TRUE(verdict.ok) << verdict.statusText().toStdString();
         EXPECT_EQ(verdict.statusText(), u"백업 검증 완료"_s);
     }
+}
+
+// The archive and its verdict hold the centre's data: owner and group only,
+// whatever the creation mask of the desk program allows others.
+TEST_F(LocalBackupTest, ArchiveAndVerdictAreNotWorldReadable)
+{
+    const mode_t previous = ::umask(022);
+    LocalBackup(database).write(archive, QString());
+    const BackupVerdict verdict = verify(QString(), live);
+    ASSERT_TRUE(LocalBackup::storeVerdict(archive, verdict, live));
+    ::umask(previous);
+    EXPECT_TRUE(verdict.ok);
+    EXPECT_EQ(fileMode(archive), 0640u);
+    EXPECT_EQ(fileMode(LocalBackup::verdictFile(archive)), 0640u);
 }
 
 TEST_F(LocalBackupTest, TheSameSecondReplacesTheArchive)

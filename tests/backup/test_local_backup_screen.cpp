@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,6 +59,12 @@ private slots:
     void boxesEnableTheirFields();
     void failureIsToldAndTheConnectionReopened_data();
     void failureIsToldAndTheConnectionReopened();
+    void passwordTypedTwiceMustAgree();
+    void zipPasswordTickIsKept();
+    void databaseInUseIsNotCopied();
+    void tornArchiveIsNamedFailedAndNotSent_data();
+    void tornArchiveIsNamedFailedAndNotSent();
+    void createdFolderIsNotWorldReadable();
 };
 
 void LocalBackupScreenTest::backupLeavesArchiveAndVerdictAndReopens()
@@ -112,6 +120,7 @@ void LocalBackupScreenTest::passwordOnlyWhenTicked()
     setText(&dlg, u"edtPath"_s, folder);
     child<QCheckBox>(&dlg, u"chkZipPassword"_s)->setChecked(true);
     setText(&dlg, u"edtZipPassword"_s, u"desk-pw"_s);
+    setText(&dlg, u"edtZipPasswordConfirm"_s, u"desk-pw"_s);
     child<QCheckBox>(&dlg, u"chkZipPassword"_s)->setChecked(ticked);
     click(&dlg, u"btnBackup"_s);
 
@@ -215,6 +224,149 @@ void LocalBackupScreenTest::failureIsToldAndTheConnectionReopened()
     QVERIFY(desk.dm->Database().isOpen());
     QVERIFY(dlg.isVisible()); // the operator may choose another folder
     QVERIFY(!QFileInfo::exists(folder + u"/261216_090000.zip.txt"_s));
+}
+
+void LocalBackupScreenTest::passwordTypedTwiceMustAgree()
+{
+    TestDesk desk;
+    QVERIFY(desk.dm);
+    TFrmLocalBakup dlg(*desk.dm);
+    dlg.show();
+    const QString folder = desk.folder.root.filePath(u"archives"_s);
+    setText(&dlg, u"edtPath"_s, folder);
+    child<QCheckBox>(&dlg, u"chkZipPassword"_s)->setChecked(true);
+    QVERIFY(child<QLineEdit>(&dlg, u"edtZipPasswordConfirm"_s)->isEnabled());
+    QCOMPARE(child<QLineEdit>(&dlg, u"edtZipPasswordConfirm"_s)->echoMode(), QLineEdit::Password);
+    setText(&dlg, u"edtZipPassword"_s, u"desk-pw"_s);
+    setText(&dlg, u"edtZipPasswordConfirm"_s, u"desk-pv"_s);
+    click(&dlg, u"btnBackup"_s);
+
+    QCOMPARE(desk.asker.messages.size(), size_t(1));
+    QCOMPARE(desk.asker.messages[0].text, u"암호가 일치하지 않습니다."_s);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!QFileInfo::exists(folder)); // nothing made
+    QVERIFY(desk.dm->Database().isOpen());
+}
+
+void LocalBackupScreenTest::zipPasswordTickIsKept()
+{
+    TestDesk desk;
+    QVERIFY(desk.dm);
+    {
+        TFrmLocalBakup dlg(*desk.dm);
+        QVERIFY(!child<QCheckBox>(&dlg, u"chkZipPassword"_s)->isChecked());
+        child<QCheckBox>(&dlg, u"chkZipPassword"_s)->setChecked(true);
+        setText(&dlg, u"edtZipPassword"_s, u"desk-pw"_s);
+        dlg.reject();
+    }
+    // The backup on the next closing is encrypted again; the password is asked anew.
+    TFrmLocalBakup again(*desk.dm);
+    QVERIFY(child<QCheckBox>(&again, u"chkZipPassword"_s)->isChecked());
+    QVERIFY(child<QLineEdit>(&again, u"edtZipPassword"_s)->isEnabled());
+    QCOMPARE(text(&again, u"edtZipPassword"_s), QString());
+    QFile ini(desk.dm->paths().iniFile());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(!ini.readAll().contains("desk-pw"));
+}
+
+// Another program with the database open (a second attachment): the file is
+// not copied while it may change under the copy.
+void LocalBackupScreenTest::databaseInUseIsNotCopied()
+{
+    TestDesk desk;
+    QVERIFY(desk.dm);
+    fb::Attachment other = fb::Attachment::open(embeddedParams(desk.dm->paths().standaloneDatabase()));
+    TFrmLocalBakup dlg(*desk.dm);
+    dlg.show();
+    const QString folder = desk.folder.root.filePath(u"archives"_s);
+    setText(&dlg, u"edtPath"_s, folder);
+    click(&dlg, u"btnBackup"_s);
+
+    QCOMPARE(desk.asker.messages.size(), size_t(1));
+    QVERIFY2(desk.asker.messages[0].text.startsWith(u"다른 프로그램이 데이터베이스를 사용하고 있습니다(연결 1개)."_s),
+             qPrintable(desk.asker.messages[0].text));
+    QVERIFY(dlg.isVisible());
+    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+    QVERIFY(desk.dm->Database().isOpen());
+
+    // Once it is gone the backup runs.
+    other.close();
+    desk.asker.messages.clear();
+    click(&dlg, u"btnBackup"_s);
+    QVERIFY(desk.asker.messages.empty());
+    QVERIFY(QFileInfo::exists(folder + u"/261216_090000.zip"_s));
+}
+
+// A program that opens the database after the desk let it go and writes
+// while the archive is made: the check fails, the archive is kept under a
+// failed name and never sent, although the FTP box is ticked.
+void LocalBackupScreenTest::tornArchiveIsNamedFailedAndNotSent_data()
+{
+    QTest::addColumn<QString>("change"); // what the other program does to the file
+    QTest::addColumn<QString>("verdict"); // the start of the warning
+    QTest::newRow("a row added") << u"INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (7, '20261216', '추가')"_s
+                                 << u"백업 검증 실패: 백업하는 동안 다른 프로그램이 데이터베이스 파일을 바꾸었습니다, "
+                                    "TB_SCHEDULE: 1 → 2"_s;
+    // The rows still add up: only the file itself tells.
+    QTest::newRow("a row changed") << u"UPDATE TB_SCHEDULE SET SDMEMO = '바뀜' WHERE SDIDNO = 1"_s
+                                   << u"백업 검증 실패: 백업하는 동안 다른 프로그램이 데이터베이스 파일을 바꾸었습니다\r\n"_s;
+}
+
+void LocalBackupScreenTest::tornArchiveIsNamedFailedAndNotSent()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, verdict);
+    TestDesk desk;
+    QVERIFY(desk.dm);
+    fb::runScript(desk.dm->Database(), u"INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (1, '20261216', '백업')"_s);
+    {
+        QFile ini(desk.dm->paths().iniFile());
+        QVERIFY(ini.open(QIODevice::Append));
+        // An account whose server is not there: a copy attempted would be told as an error.
+        ini.write("\n[BACKUP]\nFTPB=1\nHOST=127.0.0.1\nPORT=1\nUID=centre\nUPW=x\n");
+    }
+    TFrmLocalBakup dlg(*desk.dm);
+    QVERIFY(child<QCheckBox>(&dlg, u"chkFtp"_s)->isChecked());
+    const QString folder = desk.folder.root.filePath(u"archives"_s);
+    setText(&dlg, u"edtPath"_s, folder);
+    dlg.setBeforeArchive([&desk, change] {
+        // The file's time has a resolution of milliseconds.
+        QTest::qWait(20);
+        fb::Attachment other = fb::Attachment::open(embeddedParams(desk.dm->paths().standaloneDatabase()));
+        fb::runScript(other, change);
+        other.close();
+    });
+    click(&dlg, u"btnBackup"_s);
+
+    const QString failed = folder + u"/261216_090000_FAILED.zip"_s;
+    QVERIFY(!QFileInfo::exists(folder + u"/261216_090000.zip"_s));
+    QVERIFY(QFileInfo::exists(failed));
+    QFile verdictFile(failed + u".txt"_s);
+    QVERIFY(verdictFile.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(verdictFile.readLine()).trimmed(), u"백업 검증 실패"_s);
+    QCOMPARE(desk.asker.messages.size(), size_t(1));
+    QCOMPARE(desk.asker.messages[0].icon, Asker::Icon::Warning);
+    QVERIFY2(desk.asker.messages[0].text.startsWith(verdict), qPrintable(desk.asker.messages[0].text));
+    QVERIFY(desk.asker.messages[0].text.endsWith(u"검증에 실패한 백업은 FTP 서버로 보내지 않습니다."_s));
+    QCOMPARE(child<QLabel>(&dlg, u"lblUpload"_s)->text(), u"업로드 진행"_s);
+    QVERIFY(desk.dm->Database().isOpen());
+}
+
+void LocalBackupScreenTest::createdFolderIsNotWorldReadable()
+{
+    TestDesk desk;
+    QVERIFY(desk.dm);
+    const mode_t previous = ::umask(022);
+    TFrmLocalBakup dlg(*desk.dm);
+    const QString folder = desk.folder.root.filePath(u"new/archives"_s);
+    setText(&dlg, u"edtPath"_s, folder);
+    click(&dlg, u"btnBackup"_s);
+    ::umask(previous);
+
+    QCOMPARE(fileMode(desk.folder.root.filePath(u"new"_s)), 0750u);
+    QCOMPARE(fileMode(folder), 0750u);
+    QCOMPARE(fileMode(folder + u"/261216_090000.zip"_s), 0640u);
+    QCOMPARE(fileMode(folder + u"/261216_090000.zip.txt"_s), 0640u);
 }
 
 QTEST_MAIN(LocalBackupScreenTest)

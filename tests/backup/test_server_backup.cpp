@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -80,26 +82,37 @@ TEST_F(ServerBackupTest, ServiceBackupGivesVerboseLinesAndRestoresWithTheSameRow
     ASSERT_EQ(live.at(u"TB_CUSTOMERGROUP"_s), 2);
     const QString fbk = folder.filePath(u"PomiSports_261216_090000.fbk"_s);
     QStringList lines;
-    ServerBackup(endpoint).backup(path, fbk, [&](const QString &line) { lines << line; });
+    WrittenRows written;
+    ServerBackup(endpoint).backup(path, fbk, [&](const QString &line) {
+        lines << line;
+        written.read(line);
+    });
 
     EXPECT_TRUE(QFileInfo(fbk).size() > 0);
     // Verbose: a line per table written, the centre's among them.
     EXPECT_GT(lines.size(), 20);
     EXPECT_TRUE(lines.join(u'\n').contains(u"TB_CUSTOMERGROUP"_s)) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(written.counts(), live);
 
-    // The check compares the restored copy with the counts it is given: the
-    // counts of the moment of the backup agree, those after a new row do not.
-    const BackupCheck same = ServerBackup(endpoint).check(fbk, live);
+    // The check compares the restored copy with the rows the backup wrote; a
+    // row saved after the backup fails nothing.
+    const BackupCheck same = ServerBackup(endpoint).check(fbk, live, written);
     EXPECT_TRUE(same.ok) << same.lines().join(u'\n').toStdString();
     EXPECT_EQ(same.lines(), QStringList{u"백업 검증 완료"_s});
     EXPECT_FALSE(QFileInfo::exists(copyOf(fbk))) << "the restored copy is dropped";
 
     fb::runScript(db, u"INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (2, '20261217', '추가')"_s);
-    const BackupCheck moved = ServerBackup(endpoint).check(fbk, RowCounts(db).count());
-    EXPECT_FALSE(moved.ok);
-    EXPECT_EQ(moved.differences, QStringList{u"TB_SCHEDULE: 2 → 1"_s});
-    EXPECT_EQ(moved.lines().first(), u"백업 검증 실패"_s);
+    const BackupCheck later = ServerBackup(endpoint).check(fbk, RowCounts(db).count(), written);
+    EXPECT_TRUE(later.ok) << later.lines().join(u'\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(copyOf(fbk)));
+
+    // Without the backup's own counts there is nothing to compare with.
+    const BackupCheck unknown = ServerBackup(endpoint).check(fbk, live, WrittenRows());
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_EQ(unknown.lines().first(), u"백업 검증 실패"_s);
+
+    BackupCheck moved;
+    moved.differences = QStringList{u"TB_SCHEDULE: 2 → 1"_s};
 
     ASSERT_TRUE(writeCheckFile(fbk, moved, u"2026-12-16 09:00:00"_s));
     QFile verdict(fbk + u".txt"_s);
@@ -110,26 +123,47 @@ TEST_F(ServerBackupTest, ServiceBackupGivesVerboseLinesAndRestoresWithTheSameRow
 
 TEST_F(ServerBackupTest, DamagedBackupFailsTheCheck)
 {
+    // Enough rows that the data lies over many pages of the backup.
+    {
+        fb::Transaction tr(db);
+        // Rows of fixed content, so that the damage below lands the same way every run.
+        tr.execute(u"EXECUTE BLOCK AS DECLARE I INTEGER = 10; BEGIN WHILE (I < 3000) DO BEGIN "
+                   "INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (:I, '20261216', "
+                   "'일정 메모 ' || :I || ' / ' || (:I * 7919)); I = I + 1; END END"_s);
+        tr.commit();
+    }
     const TableCounts live = RowCounts(db).count();
     const QString fbk = folder.filePath(u"whole.fbk"_s);
-    ServerBackup(endpoint).backup(path, fbk);
+    WrittenRows written;
+    ServerBackup(endpoint).backup(path, fbk, [&](const QString &line) { written.read(line); });
     QFile whole(fbk);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray bytes = whole.readAll();
-    ASSERT_GT(bytes.size(), 4096);
+    ASSERT_GT(bytes.size(), 64 * 1024);
+    ASSERT_TRUE(ServerBackup(endpoint).check(fbk, live, written).ok);
 
     struct Damage
     {
         const char *name;
         QByteArray content;
+        TableCounts live; // the database's tables the backup is checked against
     };
     QByteArray garbled = bytes;
     for (qsizetype i = bytes.size() / 3; i < bytes.size() / 3 + 512; ++i)
         garbled[i] = char(0xA5);
+    // A page of 4 KiB in the rows' part with every bit flipped.
+    QByteArray flipped = bytes;
+    for (qsizetype i = bytes.size() * 2 / 3; i < bytes.size() * 2 / 3 + 4096; ++i)
+        flipped[i] = char(~flipped[i]);
+    TableCounts withMore = live;
+    withMore[u"TB_LATER"_s] = 0;
     const std::vector<Damage> damages{
-        {"cut in half", bytes.left(bytes.size() / 2)},
-        {"bytes overwritten in the middle", garbled},
-        {"empty", QByteArray()},
+        {"cut in half", bytes.left(bytes.size() / 2), live},
+        {"last page missing", bytes.left(bytes.size() - 4096), live},
+        {"bytes overwritten in the middle", garbled, live},
+        {"a page flipped", flipped, live},
+        {"empty", QByteArray(), live},
+        {"a table of the database missing", bytes, withMore},
     };
     for (const Damage &d : damages) {
         SCOPED_TRACE(d.name);
@@ -139,12 +173,71 @@ TEST_F(ServerBackupTest, DamagedBackupFailsTheCheck)
         f.write(d.content);
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ReadOther);
-        const BackupCheck check = ServerBackup(endpoint).check(broken, live);
+        const BackupCheck check = ServerBackup(endpoint).check(broken, d.live, written);
         EXPECT_FALSE(check.ok);
         EXPECT_EQ(check.lines().first(), u"백업 검증 실패"_s);
         EXPECT_TRUE(!check.error.isEmpty() || !check.differences.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(copyOf(broken)));
+        // The server and its other databases came through the restore.
+        EXPECT_EQ(RowCounts(db).count(), live);
     }
+}
+
+// Other desks keep saving while the server writes the backup: the rows they
+// add after the count read before the backup belong to neither snapshot, and
+// a good backup is reported good.
+TEST_F(ServerBackupTest, BackupWhileAnotherDeskWritesIsGood)
+{
+    {
+        fb::Transaction tr(db);
+        tr.execute(u"EXECUTE BLOCK AS DECLARE I INTEGER = 10; BEGIN WHILE (I < 20000) DO BEGIN "
+                   "INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (:I, '20261216', "
+                   "UUID_TO_CHAR(GEN_UUID())); I = I + 1; END END"_s);
+        tr.commit();
+    }
+    std::atomic<int> saved{0};
+    std::atomic<bool> stop{false}, failed{false};
+    std::thread writer([&] {
+        try {
+            fb::Attachment desk = fb::Attachment::open(params);
+            for (int id = 100000; !stop; ++id) {
+                fb::Transaction tr(desk);
+                tr.execute(u"INSERT INTO TB_SCHEDULE (SDIDNO, SDDATE, SDMEMO) VALUES (%1, '20261218', '다른 데스크')"_s
+                               .arg(id));
+                tr.commit();
+                ++saved;
+            }
+        } catch (const fb::Error &) {
+            failed = true;
+        }
+    });
+    const auto waitForRows = [&](int more) {
+        const int until = saved + more;
+        while (saved < until && !failed)
+            std::this_thread::yield();
+    };
+    waitForRows(5);
+    const TableCounts before = RowCounts(db).count();
+    const int savedAtCount = saved;
+    waitForRows(5); // rows saved between the count and the backup's start
+    const QString fbk = folder.filePath(u"busy.fbk"_s);
+    WrittenRows written;
+    int savedDuring = -1;
+    ServerBackup(endpoint).backup(path, fbk, [&](const QString &line) {
+        if (savedDuring < 0)
+            savedDuring = saved;
+        written.read(line);
+    });
+    const int savedAfter = saved;
+    stop = true;
+    writer.join();
+    ASSERT_FALSE(failed) << "the other desk could not write";
+
+    EXPECT_GT(written.counts().at(u"TB_SCHEDULE"_s), before.at(u"TB_SCHEDULE"_s));
+    EXPECT_GT(savedAfter, savedAtCount + 5);
+    EXPECT_GT(savedAfter, savedDuring) << "the other desk saved while the backup ran";
+    const BackupCheck check = ServerBackup(endpoint).check(fbk, before, written);
+    EXPECT_TRUE(check.ok) << check.lines().join(u'\n').toStdString();
 }
 
 // gbak on this PC gets the password only in its environment: the command
@@ -182,9 +275,15 @@ TEST_F(ServerBackupTest, DeskBackupKeepsThePasswordOffTheCommandLine)
                                  command.user.toUtf8()}));
     EXPECT_TRUE(lines.join(u'\n').contains(u"TB_CUSTOMERGROUP"_s)) << lines.join(u'\n').toStdString();
 
-    const BackupCheck check = ServerBackup({QString(), u"SYSDBA"_s, u"embedded"_s}).check(command.file, live);
+    WrittenRows written;
+    for (const QString &line : lines)
+        written.read(line);
+    const BackupCheck check =
+        ServerBackup({QString(), u"SYSDBA"_s, u"embedded"_s}).check(command.file, live, written);
     EXPECT_TRUE(check.ok) << check.lines().join(u'\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(copyOf(command.file)));
+    // The backup holds every member's data: owner and group only, from the start.
+    EXPECT_EQ(fileMode(command.file), 0640u);
 }
 
 TEST_F(ServerBackupTest, UnreachableServerGivesTheErrorText)

@@ -74,6 +74,7 @@ private slots:
 
     void serviceBackupIsCheckedAndTheDeskReconnects();
     void serviceFailureIsLoggedAndTheDeskReconnects();
+    void failedBackupIsRenamedAndNotSent();
     void backupOnThisPcIsChecked();
 
 private:
@@ -332,6 +333,40 @@ void ServerBackupScreenTest::backupOnThisPcIsChecked()
     QVERIFY(child<QPushButton>(&form, u"btnBackup"_s)->isEnabled());
     QVERIFY(m_shared->Database().isOpen());
     QCOMPARE(IniFile::fromFile(m_shared->paths().iniFile()).readString(u"BACKUPPATH"_s, u"2"_s), folder);
+}
+
+// A backup cut short before its check, with "FTP서버 백업" ticked: the check
+// fails, the file is kept under a failed name and no copy is attempted (the
+// account is empty, so an attempt would be told as an error).
+void ServerBackupScreenTest::failedBackupIsRenamedAndNotSent()
+{
+    if (!startSharedDesk())
+        QSKIP("no test server (run through scripts/test.sh)");
+    m_asker.messages.clear();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    openToEveryone(folder.path());
+    TFrmBackup form(*m_shared);
+    form.setLocalAddressLookup([] { return u"192.0.2.20"_s; });
+    form.setAfterBackup([](const QString &file) {
+        QFile f(file);
+        QVERIFY(f.resize(f.size() / 2));
+    });
+    form.show();
+    setText(&form, u"edtServerPath"_s, folder.path());
+    QVERIFY(child<QCheckBox>(&form, u"chkFtp"_s)->isEnabled());
+    child<QCheckBox>(&form, u"chkFtp"_s)->setChecked(true);
+    click(&form, u"btnBackup"_s);
+
+    const QString failed = folder.filePath(u"PomiSports_261216_093015_FAILED.fbk"_s);
+    const QString log = child<QPlainTextEdit>(&form, u"memLog"_s)->toPlainText();
+    QVERIFY2(m_asker.messages.empty(), qPrintable(told(m_asker)));
+    QVERIFY2(log.contains(u"\n백업 검증 실패\n"_s), qPrintable(log));
+    QVERIFY2(log.endsWith(u"검증에 실패한 백업은 FTP 서버로 보내지 않습니다."_s), qPrintable(log));
+    QVERIFY(!QFileInfo::exists(folder.filePath(u"PomiSports_261216_093015.fbk"_s)));
+    QVERIFY(QFileInfo::exists(failed));
+    QVERIFY(readAll(failed + u".txt"_s).contains(u"백업 검증 실패"_s));
+    QVERIFY(m_shared->Database().isOpen());
 }
 
 QTEST_MAIN(ServerBackupScreenTest)

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +59,12 @@ bool RecordingAsker::askText(const QString &title, const QString &prompt, QStrin
         return false;
     text = *answer;
     return true;
+}
+
+unsigned fileMode(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
 }
 
 fb::ConnectParams embeddedParams(const QString &file)

@@ -46,6 +46,9 @@ private:
     std::deque<std::optional<QString>> m_texts;
 };
 
+// The permission bits of a file or folder (st_mode & 0777), 0 when it is not there.
+unsigned fileMode(const QString &path);
+
 // The parameters of an embedded database file.
 fb::ConnectParams embeddedParams(const QString &file);
 

@@ -1,6 +1,7 @@
 #include "backup/ui/uBackup.h"
 
 #include "backup/FtpTransfer.h"
+#include "backup/PrivateFiles.h"
 #include "backup/RowCounts.h"
 #include "backup/ServerBackup.h"
 #include "backup/SystemErrors.h"
@@ -23,8 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +32,7 @@ namespace {
 
 const QString kLoopback = u"127.0.0.1"_s;
 const QString kDone = u"백업 완료 -----------------------------"_s;
+const QString kNotSent = u"검증에 실패한 백업은 FTP 서버로 보내지 않습니다."_s;
 
 QPushButton *plainButton(const QString &text, const QString &name, QWidget *parent)
 {
@@ -189,6 +190,7 @@ void TFrmBackup::btnFtpSetupClick()
     m_settings.password = account.password;
     m_settings.port = account.port;
     m_settings.makerServer = account.makerServer;
+    m_settings.caFile = account.caFile;
 }
 
 void TFrmBackup::btnBackupClick()
@@ -211,17 +213,24 @@ void TFrmBackup::showStatus(const QString &text)
     repaintNow();
 }
 
-void TFrmBackup::showCheck(const BackupCheck &check, const QString &file)
+QString TFrmBackup::showCheck(const BackupCheck &check, const QString &file)
 {
     const QStringList lines = check.lines();
     for (const QString &line : lines)
         addLog(line);
     showStatus(check.ok ? lines.first() : lines.first() + u" : "_s + lines.value(1));
-    // A service backup lies on the server: beside it only when this PC sees it.
+    // A service backup lies on the server: renamed and its verdict beside it
+    // only when this PC sees it.
     if (!QFileInfo::exists(file))
-        return;
-    if (!writeCheckFile(file, check, m_dm.clock().now().toString(u"yyyy-MM-dd hh:mm:ss"_s)))
-        addLog(u"검증 결과를 저장하지 못했습니다: "_s + QDir::toNativeSeparators(file + u".txt"_s));
+        return file;
+    QString kept = file;
+    if (!check.ok) {
+        kept = QDir::toNativeSeparators(markBackupFailed(file));
+        addLog(u"검증에 실패한 백업 파일: "_s + kept);
+    }
+    if (!writeCheckFile(kept, check, m_dm.clock().now().toString(u"yyyy-MM-dd hh:mm:ss"_s)))
+        addLog(u"검증 결과를 저장하지 못했습니다: "_s + QDir::toNativeSeparators(kept + u".txt"_s));
+    return kept;
 }
 
 void TFrmBackup::backupThroughService()
@@ -253,11 +262,15 @@ void TFrmBackup::backupThroughService()
 
     // On the server PC the folder is ours to make; elsewhere the server says
     // when it cannot write there.
-    QDir().mkpath(folder);
+    makePrivateFolder(folder);
     const QString file = QDir::toNativeSeparators(serverBackupName(folder, started));
     bool made = false;
+    WrittenRows written;
     try {
-        service.backup(ServerBackup::alias(), file, [this](const QString &line) { addLog(line); });
+        service.backup(ServerBackup::alias(), file, [this, &written](const QString &line) {
+            written.read(line);
+            addLog(line);
+        });
         addLog(kDone);
         made = true;
     } catch (const fb::Error &e) {
@@ -279,8 +292,15 @@ void TFrmBackup::backupThroughService()
     if (!made)
         return;
 
+    if (m_afterBackup)
+        m_afterBackup(file);
     showStatus(u"백업 검증 중..."_s);
-    showCheck(service.check(file, live), file);
+    const BackupCheck check = service.check(file, live, written);
+    showCheck(check, file);
+    if (m_ftp->isChecked() && !check.ok) {
+        addLog(kNotSent);
+        return;
+    }
 
     if (m_ftp->isChecked()) {
         FtpTransferUi ui;
@@ -303,16 +323,13 @@ void TFrmBackup::backupOnThisPc()
         return;
     }
     if (!QFileInfo(folder).isDir()) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(QDir::fromNativeSeparators(folder).toStdU16String()),
-                                            ec);
-        if (ec) {
+        if (const int error = makePrivateFolder(folder); error != 0) {
             // The system's text only as the detail, behind the Korean cause.
-            const QString why = systemErrorSentence(ec.value());
+            const QString why = systemErrorSentence(error);
             m_dm.asker().tellWithDetail(Asker::Icon::Error, u"오류"_s,
                                         u"저장 폴더 만들기 오류.\r"_s + QDir::toNativeSeparators(folder)
                                             + (why.isEmpty() ? QString() : u"\r\n"_s + why),
-                                        QString::fromLocal8Bit(ec.message()));
+                                        QString::fromLocal8Bit(std::strerror(error)));
             return;
         }
     }
@@ -336,7 +353,11 @@ void TFrmBackup::backupOnThisPc()
     m_backup->setEnabled(false);
     m_progress->setRange(0, 0);
     showStatus({});
-    const DeskBackupRun run = ServerBackup::backupOnDesk(command, [this](const QString &line) { addLog(line); });
+    WrittenRows written;
+    const DeskBackupRun run = ServerBackup::backupOnDesk(command, [this, &written](const QString &line) {
+        written.read(line);
+        addLog(line);
+    });
     m_progress->setRange(0, 1);
     m_progress->setValue(run.ok ? 1 : 0);
     if (!run.ok)
@@ -346,7 +367,7 @@ void TFrmBackup::backupOnThisPc()
         showStatus(u"백업 검증 중..."_s);
         // The copy is restored here, by the embedded engine.
         const ServerBackup here({QString(), info.UserId(), info.UserPassword()});
-        showCheck(here.check(command.file, live), command.file);
+        showCheck(here.check(command.file, live, written), command.file);
     }
     m_backup->setEnabled(!m_serviceUsed);
 }

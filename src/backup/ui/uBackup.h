@@ -45,6 +45,9 @@ public:
     void setFtpAccountDialog(std::function<void(QWidget *parent)> dialog) { m_ftpAccountDialog = std::move(dialog); }
     // gbak of the backup on this PC; found on PATH when empty.
     void setGbakProgram(const QString &program) { m_gbak = program; }
+    // Runs once a service backup is made, before its check, with the file's
+    // name. Nothing by default; tests damage the file then.
+    void setAfterBackup(std::function<void(const QString &file)> hook) { m_afterBackup = std::move(hook); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -58,8 +61,9 @@ private:
     void btnBackupClick();
     void backupThroughService();
     void backupOnThisPc();
-    // Compares a finished backup with the counts read before it and shows the verdict.
-    void showCheck(const BackupCheck &check, const QString &file);
+    // Shows the verdict of a finished backup; one that failed is renamed
+    // (markBackupFailed) where this PC sees it. Returns the backup's name then.
+    QString showCheck(const BackupCheck &check, const QString &file);
     void addLog(const QString &line);
     void showStatus(const QString &text);
     bool isServerPc() const;
@@ -69,6 +73,7 @@ private:
     std::function<QString(const QString &)> m_chooseFolder;
     std::function<void(QWidget *)> m_ftpAccountDialog;
     QString m_gbak;
+    std::function<void(const QString &)> m_afterBackup;
     BackupSettings m_settings;
     QString m_thisPc;
     bool m_activated = false;

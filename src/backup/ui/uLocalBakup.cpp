@@ -3,13 +3,17 @@
 #include "backup/BackupSettings.h"
 #include "backup/FtpTransfer.h"
 #include "backup/LocalBackup.h"
+#include "backup/OtherAttachments.h"
+#include "backup/PrivateFiles.h"
 #include "backup/RowCounts.h"
+#include "backup/SystemErrors.h"
 #include "backup/ui/LastBackupRow.h"
 #include "store/uDm.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +29,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kBarSteps = 1000;
+const QString kInUse = u"다른 프로그램이 데이터베이스를 사용하고 있습니다(연결 %1개).\r\n"
+                       "사용 중인 데이터베이스는 백업할 수 없습니다. 다른 프로그램을 모두 닫은 뒤 다시 백업하세요."_s;
 
 QPushButton *plainButton(const QString &text, const QString &name, QWidget *parent)
 {
@@ -80,6 +86,10 @@ TFrmLocalBakup::TFrmLocalBakup(TDm &dm, QWidget *parent) : QDialog(parent), m_dm
     m_password->setObjectName(u"edtZipPassword"_s);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setEnabled(false);
+    m_passwordAgain = new QLineEdit(this);
+    m_passwordAgain->setObjectName(u"edtZipPasswordConfirm"_s);
+    m_passwordAgain->setEchoMode(QLineEdit::Password);
+    m_passwordAgain->setEnabled(false);
     m_ftp = new QCheckBox(u"백업 사본 온라인(FTP) 전송"_s, this);
     m_ftp->setObjectName(u"chkFtp"_s);
     m_ftpSetup = plainButton(u"계정설정"_s, u"btnFtpSetup"_s, this);
@@ -103,14 +113,16 @@ TFrmLocalBakup::TFrmLocalBakup(TDm &dm, QWidget *parent) : QDialog(parent), m_dm
     grid->addWidget(btnPath, 0, 2);
     grid->addWidget(m_zipPassword, 1, 0);
     grid->addWidget(m_password, 1, 1);
-    grid->addWidget(m_ftp, 2, 0, 1, 2);
-    grid->addWidget(m_ftpSetup, 2, 2);
-    grid->addWidget(new QLabel(u"압축 진행"_s, this), 3, 0);
-    grid->addWidget(m_compress, 3, 1, 1, 2);
-    grid->addWidget(new QLabel(u"저장 진행"_s, this), 4, 0);
-    grid->addWidget(m_save, 4, 1, 1, 2);
-    grid->addWidget(m_uploadLabel, 5, 0);
-    grid->addWidget(m_upload, 5, 1, 1, 2);
+    grid->addWidget(new QLabel(u"암호 확인"_s, this), 2, 0);
+    grid->addWidget(m_passwordAgain, 2, 1);
+    grid->addWidget(m_ftp, 3, 0, 1, 2);
+    grid->addWidget(m_ftpSetup, 3, 2);
+    grid->addWidget(new QLabel(u"압축 진행"_s, this), 4, 0);
+    grid->addWidget(m_compress, 4, 1, 1, 2);
+    grid->addWidget(new QLabel(u"저장 진행"_s, this), 5, 0);
+    grid->addWidget(m_save, 5, 1, 1, 2);
+    grid->addWidget(m_uploadLabel, 6, 0);
+    grid->addWidget(m_upload, 6, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -126,6 +138,7 @@ TFrmLocalBakup::TFrmLocalBakup(TDm &dm, QWidget *parent) : QDialog(parent), m_dm
 
     connect(btnPath, &QPushButton::clicked, this, &TFrmLocalBakup::btnPathClick);
     connect(m_zipPassword, &QCheckBox::toggled, m_password, &QWidget::setEnabled);
+    connect(m_zipPassword, &QCheckBox::toggled, m_passwordAgain, &QWidget::setEnabled);
     connect(m_ftp, &QCheckBox::toggled, m_ftpSetup, &QWidget::setEnabled);
     connect(m_ftpSetup, &QPushButton::clicked, this, &TFrmLocalBakup::btnFtpSetupClick);
     connect(m_backup, &QPushButton::clicked, this, &TFrmLocalBakup::btnBackupClick);
@@ -134,6 +147,7 @@ TFrmLocalBakup::TFrmLocalBakup(TDm &dm, QWidget *parent) : QDialog(parent), m_dm
         BackupSettings::read(m_dm.paths().iniFile(), m_dm.paths().programFolder(), keyPhrase(m_dm));
     m_path->setText(QDir::toNativeSeparators(settings.path));
     m_ftp->setChecked(settings.ftp);
+    m_zipPassword->setChecked(settings.zipPassword);
 }
 
 TFrmLocalBakup::~TFrmLocalBakup() = default;
@@ -141,6 +155,7 @@ TFrmLocalBakup::~TFrmLocalBakup() = default;
 void TFrmLocalBakup::done(int result)
 {
     BackupSettings::storeLocal(m_dm.paths().iniFile(), m_path->text().trimmed(), m_ftp->isChecked());
+    BackupSettings::storeZipPassword(m_dm.paths().iniFile(), m_zipPassword->isChecked());
     QDialog::done(result);
 }
 
@@ -182,8 +197,16 @@ bool TFrmLocalBakup::runBackup()
         m_dm.asker().error(windowTitle(), u"저장할 경로를 입력하세요."_s);
         return false;
     }
-    if (!QDir().mkpath(folder)) {
-        m_dm.asker().error(windowTitle(), u"저장 폴더 만들기 오류.\r"_s + QDir::toNativeSeparators(folder));
+    // A typo in a password typed once would make the archive unrecoverable.
+    if (m_zipPassword->isChecked() && m_password->text() != m_passwordAgain->text()) {
+        m_dm.asker().error(windowTitle(), u"암호가 일치하지 않습니다."_s);
+        m_passwordAgain->setFocus();
+        return false;
+    }
+    if (const int error = makePrivateFolder(folder); error != 0) {
+        const QString why = systemErrorSentence(error);
+        m_dm.asker().error(windowTitle(), u"저장 폴더 만들기 오류.\r"_s + QDir::toNativeSeparators(folder)
+                                              + (why.isEmpty() ? QString() : u"\r\n"_s + why));
         return false;
     }
 
@@ -200,17 +223,32 @@ bool TFrmLocalBakup::runBackup()
     TableCounts live;
     QString countProblem;
     try {
-        if (m_dm.Database().isOpen())
+        // The file is copied as it lies: while another program has it open
+        // (PomiUtil, a second desk program), the copy would be torn.
+        if (m_dm.Database().isOpen()) {
+            if (const int others = OtherAttachments(m_dm.Database()).count(); others > 0) {
+                m_dm.asker().error(windowTitle(), kInUse.arg(others));
+                return false;
+            }
             live = RowCounts(m_dm.Database()).count();
-        else
+        } else {
             countProblem = u"원본의 행 수를 읽지 못했습니다(연결 없음)"_s;
+        }
     } catch (const fb::Error &e) {
         countProblem = u"원본의 행 수를 읽지 못했습니다(%1)"_s.arg(e.text());
     }
 
     m_dm.Database().close();
+    // A program that writes into the file while it is copied changes its
+    // time: the copy may be torn even where the rows add up.
+    const QFileInfo databaseFile(m_dm.paths().standaloneDatabase());
+    const QDateTime modifiedBefore = databaseFile.lastModified();
+    const qint64 sizeBefore = databaseFile.size();
+    if (m_beforeArchive)
+        m_beforeArchive();
     bool written = true;
     BackupVerdict verdict;
+    QString kept = archive; // the archive's name once checked
     try {
         LocalBackup::Progress progress;
         progress.compress = [this](qint64 done, qint64 total) { showBytes(m_compress, done, total); };
@@ -229,14 +267,21 @@ bool TFrmLocalBakup::runBackup()
             // The embedded engine reads no security database: any password attaches.
         }
         verdict = backup.verify(archive, password, live, copy);
+        const QFileInfo after(m_dm.paths().standaloneDatabase());
+        if (after.lastModified() != modifiedBefore || after.size() != sizeBefore) {
+            verdict.ok = false;
+            verdict.lines.prepend(u"백업하는 동안 다른 프로그램이 데이터베이스 파일을 바꾸었습니다"_s);
+        }
         if (!countProblem.isEmpty()) {
             verdict.ok = false;
             verdict.lines.prepend(countProblem);
         }
         showStatus(verdict.statusText());
-        if (!LocalBackup::storeVerdict(archive, verdict, live))
+        if (!verdict.ok)
+            kept = markBackupFailed(archive);
+        if (!LocalBackup::storeVerdict(kept, verdict, live))
             m_dm.asker().warning(windowTitle(), u"검증 결과를 저장할 수 없습니다.\r\n"_s
-                                                    + QDir::toNativeSeparators(LocalBackup::verdictFile(archive)));
+                                                    + QDir::toNativeSeparators(LocalBackup::verdictFile(kept)));
     }
 
     // Reopened whether or not the archive was made: the program goes on with it.
@@ -249,8 +294,14 @@ bool TFrmLocalBakup::runBackup()
     }
     if (!written)
         return false;
-    if (!verdict.ok)
-        m_dm.asker().warning(windowTitle(), verdict.statusText());
+    if (!verdict.ok) {
+        // Never sent: a copy on the FTP server is taken for a good one.
+        QString text = verdict.statusText() + u"\r\n"_s + QDir::toNativeSeparators(kept);
+        if (m_ftp->isChecked())
+            text += u"\r\n검증에 실패한 백업은 FTP 서버로 보내지 않습니다."_s;
+        m_dm.asker().warning(windowTitle(), text);
+        return true;
+    }
 
     if (m_ftp->isChecked()) {
         const BackupSettings settings =

@@ -2,10 +2,13 @@
 
 // "데이터 백업": the local backup of the standalone database. Packs the
 // database file into "yymmdd_hhmmss.zip" in the chosen folder (AES-256 when
-// "압축암호" is ticked), checks the archive by restoring it into a temporary
-// folder, sends it to the FTP server when asked, and stores the folder and
-// the FTP box whenever it closes. Modal; the main window shows it on closing
-// in standalone mode.
+// "압축암호" is ticked; the password is typed twice and must agree), checks
+// the archive by restoring it into a temporary folder, sends it to the FTP
+// server when asked and the check passed, and stores the folder, the
+// "압축암호" tick and the FTP box whenever it closes. An archive that failed
+// its check is renamed (failedBackupName) and never sent. While another
+// program has the database open nothing is copied. Modal; the main window
+// shows it on closing in standalone mode.
 
 #include <QDialog>
 
@@ -35,6 +38,10 @@ public:
     // Shows the FTP account dialog modally over the given parent ("계정설정");
     // the account is read again from the settings afterwards. Nothing by default.
     void setFtpAccountDialog(std::function<void(QWidget *parent)> dialog) { m_ftpAccountDialog = std::move(dialog); }
+    // Runs after the desk's connection closed and before the archive is
+    // written: the moment another program could still open the database and
+    // write into the file being copied. Nothing by default; tests write then.
+    void setBeforeArchive(std::function<void()> hook) { m_beforeArchive = std::move(hook); }
 
     // Stores the folder and the FTP box on every close, with or without a backup.
     void done(int result) override;
@@ -50,9 +57,11 @@ private:
     TDm &m_dm;
     std::function<QString(const QString &)> m_chooseFolder;
     std::function<void(QWidget *)> m_ftpAccountDialog;
+    std::function<void()> m_beforeArchive;
     QLineEdit *m_path;
     QCheckBox *m_zipPassword;
     QLineEdit *m_password;
+    QLineEdit *m_passwordAgain;
     QCheckBox *m_ftp;
     QPushButton *m_ftpSetup;
     QProgressBar *m_compress;
