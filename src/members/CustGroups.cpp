@@ -64,20 +64,35 @@ QList<CustGroup> CustGroups::list()
         });
 }
 
+namespace {
+
+CodeColumns groupColumns(const CustGroup &group)
+{
+    return {
+        {u"CUSTGROUPNAME"_s, group.name},
+        {u"CUSTGROUPCASH"_s, group.cashRate},
+        {u"CUSTGROUPCREDIT"_s, group.creditRate},
+        {u"CUSTGROUPETC"_s, group.etcRate},
+        {u"CUSTGROUPDC"_s, group.dcRate},
+        {u"CUSTGROUPPREPAID"_s, group.prepaidRate},
+        {u"CUSTGROUPDANGA"_s, group.dangaType},
+        {u"PROGPOINT"_s, group.progPoint},
+        {u"CUSTGROUPYN"_s, group.notInUse},
+    };
+}
+
+} // namespace
+
 int CustGroups::save(const TLogInInfo &op, const CustGroup &group)
 {
     requireLevel1(op);
-    return table().store(group.id, {
-                                       {u"CUSTGROUPNAME"_s, group.name},
-                                       {u"CUSTGROUPCASH"_s, group.cashRate},
-                                       {u"CUSTGROUPCREDIT"_s, group.creditRate},
-                                       {u"CUSTGROUPETC"_s, group.etcRate},
-                                       {u"CUSTGROUPDC"_s, group.dcRate},
-                                       {u"CUSTGROUPPREPAID"_s, group.prepaidRate},
-                                       {u"CUSTGROUPDANGA"_s, group.dangaType},
-                                       {u"PROGPOINT"_s, group.progPoint},
-                                       {u"CUSTGROUPYN"_s, group.notInUse},
-                                   });
+    return table().store(group.id, groupColumns(group));
+}
+
+int CustGroups::save(fb::Transaction &tr, const TLogInInfo &op, const CustGroup &group)
+{
+    requireLevel1(op);
+    return table().store(tr, group.id, groupColumns(group));
 }
 
 bool CustGroups::inUse(int id)
