@@ -1,6 +1,7 @@
 // pomiadmin: creates, checks and upgrades pomispt databases.
 
 #include "AdminCommands.h"
+#include "ImportCommand.h"
 
 #include "store/EmbeddedEngine.h"
 #include "store/InstallSettings.h"
@@ -20,6 +21,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"pomiadmin"_s);
+    if (isImportCommand(argc, argv))
+        return runImportCommand(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
 
