@@ -74,7 +74,7 @@ TEST(MenuRules, SearchBoxEnter)
 
 TEST(MenuRules, EveryEntryHasItsCaption)
 {
-    EXPECT_EQ(mainMenuEntries().size(), 41);
+    EXPECT_EQ(mainMenuEntries().size(), 42);
     EXPECT_EQ(sideMenuEntries().size(), 16);
     EXPECT_EQ(sideMenuEntries()[1].caption, u"종    료"_s);
 }

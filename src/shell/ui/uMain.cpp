@@ -78,6 +78,7 @@ std::optional<MenuOp> operationOf(MenuAction a)
     case A::Operators: return MenuOp::UserList;
     case A::BusinessInfo: return MenuOp::UserInfo;
     case A::AnniversaryRefresh: return MenuOp::ReCalculateDays;
+    case A::MemberImport: return MenuOp::MemberImport;
     case A::About: return MenuOp::About;
     case A::Manual: return MenuOp::Help;
     case A::DownloadUtility: return MenuOp::DownloadUtil;

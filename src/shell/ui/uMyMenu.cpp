@@ -32,7 +32,7 @@ QString menuOpName(MenuOp op)
         "CustGroupCode", "GoodsCode", "GoodsReport", "ReportJaego", "PayReport", "ProgramCode", "ProgReport",
         "LockerCode", "LockerRoom", "LockerReport", "CustReport", "DormancyReport", "ZipcodeFJuso", "Employee",
         "TimeSheet", "Schedule", "Account", "ReCalculateDays", "Reader", "UserInfo", "UserList", "Login", "About",
-        "LocalBackup", "Backup", "DownloadUtil", "ProgUpdate", "Help", "GotoBlog",
+        "LocalBackup", "Backup", "DownloadUtil", "ProgUpdate", "Help", "GotoBlog", "MemberImport",
     };
     return QString::fromLatin1(names[int(op)]);
 }

@@ -30,7 +30,7 @@ enum class MenuOp {
     CustGroupCode, GoodsCode, GoodsReport, ReportJaego, PayReport, ProgramCode, ProgReport,
     LockerCode, LockerRoom, LockerReport, CustReport, DormancyReport, ZipcodeFJuso, Employee,
     TimeSheet, Schedule, Account, ReCalculateDays, Reader, UserInfo, UserList, Login, About,
-    LocalBackup, Backup, DownloadUtil, ProgUpdate, Help, GotoBlog,
+    LocalBackup, Backup, DownloadUtil, ProgUpdate, Help, GotoBlog, MemberImport,
 };
 QString menuOpName(MenuOp op);
 
