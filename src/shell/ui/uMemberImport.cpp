@@ -86,7 +86,6 @@ TFrmMemberImport::TFrmMemberImport(TDm &dm, QWidget *parent) : QDialog(parent), 
     fileRow->addWidget(new QLabel(u"파일"_s, this));
     fileRow->addWidget(m_fileName, 1);
     fileRow->addWidget(m_btnOpen);
-    fileRow->addWidget(m_encoding);
     auto *grids = new QHBoxLayout;
     grids->addWidget(m_mappingGrid, 3);
     grids->addWidget(m_groupGrid, 2);
@@ -97,6 +96,7 @@ TFrmMemberImport::TFrmMemberImport(TDm &dm, QWidget *parent) : QDialog(parent), 
     buttons->addWidget(m_btnClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
+    layout->addWidget(m_encoding);
     layout->addLayout(grids, 2);
     layout->addWidget(new QLabel(u"검사 결과"_s, this));
     layout->addWidget(m_report, 2);
@@ -216,7 +216,7 @@ void TFrmMemberImport::fillGroups()
         choice->setObjectName(u"cbGroup%1"_s.arg(i));
         choice->addItem(u"새로 만들기"_s, 0);
         for (const MemberGroupChoice &g : groups)
-            choice->addItem(g.name + u" (으)로"_s, g.id);
+            choice->addItem(u"%1 그룹으로"_s.arg(g.name), g.id);
         m_groupGrid->setCellWidget(int(i), 1, choice);
     }
     m_groupGrid->resizeColumnToContents(0);
