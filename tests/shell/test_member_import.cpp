@@ -5,6 +5,7 @@
 #include "members/CustGroups.h"
 #include "shell/ImportSheet.h"
 #include "shell/MemberImport.h"
+#include "support/Cp949.h"
 #include "support/EmbeddedDbTest.h"
 #include "support/MemberTotalsProbe.h"
 
@@ -17,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <signal.h>
 
 using namespace Qt::StringLiterals;
@@ -27,21 +27,6 @@ namespace {
 const QDate kToday(2027, 1, 4);
 const QDateTime kNow(kToday, QTime(10, 0));
 const TLogInInfo kManager{u"마스터"_s, 1, true};
-
-QByteArray toCp949(const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    iconv_t cd = iconv_open("CP949", "UTF-8");
-    QByteArray out(utf8.size() * 2 + 16, '\0');
-    char *in = const_cast<char *>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
-    char *to = out.data();
-    size_t outLeft = size_t(out.size());
-    iconv(cd, &in, &inLeft, &to, &outLeft);
-    iconv_close(cd);
-    out.truncate(out.size() - qsizetype(outLeft));
-    return out;
-}
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {

@@ -6,6 +6,7 @@
 #include "shell/ui/uMemberImport.h"
 #include "store/IniFile.h"
 #include "store/uDm.h"
+#include "support/Cp949.h"
 #include "support/ScreenTest.h"
 #include "support/TestSupport.h"
 
@@ -13,29 +14,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
-#include <iconv.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray toCp949(const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    iconv_t cd = iconv_open("CP949", "UTF-8");
-    QByteArray out(utf8.size() * 2 + 16, '\0');
-    char *in = const_cast<char *>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
-    char *to = out.data();
-    size_t outLeft = size_t(out.size());
-    iconv(cd, &in, &inLeft, &to, &outLeft);
-    iconv_close(cd);
-    out.truncate(out.size() - qsizetype(outLeft));
-    return out;
-}
 
 qint64 scalar(const fb::Attachment &db, const QString &sql)
 {
@@ -53,6 +39,7 @@ class MemberImportScreen : public QObject
 
 private slots:
     void choosesMatchesChecksAndStoresTheGoodRows();
+    void cancelWhileStoringStoresNothing();
 };
 
 void MemberImportScreen::choosesMatchesChecksAndStoresTheGoodRows()
@@ -109,6 +96,37 @@ void MemberImportScreen::choosesMatchesChecksAndStoresTheGoodRows()
     QCOMPARE(child<QComboBox>(&again, u"cbField1"_s)->currentData().toString(), u"mobile"_s);
     QVERIFY(child<QPlainTextEdit>(&again, u"memoReport"_s)->toPlainText().contains(
         u"같은 이름과 휴대폰의 회원이 이미 있습니다."_s));
+}
+
+void MemberImportScreen::cancelWhileStoringStoresNothing()
+{
+    TestDesk desk;
+    QVERIFY(desk.dm);
+    desk.dm->LogInInfo() = TLogInInfo{u"마스터"_s, 1, true};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"members.csv"_s);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF" + u"이름,미수금,회원그룹\n가,1000,새반\n나,2000,새반\n다,3000,새반\n"_s.toUtf8());
+    }
+    TFrmMemberImport screen(*desk.dm);
+    screen.show();
+    screen.loadFile(path);
+    QCOMPARE(child<QLabel>(&screen, u"lblEncoding"_s)->text(), u"문자 코드: UTF-8 (BOM)"_s);
+    // "취소" pressed when the first row is stored.
+    auto *cancel = child<QPushButton>(&screen, u"btnCancel"_s);
+    connect(child<QProgressBar>(&screen, u"ProgressBar1"_s), &QProgressBar::valueChanged, this, [cancel](int value) {
+        if (value == 1)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(&screen, u"btnImport"_s), Qt::LeftButton);
+    QCOMPARE(desk.asker.messages.back().text, u"가져오기를 취소했습니다. 아무것도 저장하지 않았습니다."_s);
+    const fb::Attachment &db = desk.dm->Database();
+    QCOMPARE(scalar(db, u"SELECT COUNT(*) FROM TB_CUSTOMER"_s), 0);
+    QCOMPARE(scalar(db, u"SELECT COUNT(*) FROM TB_CUSTOMERGROUP"_s), 0);
+    QCOMPARE(scalar(db, u"SELECT COUNT(*) FROM TB_SALES"_s), 0);
+    QVERIFY(child<QPushButton>(&screen, u"btnImport"_s)->isEnabled());
 }
 
 QTEST_MAIN(MemberImportScreen)

@@ -246,6 +246,15 @@ void TFrmMemberImport::btnCancelClick()
     m_cancelled = true;
 }
 
+void TFrmMemberImport::reject()
+{
+    if (m_storing) {
+        m_cancelled = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void TFrmMemberImport::btnImportClick()
 {
     if (!m_preview || m_preview->goodRows() == 0 || m_storing)

@@ -40,6 +40,8 @@ public:
     void btnOpenClick();
     void btnImportClick();
     void btnCancelClick();
+    // Esc or the window's close while the rows are stored cancels the import.
+    void reject() override;
 
 private:
     void fillMapping();
