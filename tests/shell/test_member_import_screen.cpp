@@ -90,7 +90,23 @@ void MemberImportScreen::choosesMatchesChecksAndStoresTheGoodRows()
     QCOMPARE(scalar(db, u"SELECT COUNT(*) FROM TB_CUSTOMER WHERE GROUPIDNO = %1"_s.arg(regularId)), 2);
     QCOMPARE(scalar(db, u"SELECT COUNT(*) FROM TB_CUSTOMERGROUP"_s), 1);
 
+    // The file fixed and read again: the row that had no name is good now.
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(toCp949(u"고객 이름,폰,구분\n박민수,010-3333-4444,새반\n"_s));
+    }
+    QTest::mouseClick(child<QPushButton>(&screen, u"btnReload"_s), Qt::LeftButton);
+    QVERIFY2(child<QPlainTextEdit>(&screen, u"memoReport"_s)->toPlainText().startsWith(
+                 u"전체 1행, 가져올 수 있는 행 1, 문제가 있는 행 0"_s),
+             qPrintable(child<QPlainTextEdit>(&screen, u"memoReport"_s)->toPlainText()));
+
     // The next file with the same captions takes the kept match; its rows are now members already.
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(toCp949(u"고객 이름,폰,구분\n김영희,01055556666,\n"_s));
+    }
     TFrmMemberImport again(*desk.dm);
     again.loadFile(path);
     QCOMPARE(child<QComboBox>(&again, u"cbField1"_s)->currentData().toString(), u"mobile"_s);

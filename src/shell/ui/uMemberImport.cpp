@@ -50,6 +50,8 @@ TFrmMemberImport::TFrmMemberImport(TDm &dm, QWidget *parent) : QDialog(parent), 
     m_fileName->setObjectName(u"edFileName"_s);
     m_fileName->setReadOnly(true);
     m_btnOpen = button(u"파일 선택"_s, u"btnOpen"_s, this);
+    m_btnReload = button(u"다시 읽기"_s, u"btnReload"_s, this);
+    m_btnReload->setEnabled(false);
     m_encoding = new QLabel(this);
     m_encoding->setObjectName(u"lblEncoding"_s);
 
@@ -86,6 +88,7 @@ TFrmMemberImport::TFrmMemberImport(TDm &dm, QWidget *parent) : QDialog(parent), 
     fileRow->addWidget(new QLabel(u"파일"_s, this));
     fileRow->addWidget(m_fileName, 1);
     fileRow->addWidget(m_btnOpen);
+    fileRow->addWidget(m_btnReload);
     auto *grids = new QHBoxLayout;
     grids->addWidget(m_mappingGrid, 3);
     grids->addWidget(m_groupGrid, 2);
@@ -104,6 +107,7 @@ TFrmMemberImport::TFrmMemberImport(TDm &dm, QWidget *parent) : QDialog(parent), 
     resize(820, 600);
 
     connect(m_btnOpen, &QPushButton::clicked, this, &TFrmMemberImport::btnOpenClick);
+    connect(m_btnReload, &QPushButton::clicked, this, &TFrmMemberImport::btnReloadClick);
     connect(m_btnImport, &QPushButton::clicked, this, &TFrmMemberImport::btnImportClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &TFrmMemberImport::btnCancelClick);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -116,6 +120,12 @@ void TFrmMemberImport::btnOpenClick()
         loadFile(path);
 }
 
+void TFrmMemberImport::btnReloadClick()
+{
+    if (!m_path.isEmpty())
+        loadFile(m_path);
+}
+
 void TFrmMemberImport::loadFile(const QString &path)
 {
     try {
@@ -124,6 +134,8 @@ void TFrmMemberImport::loadFile(const QString &path)
         m_dm.asker().error(kTitle, e.text());
         return;
     }
+    m_path = path;
+    m_btnReload->setEnabled(true);
     m_fileName->setText(QFileInfo(path).fileName());
     m_encoding->setText(m_sheet.encoding == u"xlsx"_s ? u"엑셀 통합 문서"_s : u"문자 코드: "_s + m_sheet.encoding);
     fillMapping();
@@ -266,7 +278,8 @@ void TFrmMemberImport::btnImportClick()
         return;
     m_storing = true;
     m_cancelled = false;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_btnOpen, m_btnImport, m_btnClose, m_mappingGrid, m_groupGrid})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_btnOpen, m_btnReload, m_btnImport, m_btnClose, m_mappingGrid,
+                                                  m_groupGrid})
         w->setEnabled(false);
     m_btnCancel->setEnabled(true);
     std::optional<ImportResult> result;
@@ -285,7 +298,7 @@ void TFrmMemberImport::btnImportClick()
     }
     m_storing = false;
     m_btnCancel->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_btnOpen, m_btnClose, m_mappingGrid, m_groupGrid})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_btnOpen, m_btnReload, m_btnClose, m_mappingGrid, m_groupGrid})
         w->setEnabled(true);
     m_progress->setValue(0);
     if (failure)

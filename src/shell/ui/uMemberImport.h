@@ -38,6 +38,8 @@ public:
     void loadFile(const QString &path);
 
     void btnOpenClick();
+    // Reads the same file again, after the operator fixed it.
+    void btnReloadClick();
     void btnImportClick();
     void btnCancelClick();
     // Esc or the window's close while the rows are stored cancels the import.
@@ -54,6 +56,7 @@ private:
 
     TDm &m_dm;
     FileChooser m_chooseFile;
+    QString m_path;
     ImportSheet m_sheet;
     std::optional<ImportPreview> m_preview;
     bool m_cancelled = false;
@@ -66,6 +69,7 @@ private:
     QPlainTextEdit *m_report;
     QProgressBar *m_progress;
     QPushButton *m_btnOpen;
+    QPushButton *m_btnReload;
     QPushButton *m_btnImport;
     QPushButton *m_btnCancel;
     QPushButton *m_btnClose;
