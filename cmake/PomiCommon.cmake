@@ -69,6 +69,10 @@ set_target_properties(XlsxWriter::XlsxWriter PROPERTIES
     IMPORTED_LOCATION "${XLSXWRITER_LIBRARY}"
     INTERFACE_INCLUDE_DIRECTORIES "${XLSXWRITER_INCLUDE_DIR}")
 
+# liborcus reads the workbooks of the member import.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ORCUS REQUIRED IMPORTED_TARGET liborcus-0.17)
+
 # libzip writes and reads the local backup archives (AES-256). Found by hand:
 # Debian's package config names tools that are in another package.
 find_path(LIBZIP_INCLUDE_DIR zip.h REQUIRED)

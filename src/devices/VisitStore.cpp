@@ -156,6 +156,21 @@ void VisitStore::recordEntry(int custId, const QList<VisitEntryRow> &rows, const
     tr.commit();
 }
 
+void VisitStore::recordCarriedUses(fb::Transaction &tr, int custId, int salesId, int progCode, int uses,
+                                   const QDateTime &at)
+{
+    fb::Statement insert(tr, u"INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUPSIDNO, PUCUSTIDNO, PUDATETIME, PUYOIL, "
+                             "PUPROGCODE, PUCOUNT, VISITCNT) VALUES (GEN_ID(GEN_TB_PROGUSED_IDNO, 1), :PUPSIDNO, "
+                             ":PUCUSTIDNO, :PUDATETIME, :PUYOIL, :PUPROGCODE, :PUCOUNT, 0)"_s);
+    insert.set(u"PUPSIDNO"_s, salesId)
+        .set(u"PUCUSTIDNO"_s, custId)
+        .set(u"PUDATETIME"_s, toSeconds(at))
+        .set(u"PUYOIL"_s, WeekdayLetter(at.date()))
+        .set(u"PUPROGCODE"_s, progCode)
+        .set(u"PUCOUNT"_s, uses);
+    insert.execute();
+}
+
 void VisitStore::remove(int visitId, const TLogInInfo &by) const
 {
     requireLevel1(by);

@@ -49,6 +49,12 @@ public:
     // at the time given, and moves the end date of a sale whose last use is
     // taken to the day before, all in one transaction. Does nothing for no rows.
     void recordEntry(int custId, const QList<VisitEntryRow> &rows, const QDateTime &at) const;
+    // The uses a member made of a sale before it was carried over from another
+    // system (the member import): one TB_PROGUSED row of that many uses (no
+    // visit counted), so that the check-in counts them. In the caller's
+    // transaction, without committing.
+    static void recordCarriedUses(fb::Transaction &tr, int custId, int salesId, int progCode, int uses,
+                                  const QDateTime &at);
 
     // Deletes one visit row (the member account's delete); no totals change.
     // For level 1 (NoRightError); a visit no longer there throws

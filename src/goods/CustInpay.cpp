@@ -114,6 +114,41 @@ int CustInpay::store(const CustPayment &payment) const
     });
 }
 
+int CustInpay::storeCarriedOver(fb::Transaction &tr, const QString &saleCode, int custNo, Money owing, Money points,
+                                const QDateTime &at, const QString &damdang, const QDate &lastOrdDate)
+{
+    if (saleCode.isEmpty())
+        throw fb::Error(u"TB_SALES: no sales code"_s);
+    requireStorablePayment({Money(), Money(), Money(), Money(), Money(), owing, points});
+    fb::Statement st(tr, u"INSERT INTO TB_SALES (SALESIDNO, SALECODE, SCUSTIDNO, SGJONG, SDATETIME, SYOIL, "
+                         "SSALEPAY, SCASHPAY, SCARDPAY, SETCPAY, SUSEPOINT, SMIPAY, SBONUSPOINT, SBIGO, "
+                         "SDAMDANG, SITEMS) VALUES (GEN_ID(GEN_TB_SALES_IDNO, 1), :SALECODE, :SCUSTIDNO, "
+                         ":SGJONG, :SDATETIME, :SYOIL, 0, 0, 0, 0, 0, :SMIPAY, :SBONUSPOINT, :SBIGO, :SDAMDANG, 0) "
+                         "RETURNING SALESIDNO"_s);
+    st.set(u"SALECODE"_s, saleCode)
+        .set(u"SCUSTIDNO"_s, custNo)
+        .set(u"SGJONG"_s, kPaymentKind)
+        .set(u"SDATETIME"_s, toSeconds(at))
+        .set(u"SYOIL"_s, WeekdayLetter(at.date()))
+        .set(u"SMIPAY"_s, owing.roundedToUnits())
+        .set(u"SBONUSPOINT"_s, points.roundedToUnits())
+        .set(u"SBIGO"_s, carriedOverRemark())
+        .set(u"SDAMDANG"_s, damdang);
+    const auto row = st.executeReturning();
+    if (!row || row->empty())
+        throw fb::Error(u"TB_SALES: no id returned"_s);
+    SaleFigures figures;
+    figures.unpaid = owing;
+    figures.earned = points;
+    applyMemberTotals(tr, custNo, newSaleChange(SaleKind::Payment, figures, at.date(), lastOrdDate));
+    return row->front().toInt();
+}
+
+QString CustInpay::carriedOverRemark()
+{
+    return u"이월"_s;
+}
+
 QString CustInpay::changedText()
 {
     return u"다른 곳에서 이 입금 내역을 수정했습니다.\r\n\r\n내역을 다시 열어 확인하세요."_s;

@@ -69,6 +69,16 @@ public:
                 const std::optional<CustPayment> &opened = std::nullopt) const;
     static QString changedText();
 
+    // A balance carried over from another system (the member import): one
+    // payment row of kind "입금" with the remark "이월" whose SMIPAY is the
+    // owing and SBONUSPOINT the points, nothing paid; the member's MISUPAY and
+    // BONUSPOINT rise by them, LASTORDER moves forward to the date. In the
+    // caller's transaction, without committing; the code drawn already.
+    // Deleting it is remove() as for any payment. Returns the SALESIDNO.
+    static int storeCarriedOver(fb::Transaction &tr, const QString &saleCode, int custNo, Money owing, Money points,
+                                const QDateTime &at, const QString &damdang, const QDate &lastOrdDate);
+    static QString carriedOverRemark();
+
     // Deletes the payment (kind "입금") with that SALESIDNO and takes it off
     // the member's totals as stored at the moment of the delete: MISUPAY −
     // SMIPAY, BONUSPOINT − (SBONUSPOINT − SUSEPOINT). For level 1

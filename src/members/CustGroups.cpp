@@ -65,24 +65,46 @@ QList<CustGroup> CustGroups::list()
         });
 }
 
-int CustGroups::save(const TLogInInfo &op, const CustGroup &group)
+namespace {
+
+CodeColumns groupColumns(const CustGroup &group)
 {
-    requireLevel1(op);
-    const QString tooLong = textWidthProblem(textColumnWidths(m_db, u"TB_CUSTOMERGROUP"_s),
+    return {
+        {u"CUSTGROUPNAME"_s, group.name},
+        {u"CUSTGROUPCASH"_s, group.cashRate},
+        {u"CUSTGROUPCREDIT"_s, group.creditRate},
+        {u"CUSTGROUPETC"_s, group.etcRate},
+        {u"CUSTGROUPDC"_s, group.dcRate},
+        {u"CUSTGROUPPREPAID"_s, group.prepaidRate},
+        {u"CUSTGROUPDANGA"_s, group.dangaType},
+        {u"PROGPOINT"_s, group.progPoint},
+        {u"CUSTGROUPYN"_s, group.notInUse},
+    };
+}
+
+// A group name longer than its column is refused by its caption.
+void requireGroupNameFits(const fb::Attachment &db, const CustGroup &group)
+{
+    const QString tooLong = textWidthProblem(textColumnWidths(db, u"TB_CUSTOMERGROUP"_s),
                                              {{u"CUSTGROUPNAME"_s, u"그룹명"_s, group.name}});
     if (!tooLong.isEmpty())
         throw fb::Error(tooLong);
-    return table().store(group.id, {
-                                       {u"CUSTGROUPNAME"_s, group.name},
-                                       {u"CUSTGROUPCASH"_s, group.cashRate},
-                                       {u"CUSTGROUPCREDIT"_s, group.creditRate},
-                                       {u"CUSTGROUPETC"_s, group.etcRate},
-                                       {u"CUSTGROUPDC"_s, group.dcRate},
-                                       {u"CUSTGROUPPREPAID"_s, group.prepaidRate},
-                                       {u"CUSTGROUPDANGA"_s, group.dangaType},
-                                       {u"PROGPOINT"_s, group.progPoint},
-                                       {u"CUSTGROUPYN"_s, group.notInUse},
-                                   });
+}
+
+} // namespace
+
+int CustGroups::save(const TLogInInfo &op, const CustGroup &group)
+{
+    requireLevel1(op);
+    requireGroupNameFits(m_db, group);
+    return table().store(group.id, groupColumns(group));
+}
+
+int CustGroups::save(fb::Transaction &tr, const TLogInInfo &op, const CustGroup &group)
+{
+    requireLevel1(op);
+    requireGroupNameFits(m_db, group);
+    return table().store(tr, group.id, groupColumns(group));
 }
 
 bool CustGroups::inUse(int id)

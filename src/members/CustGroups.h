@@ -17,7 +17,8 @@ class CodeTable;
 
 namespace fb {
 class Attachment;
-}
+class Transaction;
+} // namespace fb
 
 class CustGroups
 {
@@ -32,6 +33,8 @@ public:
     // Stores the group: a new one (id 0) gets its id from GEN_TB_CUSTGROUP_IDNO
     // first. Returns the id.
     int save(const TLogInInfo &op, const CustGroup &group);
+    // The same in the caller's transaction, without committing.
+    int save(fb::Transaction &tr, const TLogInInfo &op, const CustGroup &group);
     // True when some member has the group as GROUPIDNO.
     bool inUse(int id);
     void remove(const TLogInInfo &op, int id);

@@ -150,31 +150,43 @@ std::optional<MemberRecord> Members::load(int id) const
 void Members::save(MemberRecord &member) const
 {
     fb::Transaction tr(m_db);
-    const QString tooLong = textWidthProblem(textColumnWidths(tr, u"TB_CUSTOMER"_s), typedTexts(member));
+    const QString tooLong = memberTextProblem(textColumnWidths(tr, u"TB_CUSTOMER"_s), member);
     if (!tooLong.isEmpty())
         throw fb::Error(tooLong);
-    MemberRecord stored = member;
-    QString sql;
-    if (stored.id == 0) {
-        stored.id = int(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s));
-        QStringList params;
-        for (const QString &column : kColumns.split(u", "_s))
-            params << u':' + column;
-        sql = u"INSERT INTO TB_CUSTOMER ("_s + kColumns + u") VALUES ("_s + params.join(u", "_s) + u')';
-    } else {
-        QStringList assignments;
-        for (const QString &column : kColumns.split(u", "_s)) {
-            if (column != u"CUSTOMERIDNO"_s)
-                assignments << column + u" = :"_s + column;
-        }
-        sql = u"UPDATE TB_CUSTOMER SET "_s + assignments.join(u", "_s)
-            + u" WHERE CUSTOMERIDNO = :CUSTOMERIDNO"_s;
+    if (member.id == 0) {
+        MemberRecord stored = member;
+        insertRow(tr, stored);
+        tr.commit();
+        member.id = stored.id;
+        return;
     }
-    fb::Statement st(tr, sql);
-    bindMember(st, stored);
+    QStringList assignments;
+    for (const QString &column : kColumns.split(u", "_s)) {
+        if (column != u"CUSTOMERIDNO"_s)
+            assignments << column + u" = :"_s + column;
+    }
+    fb::Statement st(tr, u"UPDATE TB_CUSTOMER SET "_s + assignments.join(u", "_s)
+                             + u" WHERE CUSTOMERIDNO = :CUSTOMERIDNO"_s);
+    bindMember(st, member);
     st.execute();
     tr.commit();
-    member.id = stored.id;
+}
+
+void Members::insertRow(fb::Transaction &tr, MemberRecord &member)
+{
+    const int id = int(fb::generatorValue(tr, u"GEN_TB_CUSTOMER_IDNO"_s));
+    QStringList params;
+    for (const QString &column : kColumns.split(u", "_s))
+        params << u':' + column;
+    fb::Statement st(tr, u"INSERT INTO TB_CUSTOMER ("_s + kColumns + u") VALUES ("_s + params.join(u", "_s) + u')');
+    member.id = id;
+    bindMember(st, member);
+    st.execute();
+}
+
+QString memberTextProblem(const QHash<QString, int> &widths, const MemberRecord &member)
+{
+    return textWidthProblem(widths, typedTexts(member));
 }
 
 bool Members::isCardHeldByAnother(const QString &cardNo) const

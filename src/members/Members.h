@@ -10,6 +10,7 @@
 #include "store/uGlobalConst.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -80,6 +81,9 @@ public:
     // next value of GEN_TB_CUSTOMER_IDNO (written back into the record), others
     // are updated. Throws fb::Error; nothing is stored then.
     void save(MemberRecord &member) const;
+    // The insert of save() in the caller's transaction, without committing and
+    // without the width check (the caller runs memberTextProblem first).
+    static void insertRow(fb::Transaction &tr, MemberRecord &member);
 
     // True when more than one member holds the card number (run after the row
     // holding it was stored). Throws fb::Error.
@@ -96,6 +100,11 @@ public:
 private:
     const fb::Attachment &m_db;
 };
+
+// The message for a typed text of the member too long for its column, with
+// the caption of the member record ("차번은(는) 20자까지 입력할 수
+// 있습니다."); empty when every text fits.
+QString memberTextProblem(const QHash<QString, int> &widths, const MemberRecord &member);
 
 // A card number as it is stored when the card field is left: blanks trimmed,
 // then "0" put in front up to the card number length. Empty stays empty; a

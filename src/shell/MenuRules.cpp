@@ -37,6 +37,7 @@ const QList<MainMenuEntry> &mainMenuEntries()
         {u"자료관리"_s, u"자료 백업"_s, 1, A::Backup},
         {u"자료관리"_s, u"자료 복원"_s, 1, A::Restore},
         {u"자료관리"_s, u"생일/기념일 정리"_s, 1, A::AnniversaryRefresh},
+        {u"자료관리"_s, u"회원 가져오기"_s, 1, A::MemberImport},
         {u"화면보기"_s, u"바둑판식 배열"_s, 0, A::TileWindows},
         {u"화면보기"_s, u"계단식 배열"_s, 0, A::CascadeWindows},
         {u"화면보기"_s, u"모두 최대화"_s, 0, A::MaximizeAll},

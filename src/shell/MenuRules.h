@@ -16,7 +16,7 @@ enum class MenuAction {
     GoodsCodes, NewSupplier, Purchase, StockView, NonMemberSale, GoodsReport,
     Employees, TimeSheet,
     DeviceSettings, AddressBook, Operators, BusinessInfo,
-    Backup, Restore, AnniversaryRefresh,
+    Backup, Restore, AnniversaryRefresh, MemberImport,
     TileWindows, CascadeWindows, MaximizeAll, MinimizeAll, RestoreAll, CloseAll, ChangeBackground,
     About, Manual, DownloadUtility, ProgramUpdate, Blog,
 };

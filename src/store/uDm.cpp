@@ -221,10 +221,10 @@ void TDm::sleep(int ms)
 
 namespace {
 
-// Takes the next serial of the day from its counter row, locked without
-// waiting, or starts the day's row at 1.
+// Takes the next count serials of the day from its counter row, locked
+// without waiting, or starts the day's row at count; returns the first.
 qint64 nextSerial(fb::Transaction &tr, const QDate &day, const QString &table, const QString &dayColumn,
-                  const QString &qtyColumn)
+                  const QString &qtyColumn, qint64 count = 1)
 {
     fb::Statement find(tr, u"SELECT %1 FROM %2 WHERE %3 = :day WITH LOCK"_s.arg(qtyColumn, table, dayColumn));
     find.set(u"day"_s, day);
@@ -232,14 +232,14 @@ qint64 nextSerial(fb::Transaction &tr, const QDate &day, const QString &table, c
     if (rs.next()) {
         const qint64 serial = rs.value(0).toInt64() + 1;
         rs.close();
-        fb::Statement update(tr, u"UPDATE %1 SET %2 = %2 + 1 WHERE %3 = :day"_s.arg(table, qtyColumn, dayColumn));
-        update.set(u"day"_s, day);
+        fb::Statement update(tr, u"UPDATE %1 SET %2 = %2 + :count WHERE %3 = :day"_s.arg(table, qtyColumn, dayColumn));
+        update.set(u"day"_s, day).set(u"count"_s, count);
         update.execute();
         return serial;
     }
     rs.close();
-    fb::Statement insert(tr, u"INSERT INTO %1 (%2, %3) VALUES (:day, 1)"_s.arg(table, dayColumn, qtyColumn));
-    insert.set(u"day"_s, day);
+    fb::Statement insert(tr, u"INSERT INTO %1 (%2, %3) VALUES (:day, :count)"_s.arg(table, dayColumn, qtyColumn));
+    insert.set(u"day"_s, day).set(u"count"_s, count);
     insert.execute();
     return 1;
 }
@@ -277,6 +277,17 @@ QString TDm::createCode(const QDate &day, const QString &table, const QString &d
 QString TDm::CreateSalesCode(const QDate &day)
 {
     return createCode(day, u"TB_SALESCODE"_s, u"SYMDCODE"_s, u"SQTY"_s);
+}
+
+QStringList takeSalesCodes(fb::Transaction &tr, const QDate &day, int count)
+{
+    QStringList codes;
+    if (count < 1)
+        return codes;
+    const qint64 first = nextSerial(tr, day, u"TB_SALESCODE"_s, u"SYMDCODE"_s, u"SQTY"_s, count);
+    for (qint64 serial = first; serial < first + count; ++serial)
+        codes << FormatDocumentCode(day, serial);
+    return codes;
 }
 
 QString TDm::CreateBuyCode(const QDate &day)

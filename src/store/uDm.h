@@ -13,6 +13,7 @@
 #include "store/uGlobalConst.h"
 
 #include <QDate>
+#include <QStringList>
 
 #include <functional>
 
@@ -112,3 +113,9 @@ private:
     fb::Attachment m_db;
     bool m_terminated = false;
 };
+
+// count sales codes of the day drawn at once in the caller's transaction, for
+// a store that writes many documents together (the member import): the day's
+// counter row stays locked until that transaction ends, and codes of a
+// transaction rolled back are not given again.
+QStringList takeSalesCodes(fb::Transaction &tr, const QDate &day, int count);

@@ -74,8 +74,8 @@ TEST(MenuRules, SearchBoxEnter)
 
 TEST(MenuRules, EveryEntryHasItsCaption)
 {
-    // With "오늘의 현황" in both menus and "자료 복원" in the main menu.
-    EXPECT_EQ(mainMenuEntries().size(), 43);
+    // With "오늘의 현황" in both menus, "자료 복원" and "회원 가져오기" in the main menu.
+    EXPECT_EQ(mainMenuEntries().size(), 44);
     EXPECT_EQ(sideMenuEntries().size(), 17);
     EXPECT_EQ(sideMenuEntries()[1].caption, u"종    료"_s);
 }

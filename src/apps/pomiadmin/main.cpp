@@ -2,6 +2,7 @@
 
 #include "AdminCommands.h"
 #include "BackupCommands.h"
+#include "ImportCommand.h"
 #include "ServerCommands.h"
 
 #include "store/EmbeddedEngine.h"
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"pomiadmin"_s);
+    if (isImportCommand(argc, argv))
+        return runImportCommand(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (const std::optional<int> rc = runServerCommand(app.arguments(), out, err))

@@ -5,6 +5,7 @@
 #include "shell/ui/BackupScreens.h"
 #include "shell/ui/DeviceScreens.h"
 #include "shell/ui/GoodsScreens.h"
+#include "shell/ui/ImportScreens.h"
 #include "shell/ui/LockerScreens.h"
 #include "shell/ui/MemberScreens.h"
 #include "shell/ui/MessageAsker.h"
@@ -104,6 +105,7 @@ int main(int argc, char *argv[])
         wireReportScreens(main.navigator(), dm);
         wireOfficeScreens(main.navigator(), dm);
         wireBackupScreens(main.navigator(), dm);
+        wireImportScreens(main.navigator(), dm);
         QObject::connect(&instance, &SingleInstance::activationRequested, &main, [&main] {
             main.showMaximized();
             main.raise();

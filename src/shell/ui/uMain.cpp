@@ -81,6 +81,7 @@ std::optional<MenuOp> operationOf(MenuAction a)
     case A::BusinessInfo: return MenuOp::UserInfo;
     case A::AnniversaryRefresh: return MenuOp::ReCalculateDays;
     case A::Restore: return MenuOp::Restore;
+    case A::MemberImport: return MenuOp::MemberImport;
     case A::About: return MenuOp::About;
     case A::Manual: return MenuOp::Help;
     case A::DownloadUtility: return MenuOp::DownloadUtil;

@@ -33,6 +33,7 @@ QString menuOpName(MenuOp op)
         "LockerCode", "LockerRoom", "LockerReport", "CustReport", "DormancyReport", "ZipcodeFJuso", "Employee",
         "TimeSheet", "Schedule", "Account", "ReCalculateDays", "Reader", "UserInfo", "UserList", "Login", "About",
         "LocalBackup", "Backup", "Restore", "DownloadUtil", "ProgUpdate", "Help", "GotoBlog", "DayBoard",
+        "MemberImport",
     };
     return QString::fromLatin1(names[int(op)]);
 }

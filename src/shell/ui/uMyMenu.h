@@ -30,10 +30,10 @@ enum class MenuOp {
     CustGroupCode, GoodsCode, GoodsReport, ReportJaego, PayReport, ProgramCode, ProgReport,
     LockerCode, LockerRoom, LockerReport, CustReport, DormancyReport, ZipcodeFJuso, Employee,
     TimeSheet, Schedule, Account, ReCalculateDays, Reader, UserInfo, UserList, Login, About,
-    LocalBackup, Backup, Restore, DownloadUtil, ProgUpdate, Help, GotoBlog, DayBoard,
+    LocalBackup, Backup, Restore, DownloadUtil, ProgUpdate, Help, GotoBlog, DayBoard, MemberImport,
 };
 // The last operation, for walking all of them.
-constexpr MenuOp kLastMenuOp = MenuOp::DayBoard;
+constexpr MenuOp kLastMenuOp = MenuOp::MemberImport;
 QString menuOpName(MenuOp op);
 
 class TMyMenu : public QObject
