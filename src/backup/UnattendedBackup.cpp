@@ -2,6 +2,7 @@
 
 #include "backup/FtpTransfer.h"
 #include "backup/LocalBackup.h"
+#include "backup/PrivateFiles.h"
 #include "backup/RowCounts.h"
 #include "backup/ServerBackup.h"
 #include "store/AppPaths.h"
@@ -98,7 +99,7 @@ BackupLogEntry standaloneBackup(const AppPaths &paths, const InstallSettings &in
         return entry;
     }
 
-    if (!QDir().mkpath(settings.path)) {
+    if (makePrivateFolder(settings.path) != 0) {
         entry.reason = u"저장 폴더 만들기 오류: "_s + QDir::toNativeSeparators(settings.path);
         return entry;
     }
@@ -112,7 +113,10 @@ BackupLogEntry standaloneBackup(const AppPaths &paths, const InstallSettings &in
         return entry;
     }
     const BackupVerdict verdict = backup.verify(archive, options.archivePassword, live, params);
-    LocalBackup::storeVerdict(archive, verdict, live);
+    // A backup that failed its check is named so and never sent.
+    const QString kept = verdict.ok ? archive : markBackupFailed(archive);
+    entry.file = kept;
+    LocalBackup::storeVerdict(kept, verdict, live);
     if (!verdict.ok) {
         entry.reason = verdict.statusText();
         return entry;
@@ -155,18 +159,25 @@ BackupLogEntry serverBackup(const AppPaths &paths, const InstallSettings &instal
     }
     const ServerBackup service({info.Ip() + u'/' + info.Port(), info.UserId(), info.UserPassword()});
     const QString folder = settings.serverFolder.trimmed();
-    QDir().mkpath(folder); // on the server PC the folder is ours to make
+    makePrivateFolder(folder); // on the server PC the folder is ours to make
     const QString file = QDir::toNativeSeparators(serverBackupName(folder, now));
     entry.file = file;
+    // The rows the backup wrote, table by table: what the check's restored
+    // copy must hold, whatever other desks saved meanwhile.
+    WrittenRows written;
     try {
-        service.backup(ServerBackup::alias(), file);
+        service.backup(ServerBackup::alias(), file, [&written](const QString &line) { written.read(line); });
     } catch (const fb::Error &e) {
         entry.reason = u"서버 백업에 실패했습니다: "_s + e.text();
         return entry;
     }
-    const BackupCheck check = service.check(file, live);
-    if (QFileInfo::exists(file))
-        writeCheckFile(file, check, now.toString(kStampFormat));
+    const BackupCheck check = service.check(file, live, written);
+    QString kept = file;
+    if (!check.ok && QFileInfo::exists(file))
+        kept = QDir::toNativeSeparators(markBackupFailed(file));
+    entry.file = kept;
+    if (QFileInfo::exists(kept))
+        writeCheckFile(kept, check, now.toString(kStampFormat));
     if (!check.ok) {
         entry.reason = check.lines().join(u' ');
         return entry;
