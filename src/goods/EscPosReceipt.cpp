@@ -134,6 +134,10 @@ QByteArray toCp949(const QString &text)
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
     for (const char32_t codePoint : text.toUcs4()) {
+        // A control character of a stored text (a name holding ESC or GS) would be a command to the printer: only
+        // the stream's own commands carry control bytes.
+        if (codePoint < 0x20 || codePoint == 0x7f)
+            continue;
         const QByteArray one = encoder.encode(codePoint);
         bytes += one.isEmpty() ? QByteArray("?") : one;
     }
