@@ -35,7 +35,8 @@ QList<QString> receiptLines(const ReceiptLayout &layout);
 QByteArray escPosBytes(const ReceiptLayout &layout);
 
 // Text to CP949; a character CP949 cannot hold becomes "?". Control characters (below U+0020, and U+007F) are
-// left out: every text of the receipt goes through here, and none of them may give the printer a command.
+// left out, a line break or tab becoming a blank: every text of the receipt goes through here, and none of them
+// may give the printer a command.
 QByteArray toCp949(const QString &text);
 // The columns a text takes on the printer: one per byte of its CP949 form.
 int escPosWidth(const QString &text);

@@ -202,7 +202,7 @@ TEST(EscPosReceipt, controlCharactersOfStoredTextsNeverReachThePrinter)
 {
     // Reset, cut, open the drawer: ESC @, GS V 66 0, ESC p 0 25 250, DEL, and a line break.
     const QString hostile = u"\x1b@\x1dV\x42"_s + QChar(0) + u"김\x1bp"_s + QChar(0) + u"\x19\xfa\x7f철수\r\n"_s;
-    const QString printable = u"@VB김p?철수"_s; // ú has no CP949 form
+    const QString printable = u"@VB김p?철수 "_s; // ú has no CP949 form; the line break is a blank
     TPrnInfo named = sale();
     named.FCustName = hostile;
     QList<ReceiptBasketLine> goods = basket();
