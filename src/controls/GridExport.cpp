@@ -187,7 +187,8 @@ int rtfTextUnits(const QString &text)
 
 // The page and the columns of the RTF table. The columns are as wide as their widest text (up to a limit, a
 // longer text wraps in its cell); the page is A4 upright when the table fits, turned when it does not, and a table
-// too wide for a turned page is written smaller and its columns narrowed in proportion to fit.
+// too wide for a turned page is written smaller and its columns narrowed in proportion to fit: every cell then
+// wraps into about as many lines as the others, which keeps the rows as low as they can be.
 struct RtfLayout
 {
     static constexpr int kPaperShort = 11906; // A4, twips
