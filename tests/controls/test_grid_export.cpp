@@ -423,6 +423,19 @@ TEST(GridExportRtf, AWholeCentresMemberListOpensInLibreOfficeWithEveryCellWhole)
         footer.append(gridDisplayText(columns.at(column), rows.footer.at(column)));
     EXPECT_EQ(footer.at(0), u"합계"_s);
     expectRow(footer, kRows);
+
+    // Laid out on paper, a row keeps to a few lines: a hundred members fill a few pages, not a cell a character
+    // a line and two members a page.
+    const QString sample = dir.filePath(u"sample.rtf"_s);
+    ASSERT_TRUE(exportGrid(sample, GridExportFormat::Rtf, columns, GridExportRows{100, rows.value}));
+    const QString pdf = convertWithOffice(dir, sample, u"pdf"_s);
+    ASSERT_FALSE(pdf.isEmpty());
+    const auto info = run(u"pdfinfo"_s, {pdf});
+    ASSERT_TRUE(info) << "pdfinfo (poppler-utils) could not read " << pdf.toStdString();
+    static const QRegularExpression pagesLine(u"^Pages:\\s+(\\d+)"_s, QRegularExpression::MultilineOption);
+    const int pages = pagesLine.match(QString::fromUtf8(*info)).captured(1).toInt();
+    EXPECT_GT(pages, 0);
+    EXPECT_LE(pages, 20) << "a hundred rows on " << pages << " pages";
 }
 
 // ---------------------------------------------------------------- footer
