@@ -97,6 +97,9 @@ QString exportText(GridExportFormat format, const GridColumn &column, const QVar
                              || format == GridExportFormat::Html;
     if (!spreadsheet || !startsLikeAFormula(text))
         return text;
+    // A dash or a row of them stands for "none" and runs as nothing.
+    if (text.count(u'-') == text.size())
+        return text;
     if (gridIsNumeric(column.kind) && (value.typeId() != QMetaType::QString || isNumberText(text)))
         return text;
     return u'\'' + text;

@@ -494,6 +494,34 @@ TEST(GridExportFooter, EveryFormatWritesTheFooterUnderTheRows)
 
 // ---------------------------------------------------------------- formulas
 
+TEST(GridExportFormulas, ATextThatWouldRunAsAFormulaGetsAnApostrophe)
+{
+    const GridColumn text{u"MEMO"_s, u"메모"_s, Kind::Text};
+    const GridColumn amount{u"AMOUNT"_s, u"금액"_s, Kind::Money};
+    const struct
+    {
+        GridColumn column;
+        QVariant value;
+        QString field; // as the CSV holds it
+    } cases[] = {
+        {text, u"=1+1"_s, u"'=1+1"_s},
+        {text, u"+82 10"_s, u"'+82 10"_s},
+        {text, u"-5"_s, u"'-5"_s},
+        {text, u"@A1"_s, u"'@A1"_s},
+        {text, u"\t=1"_s, u"'\t=1"_s},
+        {text, u"보통 = 1"_s, u"보통 = 1"_s},
+        {text, u"-"_s, u"-"_s}, // a dash for none
+        {text, u"---"_s, u"---"_s},
+        {amount, money(-1000), u"\"-1,000\""_s},
+        {amount, u"-500"_s, u"-500"_s},   // a number the screen wrote as text
+        {amount, u"-합계"_s, u"'-합계"_s}, // text in a numeric column
+    };
+    for (const auto &c : cases) {
+        const QString csv = QString::fromUtf8(gridExportBytes(GridExportFormat::Csv, {c.column}, {{c.value}}));
+        EXPECT_EQ(csv.section(u"\r\n"_s, 1, 1), c.field) << c.value.toString().toStdString();
+    }
+}
+
 TEST(GridExportFormulas, SpreadsheetsReadHostileTextsAsTextAndAmountsAsNumbers)
 {
     QTemporaryDir dir;
