@@ -1,6 +1,7 @@
 #include "members/CustGroups.h"
 
 #include "store/CodeTable.h"
+#include "store/TextWidths.h"
 
 #include <vector>
 
@@ -67,6 +68,10 @@ QList<CustGroup> CustGroups::list()
 int CustGroups::save(const TLogInInfo &op, const CustGroup &group)
 {
     requireLevel1(op);
+    // A control character in the typed name is refused, naming the field (no widths: lengths are not looked at).
+    const QString problem = textWidthProblem({}, {{u"CUSTGROUPNAME"_s, u"그룹명"_s, group.name}});
+    if (!problem.isEmpty())
+        throw fb::Error(problem);
     return table().store(group.id, {
                                        {u"CUSTGROUPNAME"_s, group.name},
                                        {u"CUSTGROUPCASH"_s, group.cashRate},

@@ -2,6 +2,7 @@
 
 #include "programs/ProgramRules.h"
 #include "store/CodeTable.h"
+#include "store/TextWidths.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,11 @@ QList<ProgramCode> ProgramCodes::list()
 int ProgramCodes::save(const TLogInInfo &op, const ProgramCode &program)
 {
     requireLevel1(op);
+    // A control character in a typed text is refused, naming the field (no widths: lengths are not looked at).
+    const QString problem = textWidthProblem({}, {{u"PROGRAMNAME"_s, u"프로그램명"_s, program.name},
+                                                  {u"PROGRAMSPEC"_s, u"규격"_s, program.description}});
+    if (!problem.isEmpty())
+        throw fb::Error(problem);
     return table().store(program.id, {
                                          {u"PROGRAMNAME"_s, program.name},
                                          {u"PROGRAMSPEC"_s, program.description},
