@@ -5,20 +5,28 @@
 // writes what the operator sees (DataGrid::exportTo); reports and printed lists
 // write their own columns and rows the same way.
 //
-// Text, Csv and Html are UTF-8, Rtf 7-bit ASCII; lines end in "\r\n".
+// Text, Csv and Html are UTF-8, Rtf 7-bit ASCII; lines end in "\r\n". A footer row (GridExportRows::footer), the
+// "합계" row of the grid, comes after the rows in every format.
 // - Text: cells separated by tabs; a tab or line break inside a cell becomes a space.
 // - Csv: cells separated by commas; a cell holding a comma, a quote or a line break goes in quotes, its quotes
 //   doubled. The file starts with the UTF-8 byte order mark, so that spreadsheet programs read the Hangul as UTF-8.
 // - Html: a page with one table, captions in <th>, numeric columns (gridIsNumeric) right-aligned; cells
-//   HTML-escaped, line breaks as <br>.
-// - Rtf: one table, the captions bold in a header row, numeric columns right-aligned; every character beyond
-//   ASCII as a Unicode escape (\uN with N the signed 16-bit value and the fallback "?" as \'3f; a character
-//   outside the basic plane as its two UTF-16 halves), backslashes and braces escaped, line breaks as \line.
+//   HTML-escaped, line breaks as <br>; the footer bold.
+// - Text, Csv and Html are opened by spreadsheet programs as well: a text cell that begins with "=", "+", "-",
+//   "@", a tab or a carriage return gets a leading apostrophe, so that it is never run as a formula. The numbers
+//   of a numeric column stay as they are ("-1,000").
+// - Rtf: a table on A4, upright when it fits, turned when it is wide; every column as wide as its widest text (a
+//   longer text wraps), and a table too wide for a turned page in a smaller font with its columns narrowed to fit.
+//   The captions bold in a header row, numeric columns right-aligned, the footer bold. Every character beyond ASCII
+//   as a Unicode escape (\uN? with N the signed 16-bit value; a character outside the basic plane as its two
+//   UTF-16 halves), backslashes and braces escaped, line breaks as \line. A long list is written as one table per
+//   100 rows, one under the other: readers lay out many short tables far faster than one long one.
 // - Xlsx: a workbook with one sheet; the captions bold in a frozen first row. Cells keep their type: Integer and
 //   Real columns as numbers, Money as a number of units shown "#,##0", Date, DateTime and Time columns as dates
 //   and times of the spreadsheet ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss"); Check cells as the text "1"
-//   or "0"; a QString, in any column, as text; a value the column's kind does not expect as its text; an empty
-//   cell left empty. Column widths follow GridColumn::width.
+//   or "0"; a QString, in any column, as text (never as a formula, whatever it begins with); a value the column's
+//   kind does not expect as its text; an empty cell left empty. Column widths follow GridColumn::width. The footer
+//   is a bold row of values: the sums as numbers, not formulas.
 
 #include "controls/GridColumn.h"
 
@@ -36,6 +44,9 @@ struct GridExportRows
 {
     int rowCount = 0;
     std::function<QVariant(int row, int column)> value;
+    // The footer row under the rows, one value per given column as gridFooterValue() gives it (a sum or the
+    // caption "합계"); empty when the list has no footer. A shorter footer leaves the cells after it empty.
+    QVariantList footer{};
 };
 
 // Called now and then (every few hundred rows, and once at the end) with the number of rows written.

@@ -109,7 +109,7 @@ QString gridDisplayText(const GridColumn &column, const QVariant &value)
     return value.toString();
 }
 
-QString gridFooterText(const GridColumn &column, const QVariantList &values)
+QVariant gridFooterValue(const GridColumn &column, const QVariantList &values)
 {
     if (!column.footerCaption.isEmpty())
         return column.footerCaption;
@@ -122,7 +122,7 @@ QString gridFooterText(const GridColumn &column, const QVariantList &values)
             if (value.isValid())
                 sum += moneyOf(value).value_or(Money());
         }
-        return sum.display();
+        return QVariant::fromValue(sum);
     }
     case Kind::Integer: {
         qlonglong sum = 0;
@@ -130,7 +130,7 @@ QString gridFooterText(const GridColumn &column, const QVariantList &values)
             if (value.isValid())
                 sum += value.toLongLong();
         }
-        return QString::number(sum);
+        return sum;
     }
     case Kind::Real: {
         double sum = 0;
@@ -138,11 +138,16 @@ QString gridFooterText(const GridColumn &column, const QVariantList &values)
             if (value.isValid())
                 sum += value.toDouble();
         }
-        return realText(sum);
+        return sum;
     }
     default:
         return {};
     }
+}
+
+QString gridFooterText(const GridColumn &column, const QVariantList &values)
+{
+    return gridDisplayText(column, gridFooterValue(column, values));
 }
 
 bool gridFilterAccepts(const GridColumn &column, const QVariant &value, const QString &filter)

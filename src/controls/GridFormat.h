@@ -36,6 +36,10 @@ QString gridDisplayText(const GridColumn &column, const QVariant &value);
 // display form ("1,017,500" for money); empty cells add nothing. A column with a footer caption shows that instead. Empty when the column has no footerSum or its kind
 // does not sum (only Integer, Money and Real do).
 QString gridFooterText(const GridColumn &column, const QVariantList &values);
+// The same footer as a value, for the exports: the sum as a number of the column's kind (Money, qlonglong or
+// double), the caption as a QString, or an invalid QVariant for an empty footer cell. gridDisplayText() of it is
+// gridFooterText().
+QVariant gridFooterValue(const GridColumn &column, const QVariantList &values);
 
 // The filter row: true when the cell's display text contains the filter text, case aside. An empty filter accepts
 // every cell.

@@ -133,7 +133,14 @@ QByteArray toCp949(const QString &text)
     Cp949Encoder encoder;
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
-    for (const char32_t codePoint : text.toUcs4()) {
+    // A line break or tab inside a text (a notice of several lines) keeps its words apart as a blank.
+    QString plain = text;
+    plain.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+    for (const char32_t codePoint : plain.toUcs4()) {
+        // Any other control character of a stored text (a name holding ESC or GS) would be a command to the
+        // printer: only the stream's own commands carry control bytes.
+        if (codePoint < 0x20 || codePoint == 0x7f)
+            continue;
         const QByteArray one = encoder.encode(codePoint);
         bytes += one.isEmpty() ? QByteArray("?") : one;
     }

@@ -34,7 +34,9 @@ QList<QString> receiptLines(const ReceiptLayout &layout);
 // feeding to the cutter (GS V 66 0).
 QByteArray escPosBytes(const ReceiptLayout &layout);
 
-// Text to CP949; a character CP949 cannot hold becomes "?".
+// Text to CP949; a character CP949 cannot hold becomes "?". Control characters (below U+0020, and U+007F) are
+// left out, a line break or tab becoming a blank: every text of the receipt goes through here, and none of them
+// may give the printer a command.
 QByteArray toCp949(const QString &text);
 // The columns a text takes on the printer: one per byte of its CP949 form.
 int escPosWidth(const QString &text);

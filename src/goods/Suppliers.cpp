@@ -19,7 +19,7 @@ QList<TextField> textFields(const SupplierRecord &r)
         {u"HP2"_s, u"이동전화"_s, r.hp2},           {u"EMAIL1"_s, u"이메일"_s, r.email1},
         {u"EMAIL2"_s, u"이메일"_s, r.email2},       {u"ONLINENO"_s, u"계좌번호"_s, r.onlineNo},
         {u"BANKNAME"_s, u"거래은행"_s, r.bankName}, {u"ONLINENAME"_s, u"예금주"_s, r.onlineName},
-        {u"MEMO1"_s, u"메모"_s, r.memo},
+        {u"MEMO1"_s, u"메모"_s, r.memo, true},
     };
 }
 

@@ -125,7 +125,7 @@ QList<TextField> typedTexts(const MemberRecord &m)
         {u"OFFPOSITION"_s, u"직위"_s, m.offPosition},     {u"OFFICETEL"_s, u"직장전화"_s, m.officeTel},
         {u"OFFICEEX"_s, u"내선"_s, m.officeEx},          {u"OFFICEZIPCODE"_s, u"직장 우편번호"_s, m.officeZipCode},
         {u"OFFICEJUSO1"_s, u"직장주소"_s, m.officeJuso1}, {u"OFFICEJUSO2"_s, u"직장주소"_s, m.officeJuso2},
-        {u"MEMO1"_s, u"메모"_s, m.memo1},
+        {u"MEMO1"_s, u"메모"_s, m.memo1, true},
     };
 }
 
@@ -149,6 +149,9 @@ std::optional<MemberRecord> Members::load(int id) const
 
 void Members::save(MemberRecord &member) const
 {
+    // The text-message hand-off separates a recipient's name from the number with ';' (reports/uSendSms.h).
+    if (member.custName.contains(u';'))
+        throw fb::Error(u"고객성명에는 ';' 문자를 입력할 수 없습니다."_s);
     fb::Transaction tr(m_db);
     const QString tooLong = memberTextProblem(textColumnWidths(tr, u"TB_CUSTOMER"_s), member);
     if (!tooLong.isEmpty())

@@ -79,7 +79,9 @@ public:
 
     // Stores the row and commits: a member without an id is inserted with the
     // next value of GEN_TB_CUSTOMER_IDNO (written back into the record), others
-    // are updated. Throws fb::Error; nothing is stored then.
+    // are updated. Throws fb::Error; nothing is stored then. A typed text
+    // that cannot be stored (textWidthProblem, store/TextWidths.h) and a name
+    // holding ';' are refused so, with a message naming the field.
     void save(MemberRecord &member) const;
     // The insert of save() in the caller's transaction, without committing and
     // without the width check (the caller runs memberTextProblem first).

@@ -39,7 +39,7 @@ QMap<QDate, QString> Schedule::memosOf(int year, int month) const
 void Schedule::save(const QDate &day, const QString &memo) const
 {
     fb::Transaction tr(m_db);
-    const QString tooLong = textWidthProblem(textColumnWidths(tr, u"TB_SCHEDULE"_s), {{u"SDMEMO"_s, u"메모"_s, memo}});
+    const QString tooLong = textWidthProblem(textColumnWidths(tr, u"TB_SCHEDULE"_s), {{u"SDMEMO"_s, u"메모"_s, memo, true}});
     if (!tooLong.isEmpty())
         throw fb::Error(tooLong);
 

@@ -2,6 +2,28 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A stored text as a label shows it: a line break a blank, other control characters (a name holding ESC or GS)
+// left out, so that nothing but the text itself goes to the printer.
+QString labelText(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            continue;
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            plain += u' ';
+        else if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
+            plain += c;
+    }
+    return plain;
+}
+
+} // namespace
+
 QList<BarcodeLabel> barcodeLabels(const QList<BarcodeBasketLine> &basket, int blanks)
 {
     QList<BarcodeLabel> labels;
@@ -11,7 +33,8 @@ QList<BarcodeLabel> barcodeLabels(const QList<BarcodeBasketLine> &basket, int bl
         if (!line.AUTOBARCODE || line.GDBARCODE.isEmpty())
             continue;
         for (int unit = 0; unit < line.Qty; ++unit)
-            labels.append({int(labels.size()) + 1, line.GoodsName, line.GDBARCODE, line.Danga.display()});
+            labels.append({int(labels.size()) + 1, labelText(line.GoodsName), labelText(line.GDBARCODE),
+                           line.Danga.display()});
     }
     return labels;
 }
@@ -67,6 +90,8 @@ QList<AddressLabel> addressLabels(const QList<LabelMember> &members, int blanks,
             label.gname = m.CUSTNAME;
             label.zipcode = m.HOMEZIPCODE;
         }
+        for (QString *text : {&label.juso1, &label.juso2, &label.gname, &label.zipcode})
+            *text = labelText(*text);
         label.num = int(labels.size()) + 1;
         if (printNumber)
             label.cardno = u"%1"_s.arg(m.CUSTOMERIDNO, 5, 10, QChar(u'0'));

@@ -6,7 +6,8 @@
 // screens (goods/ui/uPrnBarcode.h, goods/ui/uLabelPrint.h) paint them.
 //
 // Both lists may start with blank labels: positions of a partly used sheet
-// that are skipped. A blank label prints nothing.
+// that are skipped. A blank label prints nothing. The texts of a label carry
+// no control characters: a line break becomes a blank, any other is left out.
 
 #include "store/Money.h"
 

@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -100,6 +102,23 @@ QString csvField(const QString &value)
     return u'"' + quoted + u'"';
 }
 
+// The recipient list holds every recipient's name and number: only its owner may read it. It is created so
+// (an empty file of mode 0600 before the first list, a list of an older version narrowed first), and the new list
+// takes its place through a temporary file that copies those permissions.
+bool writeOwnerOnly(QSaveFile &file, const QByteArray &content)
+{
+    const QByteArray path = QFile::encodeName(file.fileName());
+    if (QFileInfo::exists(file.fileName())) {
+        QFile::setPermissions(file.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+           && file.write(content) == content.size() && file.commit();
+}
+
 QString dateField(const QDate &date)
 {
     return date.isValid() ? date.toString(u"yyyy-MM-dd"_s) : QString();
@@ -150,21 +169,22 @@ bool TSendSms::Append(const SmsRecipient &recipient)
         return false;
     }
     SmsRecipient row = recipient;
-    row.custName.truncate(kCustNameSize);
-    row.hp.truncate(kHpSize);
+    row.custName = recipientText(row.custName).left(kCustNameSize);
+    row.hp = recipientText(row.hp).left(kHpSize);
     m_recipients << row;
     return true;
 }
 
 bool TSendSms::SendOneceSms(const QString &CustName, const QString &Tel)
 {
-    return deliverSingle(messageLine(kTextMessage, CustName + u';' + Tel)) == Outcome::Taken;
+    return deliverSingle(messageLine(kTextMessage, recipientText(CustName) + u';' + recipientText(Tel))) == Outcome::Taken;
 }
 
 bool TSendSms::SendCustNoBarcode(const QString &CustName, const QString &CustTel, const QString &CompanyName,
                                  const QString &CompanyTel)
 {
-    const QString text = CustName + u';' + CustTel + u';' + CompanyName + u';' + CompanyTel;
+    const QString text = recipientText(CustName) + u';' + recipientText(CustTel) + u';' + recipientText(CompanyName)
+                         + u';' + recipientText(CompanyTel);
     return deliverSingle(messageLine(kTextMessage, text)) == Outcome::Taken;
 }
 
@@ -183,7 +203,7 @@ bool TSendSms::SendBulkSms()
         return false;
     }
     QSaveFile file(m_dm.paths().file(listFileName()));
-    if (!file.open(QIODevice::WriteOnly) || file.write(listFileContent(m_recipients)) < 0 || !file.commit()) {
+    if (!writeOwnerOnly(file, listFileContent(m_recipients))) {
         m_dm.asker().error(u"오류"_s, file.fileName() + u"\r\n"_s + file.errorString());
         return false;
     }
@@ -234,6 +254,16 @@ QByteArray TSendSms::listFileContent(const QList<SmsRecipient> &recipients)
         text += fields.join(u',') + u"\r\n"_s;
     }
     return text.toUtf8();
+}
+
+QString TSendSms::recipientText(const QString &text)
+{
+    QString clean = text;
+    for (QChar &c : clean) {
+        if (c == u';' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    }
+    return clean;
 }
 
 QByteArray TSendSms::messageLine(int kind, const QString &text)

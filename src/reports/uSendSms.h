@@ -31,7 +31,7 @@
 // (SendCustNoBarcode). On the bulk signal the sender reads the recipient list.
 //
 // Recipient list. "custlist.db" in the program folder, replaced on every bulk
-// hand-off: UTF-8 text without byte order mark, comma-separated values as in
+// hand-off and readable by its owner only (mode 0600): UTF-8 text without byte order mark, comma-separated values as in
 // RFC 4180 (lines ended by "\r\n"; a field holding a comma, a double quote or
 // a line break is put in double quotes, inner quotes doubled). The first line
 // names the columns, then one line per recipient:
@@ -144,6 +144,12 @@ public:
 
     // The operator's text for a bulk hand-off's outcome and counts.
     static QString bulkReport(Outcome outcome, int listed, int refusing, int noMobile, int noName);
+
+    // A name or number as it is handed to the sender: ';', which separates
+    // the fields of a message, and control characters become blanks, so that
+    // a name such as "김철수;010-6666-6666" adds no recipient. Every hand-off
+    // and Append() pass their texts through it.
+    static QString recipientText(const QString &text);
 
     // The bytes of the recipient list and of one message line.
     static QByteArray listFileContent(const QList<SmsRecipient> &recipients);

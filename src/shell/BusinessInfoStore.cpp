@@ -71,7 +71,7 @@ void BusinessInfoStore::save(const TLogInInfo &op, const BusinessInfo &info) con
                                                  {u"JUSO2"_s, u"주소"_s, info.juso2},
                                                  {u"TEL"_s, u"전화번호"_s, info.tel},
                                                  {u"DDD"_s, u"지역번호"_s, info.ddd},
-                                                 {u"NOTICE"_s, u"영수증알림"_s, info.notice},
+                                                 {u"NOTICE"_s, u"영수증알림"_s, info.notice, true},
                                              });
     if (!tooLong.isEmpty())
         throw fb::Error(tooLong);

@@ -2,6 +2,8 @@
 
 #include "store/FbClient.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 QHash<QString, int> textColumnWidths(fb::Transaction &tr, const QString &table)
@@ -26,8 +28,25 @@ QHash<QString, int> textColumnWidths(const fb::Attachment &db, const QString &ta
     return widths;
 }
 
+namespace {
+
+bool holdsControlCharacter(const TextField &f)
+{
+    return std::any_of(f.text.cbegin(), f.text.cend(), [&f](QChar c) {
+        if (f.multiLine && (c == u'\r' || c == u'\n' || c == u'\t'))
+            return false;
+        return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
+}
+
+} // namespace
+
 QString textWidthProblem(const QHash<QString, int> &widths, const QList<TextField> &fields)
 {
+    for (const TextField &f : fields) {
+        if (holdsControlCharacter(f))
+            return u"%1에 입력할 수 없는 문자(제어 문자)가 있습니다."_s.arg(f.caption);
+    }
     for (const TextField &f : fields) {
         const auto width = widths.constFind(f.column);
         if (width != widths.constEnd() && f.text.size() > *width)

@@ -306,6 +306,8 @@ private slots:
     void keysMoveBetweenFields();
     void onlyLevel1StoresOrDeletes_data() { tables(); }
     void onlyLevel1StoresOrDeletes();
+    void aControlCharacterInTheNameIsRefused_data() { tables(); }
+    void aControlCharacterInTheNameIsRefused();
     void keysSelectWhatTheFieldShows_data() { tables(); }
     void keysSelectWhatTheFieldShows();
 
@@ -581,6 +583,20 @@ void CodeTableScreens::onlyLevel1StoresOrDeletes()
     QCOMPARE(messageTexts().last(), u"권한이 없습니다."_s);
     QCOMPARE(table.storedNames(*m_desk->dm), QStringList{u"일반"_s});
     QCOMPARE(editor->grid()->rowCount(), 1);
+}
+
+// A name holding a control character (ESC, pasted from elsewhere) is not stored; the message names the field.
+void CodeTableScreens::aControlCharacterInTheNameIsRefused()
+{
+    QFETCH(Table, table);
+    const auto screen = table.open(*m_desk->dm);
+    click(screen.get(), u"btnAdd"_s);
+    table.fillValid(screen.get(), u"일반\x1b@"_s);
+    click(screen.get(), u"btnApply"_s);
+    const QStringList texts = messageTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().contains(u"에 입력할 수 없는 문자(제어 문자)가 있습니다."_s), qPrintable(texts.first()));
+    QVERIFY(table.storedNames(*m_desk->dm).isEmpty());
 }
 
 // After a delete the row at the deleted one's place is current, the last row

@@ -91,6 +91,7 @@ private slots:
     void layoutRoundTrip();
     void headerMenuHidesColumns();
     void exportFormats();
+    void exportCarriesTheFooterAsShown();
     void activationAndCurrentRow();
     void tickBoxesToggle();
     void editableCellsTakeTypedValues();
@@ -490,6 +491,34 @@ void TestDataGrid::exportFormats()
     QVERIFY(!page.contains(u"비밀"_s));
 
     QVERIFY(!grid.exportTo(dir.filePath(u"missing/out.csv"_s), DataGrid::ExportFormat::Csv));
+}
+
+void TestDataGrid::exportCarriesTheFooterAsShown()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    DataGrid grid;
+    GridColumn name = column(u"NAME"_s, u"성명"_s);
+    name.footerCaption = u"합계"_s;
+    grid.setColumns({name, column(u"AMOUNT"_s, u"금액"_s, Kind::Money, true), column(u"MEMO"_s, u"메모"_s),
+                     column(u"COUNT"_s, u"횟수"_s, Kind::Integer, true)});
+    grid.setRows({{u"김민수"_s, money(15000), u"a"_s, 2}, {u"박철수"_s, money(-1000000), u"b"_s, 5},
+                  {u"김영희"_s, money(2500), u"c"_s, 1}});
+    grid.setColumnVisible(u"MEMO"_s, false);
+    grid.setFilterText(u"NAME"_s, u"김"_s);
+
+    // The sums over the rows shown, under the shown columns.
+    const QString text = dir.filePath(u"out.txt"_s);
+    QVERIFY(grid.exportTo(text, DataGrid::ExportFormat::Text));
+    QCOMPARE(readAll(text), u"성명\t금액\t횟수\r\n"
+                            "김민수\t15,000\t2\r\n"
+                            "김영희\t2,500\t1\r\n"
+                            "합계\t17,500\t3\r\n"_s.toUtf8());
+
+    // A footer the screen hides is not written.
+    grid.setFooterVisible(false);
+    QVERIFY(grid.exportTo(text, DataGrid::ExportFormat::Text));
+    QVERIFY(!readAll(text).contains(u"합계"_s.toUtf8()));
 }
 
 void TestDataGrid::activationAndCurrentRow()

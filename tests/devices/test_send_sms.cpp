@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -334,6 +336,67 @@ TEST_F(SendSms, SenderThatNeverListensLosesTheMessageQuietly)
 
     EXPECT_FALSE(sms.SendOneceSms(u"홍길동"_s, u"010-1234-5678"_s));
     EXPECT_EQ(starts, QStringList{u"1"_s});
+    EXPECT_TRUE(asker.messages.empty());
+}
+
+TEST_F(SendSms, ANameHoldingTheSeparatorAddsNoRecipient)
+{
+    installSender();
+    runSender();
+    TSendSms sms(*dm, hooks());
+
+    EXPECT_TRUE(sms.SendOneceSms(u"김철수;010-6666-6666"_s, u"010-1234-5678"_s));
+
+    ASSERT_TRUE(receiver.waitForFinished(10000));
+    EXPECT_TRUE(received().endsWith(u"\nline {\"kind\":1,\"text\":\"김철수 010-6666-6666;010-1234-5678\"}\n"_s))
+        << received().toStdString();
+
+    // Every text handed over, and the rows of the list.
+    const struct
+    {
+        QString text;
+        QString handed;
+    } cases[] = {
+        {u"김철수;010-6666-6666"_s, u"김철수 010-6666-6666"_s},
+        {u";;"_s, u"  "_s},
+        {u"이\x1b@영희\r\n"_s, u"이 @영희  "_s},
+        {u"박민수, 주니어"_s, u"박민수, 주니어"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TSendSms::recipientText(c.text), c.handed) << c.text.toStdString();
+    TSendSms bulk(*dm, hooks());
+    EXPECT_TRUE(bulk.Append({u"김철수;010-6666-6666"_s, u"010-1111-2222;9"_s, {}, {}, {}, {}, false}));
+    EXPECT_EQ(bulk.recipients().at(0).custName, u"김철수 010-6666-6666"_s);
+    EXPECT_EQ(bulk.recipients().at(0).hp, u"010-1111-2222 9"_s);
+}
+
+TEST_F(SendSms, TheRecipientListIsReadableByItsOwnerOnly)
+{
+    const auto mode = [this] {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(listFile()).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    auto h = hooks();
+    h.start = [](const QString &, const QStringList &, const QString &) { return false; }; // no sender needed
+    const mode_t umaskBefore = ::umask(022);
+    for (const bool earlierList : {false, true}) {
+        SCOPED_TRACE(earlierList ? "an earlier list of mode 0644" : "no list before");
+        QFile::remove(listFile());
+        if (earlierList) {
+            QFile old(listFile());
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.close();
+            ASSERT_EQ(mode(), 0644);
+        }
+        TSendSms sms(*dm, h);
+        ASSERT_TRUE(sms.Append({u"김철수"_s, u"010-1111-2222"_s, {}, {}, {}, {}, false}));
+        sms.SendBulkSms();
+        EXPECT_EQ(mode(), 0600);
+        QFile list(listFile());
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(list.readAll().contains(u"1,김철수,010-1111-2222"_s.toUtf8()));
+    }
+    ::umask(umaskBefore);
     EXPECT_TRUE(asker.messages.empty());
 }
 

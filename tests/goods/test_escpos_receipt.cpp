@@ -198,6 +198,45 @@ TEST(EscPosReceipt, bytesAreTheLinesInCp949BetweenInitialiseAndCut)
     EXPECT_TRUE(text.contains(QByteArray("\xc7\xd1\xba\xfb"))); // 한빛
 }
 
+TEST(EscPosReceipt, controlCharactersOfStoredTextsNeverReachThePrinter)
+{
+    // Reset, cut, open the drawer: ESC @, GS V 66 0, ESC p 0 25 250, DEL, and a line break.
+    const QString hostile = u"\x1b@\x1dV\x42"_s + QChar(0) + u"김\x1bp"_s + QChar(0) + u"\x19\xfa\x7f철수\r\n"_s;
+    const QString printable = u"@VB김p?철수 "_s; // ú has no CP949 form; the line break is a blank
+    TPrnInfo named = sale();
+    named.FCustName = hostile;
+    QList<ReceiptBasketLine> goods = basket();
+    goods[0].GoodsName = hostile;
+    TUserInfo notice = centre();
+    notice.FNotice = hostile;
+    const struct
+    {
+        const char *text;
+        ReceiptLayout layout;
+    } cases[] = {
+        {"the member's name", goodsReceipt(named, basket(), centre(), false)},
+        {"a goods name", goodsReceipt(sale(), goods, centre(), false)},
+        {"the centre's notice", paymentReceipt(sale(), notice, false)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QByteArray bytes = escPosBytes(c.layout);
+        // The stream's own commands, once each: initialise at the start, feed and cut at the end.
+        ASSERT_TRUE(bytes.startsWith(QByteArray("\x1b@", 2)));
+        ASSERT_TRUE(bytes.endsWith(QByteArray("\x1b" "d" "\x03" "\x1d" "V" "\x42" "\x00", 7)));
+        EXPECT_EQ(bytes.count('\x1b'), 2);
+        EXPECT_EQ(bytes.count('\x1d'), 1);
+        const QByteArray text = bytes.mid(2, bytes.size() - 2 - 7);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const auto b = uchar(text.at(i));
+            EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7f)) << "byte " << int(b) << " at " << i;
+        }
+        EXPECT_TRUE(fromCp949(text).contains(printable)) << fromCp949(text).toStdString();
+        // The text's line break makes no line of its own.
+        EXPECT_EQ(text.count('\n'), receiptLines(c.layout).size());
+    }
+}
+
 TEST(EscPosReceipt, everyReceiptFitsAndLeavesOutLogoAndEndMark)
 {
     const TPrnProgramInfo program{u"수영 새벽반 (월수금)"_s, QDate(2024, 3, 1), QDate(2024, 3, 31)};

@@ -170,6 +170,9 @@ private slots:
                      line(u"생수"_s, u"8801234567893"_s, 800, 1, true)}
             << 2
             << QStringList{u"1||0|"_s, u"2||0|"_s, u"3|장갑|2000000000015|9,000"_s, u"4|생수|8801234567893|800"_s};
+        QTest::newRow("control characters of a stored name left out, a line break a blank")
+            << QList{line(u"생\x1b@수\r\n500ml\x7f"_s, u"8801234567893"_s, 800, 1, true)} << 0
+            << QStringList{u"1|생@수 500ml|8801234567893|800"_s};
     }
 
     void barcodeList()
@@ -213,6 +216,9 @@ private slots:
             << QStringList{u"1|N||||"_s, u"2|N||||"_s,
                            u"3|00003|다|서울시 마포구 월드컵로 10|101동 202호|11111"_s,
                            u"4|00001|가|서울시 마포구 월드컵로 10|101동 202호|33333"_s};
+        QTest::newRow("control characters of stored texts left out")
+            << QList{homeMember(5, u"김\x1b@철\x1dV수"_s, u"039"_s + QChar(0) + u"00"_s)} << 0 << true
+            << QStringList{u"1|00005|김@철V수|서울시 마포구 월드컵로 10|101동 202호|03900"_s};
     }
 
     void addressList()

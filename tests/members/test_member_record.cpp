@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QComboBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -175,6 +177,32 @@ private slots:
         QCOMPARE(desk->asker.messages[0].icon, Asker::Icon::Error);
         QCOMPARE(f->memberId(), 0);
         QVERIFY(button(f, u"btnSave"_s)->isEnabled());
+    }
+
+    void aPastedControlCharacterOrSeparatorInTheNameIsRefusedOnSave()
+    {
+        startDesk(1);
+        TFrmCustomInfo *f = openNew(u"임시"_s);
+        const struct
+        {
+            QString pasted;
+            QString message;
+        } cases[] = {
+            {u"김\x1b@철수"_s, u"고객성명에 입력할 수 없는 문자(제어 문자)가 있습니다."_s},
+            {u"김철수;010-6666-6666"_s, u"고객성명에는 ';' 문자를 입력할 수 없습니다."_s},
+        };
+        for (const auto &c : cases) {
+            desk->asker.messages.clear();
+            QLineEdit *name = field(f, u"CUSTNAME"_s);
+            name->clear();
+            QGuiApplication::clipboard()->setText(c.pasted);
+            name->paste();
+            QCOMPARE(name->text(), c.pasted);
+            button(f, u"btnSave"_s)->click();
+            QCOMPARE(desk->asker.messages.size(), size_t(1));
+            QCOMPARE(desk->asker.messages[0].text, c.message);
+            QCOMPARE(f->memberId(), 0);
+        }
     }
 
     void aTypedCardIsPaddedAndCheckedForDuplicates()

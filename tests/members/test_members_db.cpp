@@ -357,3 +357,42 @@ TEST_F(MemberDb, TextLongerThanItsColumnIsRefusedNamingTheField)
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_CUSTOMER"_s), before + (c.message.isEmpty() ? 1 : 0)) << c.length;
     }
 }
+
+TEST_F(MemberDb, TextsThatWouldCommandAPrinterOrAddARecipientAreRefusedNamingTheField)
+{
+    struct Case
+    {
+        QString MemberRecord::*field;
+        QString text;
+        QString message; // empty: stored
+    };
+    const Case cases[] = {
+        {&MemberRecord::custName, u"김\x1b@철수"_s, u"고객성명에 입력할 수 없는 문자(제어 문자)가 있습니다."_s},
+        {&MemberRecord::custName, u"김철수\x1dV"_s, u"고객성명에 입력할 수 없는 문자(제어 문자)가 있습니다."_s},
+        {&MemberRecord::custName, u"김철수\x7f"_s, u"고객성명에 입력할 수 없는 문자(제어 문자)가 있습니다."_s},
+        {&MemberRecord::custName, u"김철수\n"_s, u"고객성명에 입력할 수 없는 문자(제어 문자)가 있습니다."_s},
+        {&MemberRecord::custName, u"김철수;010-6666-6666"_s, u"고객성명에는 ';' 문자를 입력할 수 없습니다."_s},
+        {&MemberRecord::homeJuso1, u"서울\t마포구"_s, u"자택주소에 입력할 수 없는 문자(제어 문자)가 있습니다."_s},
+        {&MemberRecord::memo1, u"첫 줄\r\n둘째 줄\t끝"_s, QString()}, // a memo keeps its lines
+        {&MemberRecord::memo1, u"메모\x1b"_s, u"메모에 입력할 수 없는 문자(제어 문자)가 있습니다."_s},
+        {&MemberRecord::homeJuso1, u"서울; 마포구"_s, QString()}, // only the name goes to the sender
+    };
+    for (const Case &c : cases) {
+        MemberRecord m;
+        m.custName = u"홍길동"_s;
+        m.*c.field = c.text;
+        const qint64 before = count(u"SELECT COUNT(*) FROM TB_CUSTOMER"_s);
+        QString message;
+        try {
+            Members(db).save(m);
+        } catch (const fb::Error &e) {
+            message = e.text();
+        }
+        EXPECT_EQ(message, c.message) << c.text.toStdString();
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM TB_CUSTOMER"_s), before + (c.message.isEmpty() ? 1 : 0))
+            << c.text.toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(Members(db).load(m.id).value().*c.field, c.text);
+        }
+    }
+}

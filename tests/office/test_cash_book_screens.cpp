@@ -331,9 +331,10 @@ void CashBookScreens::printsAndExportsThePageShown()
                                                        "for row in ws.iter_rows(values_only=True):\n"
                                                        "    print('|'.join('' if v is None else str(v) for v in row))\n"_s,
                                              book});
+    // The footer of the summary goes with it, as the screen shows it.
     QCOMPARE(cells.split(u'\n', Qt::SkipEmptyParts),
              (QStringList{u"계정코드|계정명|수입합계|지출합계"_s, u"%1|대관료|12000|0"_s.arg(m_fees),
-                          u"%1|전기료|0|1200"_s.arg(m_power)}));
+                          u"%1|전기료|0|1200"_s.arg(m_power), u"합계||12000|1200"_s}));
 
     child<QAction>(screen.get(), u"actSummary2"_s)->trigger();
     click(screen.get(), u"btnPrint"_s);

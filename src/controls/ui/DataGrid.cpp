@@ -840,6 +840,19 @@ GridExportRows DataGrid::shownRows() const
     GridExportRows rows;
     rows.rowCount = int(sources.size());
     rows.value = [model, sources, shown](int row, int column) { return model->raw(sources.at(row), shown.at(column)); };
+    // The footer as the grid shows it: the sums over the rows shown, the captions.
+    if (d->footerStrip->isVisibleTo(const_cast<DataGrid *>(this))) {
+        for (const int column : shown) {
+            const GridColumn &info = model->columns().at(column);
+            QVariantList values;
+            if (info.footerSum) {
+                values.reserve(sources.size());
+                for (const int source : sources)
+                    values.append(model->raw(source, column));
+            }
+            rows.footer.append(gridFooterValue(info, values));
+        }
+    }
     return rows;
 }
 

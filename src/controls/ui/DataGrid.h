@@ -123,7 +123,8 @@ public:
     // order, the rows as sorted and filtered. progress: see exportGrid().
     bool exportTo(const QString &fileName, ExportFormat format, const GridExportProgress &progress = {}) const;
     // The shown columns in their order (widths as now), and the rows as shown,
-    // for printing and exports of the list as it is.
+    // for printing and exports of the list as it is; the rows carry the footer
+    // values (GridExportRows::footer) while the footer shows.
     QList<GridColumn> shownColumns() const;
     GridExportRows shownRows() const;
     // The footer texts of the shown columns; empty when the footer is hidden.
