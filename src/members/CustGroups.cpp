@@ -82,7 +82,8 @@ CodeColumns groupColumns(const CustGroup &group)
     };
 }
 
-// A group name longer than its column is refused by its caption.
+// A group name longer than its column, or holding a control character, is
+// refused by its caption.
 void requireGroupNameFits(const fb::Attachment &db, const CustGroup &group)
 {
     const QString tooLong = textWidthProblem(textColumnWidths(db, u"TB_CUSTOMERGROUP"_s),

@@ -177,7 +177,8 @@ bool TSendSms::Append(const SmsRecipient &recipient)
 
 bool TSendSms::SendOneceSms(const QString &CustName, const QString &Tel)
 {
-    return deliverSingle(messageLine(kTextMessage, recipientText(CustName) + u';' + recipientText(Tel))) == Outcome::Taken;
+    const QString text = recipientText(CustName) + u';' + recipientText(Tel);
+    return deliverSingle(messageLine(kTextMessage, text)) == Outcome::Taken;
 }
 
 bool TSendSms::SendCustNoBarcode(const QString &CustName, const QString &CustTel, const QString &CompanyName,
