@@ -205,7 +205,9 @@ bool TSendSms::SendBulkSms()
     }
     QSaveFile file(m_dm.paths().file(listFileName()));
     if (!writeOwnerOnly(file, listFileContent(m_recipients))) {
-        m_dm.asker().error(u"오류"_s, file.fileName() + u"\r\n"_s + file.errorString());
+        m_dm.asker().tellWithDetail(Asker::Icon::Error, u"오류"_s,
+                                    u"발송 목록 파일을 쓸 수 없습니다.\r\n"_s + QDir::toNativeSeparators(file.fileName()),
+                                    file.errorString());
         return false;
     }
     const Outcome outcome = deliver(messageLine(kBulkSignal), u"2"_s);

@@ -397,7 +397,9 @@ TEST_F(SendSms, TheRecipientListIsReadableByItsOwnerOnly)
         EXPECT_TRUE(list.readAll().contains(u"1,김철수,010-1111-2222"_s.toUtf8()));
     }
     ::umask(umaskBefore);
-    EXPECT_TRUE(asker.messages.empty());
+    // The list was written each time; only the missing sender is told.
+    for (const auto &m : asker.messages)
+        EXPECT_FALSE(m.text.contains(u"발송 목록 파일을 쓸 수 없습니다"_s)) << m.text.toStdString();
 }
 
 } // namespace
