@@ -11,6 +11,7 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -140,16 +141,23 @@ BackupVerdict LocalBackup::verify(const QString &archive, const QString &passwor
                                   const fb::ConnectParams &copyParams) const
 {
     BackupVerdict verdict;
-    const auto failed = [&verdict](const QString &line) {
+    const auto failed = [&verdict](const QString &line, const QString &detail = {}) {
         verdict.lines << line;
+        verdict.detail = detail;
         return verdict;
+    };
+    // A file operation of the check that the system refused: its cause in
+    // Korean where there is a sentence for it, the system's text as detail.
+    const auto refused = [&failed](const QString &line, int errnoValue, const QString &systemText) {
+        const QString cause = systemErrorSentence(errnoValue);
+        return failed(cause.isEmpty() ? line : line + u": "_s + cause, systemText);
     };
     const QString entryName = QFileInfo(m_databaseFile).fileName();
 
     int code = 0;
     ArchiveHandle za(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!za)
-        return failed(u"백업 파일을 열 수 없습니다(%1)"_s.arg(errorText(code)));
+        return failed(u"백업 파일을 열 수 없습니다"_s, errorText(code));
     const zip_int64_t entries = zip_get_num_entries(za.get(), 0);
     if (entries != 1)
         return failed(u"백업 파일의 항목이 %1개입니다"_s.arg(entries));
@@ -157,7 +165,7 @@ BackupVerdict LocalBackup::verify(const QString &archive, const QString &passwor
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(za.get(), 0, 0, &stat) != 0)
-        return failed(u"백업 파일의 항목을 읽을 수 없습니다(%1)"_s.arg(QString::fromUtf8(zip_strerror(za.get()))));
+        return failed(u"백업 파일의 항목을 읽을 수 없습니다"_s, QString::fromUtf8(zip_strerror(za.get())));
     const QString name = QString::fromUtf8(stat.name);
     if (name != entryName)
         verdict.lines << u"항목 이름이 다릅니다(%1)"_s.arg(name);
@@ -182,12 +190,13 @@ BackupVerdict LocalBackup::verify(const QString &archive, const QString &passwor
                 return failed(u"압축암호가 맞지 않습니다"_s);
             if (why == ZIP_ER_NOPASSWD)
                 return failed(u"압축암호가 필요합니다"_s);
-            return failed(u"압축을 풀 수 없습니다(%1)"_s.arg(QString::fromUtf8(zip_strerror(za.get()))));
+            return failed(u"압축을 풀 수 없습니다"_s, QString::fromUtf8(zip_strerror(za.get())));
         }
         QFile out(copy);
         if (!out.open(QIODevice::WriteOnly)) {
+            const int why = errno;
             zip_fclose(entry);
-            return failed(u"임시 파일을 만들 수 없습니다(%1)"_s.arg(out.errorString()));
+            return refused(u"임시 파일을 만들 수 없습니다"_s, why, out.errorString());
         }
         // Reading to the end checks the entry's CRC (or, encrypted, its
         // authentication code); a mismatch fails the last read.
@@ -199,21 +208,25 @@ BackupVerdict LocalBackup::verify(const QString &archive, const QString &passwor
                 const int why = zip_error_code_zip(zip_file_get_error(entry));
                 const QString text = QString::fromUtf8(zip_file_strerror(entry));
                 zip_fclose(entry);
-                return failed(why == ZIP_ER_CRC ? u"CRC가 맞지 않습니다"_s
-                                                : u"압축을 풀 수 없습니다(%1)"_s.arg(text));
+                return why == ZIP_ER_CRC ? failed(u"CRC가 맞지 않습니다"_s) : failed(u"압축을 풀 수 없습니다"_s, text);
             }
             if (n == 0)
                 break;
-            if (out.write(buffer.data(), n) != n) {
+            if (out.write(buffer.data(), n) != n || !out.flush()) {
+                const int why = errno;
                 zip_fclose(entry);
-                return failed(u"임시 파일에 쓸 수 없습니다(%1)"_s.arg(out.errorString()));
+                return refused(u"임시 파일에 쓸 수 없습니다"_s, why, out.errorString());
             }
             extracted += n;
         }
         const int closed = zip_fclose(entry);
+        const bool flushed = out.flush();
+        const int why = errno;
         out.close();
         if (closed != 0)
-            return failed(u"압축을 풀 수 없습니다(%1)"_s.arg(errorText(closed)));
+            return failed(u"압축을 풀 수 없습니다"_s, errorText(closed));
+        if (!flushed)
+            return refused(u"임시 파일에 쓸 수 없습니다"_s, why, out.errorString());
         if (extracted != qint64(stat.size))
             return failed(u"풀린 크기가 다릅니다(%1, %2 바이트)"_s.arg(qint64(stat.size)).arg(extracted));
     }
@@ -227,7 +240,7 @@ BackupVerdict LocalBackup::verify(const QString &archive, const QString &passwor
         copied = RowCounts(restored).count();
         restored.close();
     } catch (const fb::Error &e) {
-        return failed(u"사본을 열 수 없습니다(%1)"_s.arg(e.text()));
+        return failed(u"사본을 열 수 없습니다"_s, e.text());
     }
     verdict.lines = countDifferences(live, copied);
     verdict.ok = verdict.lines.isEmpty();
@@ -245,6 +258,8 @@ bool LocalBackup::storeVerdict(const QString &archive, const BackupVerdict &verd
     text += QFileInfo(archive).fileName() + u'\n';
     for (const QString &line : verdict.lines)
         text += line + u'\n';
+    if (!verdict.detail.isEmpty())
+        text += u"(%1)\n"_s.arg(verdict.detail);
     text += u"\n원본 행 수\n"_s;
     for (const auto &[table, rows] : live)
         text += u"%1\t%2\n"_s.arg(table).arg(rows);

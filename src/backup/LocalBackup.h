@@ -41,7 +41,10 @@ private:
 struct BackupVerdict
 {
     bool ok = false;
-    QStringList lines; // what failed or differed; empty when ok
+    QStringList lines; // what failed or differed, in Korean; empty when ok
+    // The system's, the archive library's or the engine's own text of a
+    // failure: shown only as the detail behind the message.
+    QString detail;
 
     static QString okText() { return QStringLiteral("백업 검증 완료"); }
     static QString failedText() { return QStringLiteral("백업 검증 실패"); }

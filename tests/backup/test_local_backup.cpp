@@ -241,6 +241,27 @@ TEST_F(LocalBackupTest, TheCauseIsKoreanAndTheSystemsTextOnlyTheDetail)
     }
 }
 
+// The check unpacks the copy into the temporary folder; on a disk without
+// room for it (a small tmpfs, which needs root) the verdict says so in
+// Korean, the system's text only as its detail.
+TEST_F(LocalBackupTest, ACheckWithoutRoomForItsCopySaysSoInKorean)
+{
+    LocalBackup(database).write(archive, QString());
+    const QString disk = dir.filePath(u"small-temp"_s);
+    QDir().mkpath(disk);
+    if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, disk}) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(disk));
+    const BackupVerdict verdict = verify(QString(), live);
+    qputenv("TMPDIR", before);
+    QProcess::execute(u"umount"_s, {disk});
+    EXPECT_FALSE(verdict.ok);
+    EXPECT_EQ(verdict.lines, QStringList{u"임시 파일에 쓸 수 없습니다: 디스크 공간이 부족합니다."_s});
+    EXPECT_FALSE(verdict.detail.isEmpty());
+    EXPECT_FALSE(verdict.statusText().contains(u"space"_s, Qt::CaseInsensitive)) << verdict.statusText().toStdString();
+}
+
 TEST(SystemErrors, TheCausesADeskMeetsHaveAKoreanSentence)
 {
     const struct

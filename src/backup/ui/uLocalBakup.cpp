@@ -299,7 +299,7 @@ bool TFrmLocalBakup::runBackup()
         QString text = verdict.statusText() + u"\r\n"_s + QDir::toNativeSeparators(kept);
         if (m_ftp->isChecked())
             text += u"\r\n검증에 실패한 백업은 FTP 서버로 보내지 않습니다."_s;
-        m_dm.asker().warning(windowTitle(), text);
+        m_dm.asker().tellWithDetail(Asker::Icon::Warning, windowTitle(), text, verdict.detail);
         return true;
     }
 
