@@ -7,7 +7,9 @@
 #include "store/uDm.h"
 #include "support/TestSupport.h"
 
+#include <firebird/Interface.h>
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 #include <functional>
 
@@ -26,6 +28,43 @@ TEST(WireCryptServer, TheConnectionIsEncryptedAndLoggedInWithSrp)
     ASSERT_TRUE(row);
     EXPECT_EQ(row->at(0).toText(), u"TRUE"_s);
     EXPECT_TRUE(row->at(1).toText().startsWith(u"Srp"_s)) << row->at(1).toText().toStdString();
+}
+
+// The other way round: the server requires encryption, and a client that
+// will not encrypt (as an old or misconfigured desk might) is refused by the
+// server itself. Attached through the engine's own interface, since every
+// attachment of ours asks for encryption.
+TEST(WireCryptServer, AClientThatDoesNotEncryptIsRefusedByTheServer)
+{
+    SKIP_WITHOUT_SERVER();
+    const auto p = serverParams();
+    ASSERT_TRUE(p);
+    Firebird::IMaster *master = Firebird::fb_get_master_interface();
+    Firebird::ThrowStatusWrapper status(master->getStatus());
+    Firebird::IProvider *provider = master->getDispatcher();
+    Firebird::IXpbBuilder *dpb = master->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB,
+                                                                           nullptr, 0);
+    const QByteArray user = p->user.toUtf8();
+    const QByteArray password = p->password.toUtf8();
+    const QByteArray database = p->database.toUtf8();
+    dpb->insertString(&status, isc_dpb_user_name, user.constData());
+    dpb->insertString(&status, isc_dpb_password, password.constData());
+    dpb->insertString(&status, isc_dpb_config, "WireCrypt = Disabled");
+    bool refused = false;
+    ISC_STATUS code = 0;
+    try {
+        Firebird::IAttachment *attachment = provider->attachDatabase(
+            &status, database.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        attachment->detach(&status);
+    } catch (const Firebird::FbException &e) {
+        refused = true;
+        code = e.getStatus()->getErrors()[1];
+    }
+    dpb->dispose();
+    provider->release();
+    status.dispose();
+    EXPECT_TRUE(refused) << "the server took a connection that is not encrypted";
+    EXPECT_EQ(code, isc_wirecrypt_incompatible);
 }
 
 // A server of its own with WireCrypt = Disabled, on the test server's port + 1.
