@@ -2,6 +2,7 @@
 
 #include "backup/SystemErrors.h"
 #include "store/FbInternals.h"
+#include "store/FileTimes.h"
 #include "store/Schema.h"
 
 #include <firebird/Interface.h>
@@ -617,6 +618,7 @@ void replaceAliasPath(const QString &aliasFile, const QString &alias, const QStr
         if (::chown(nativePath.constData(), before.st_uid, before.st_gid) != 0 && errno != EPERM)
             throw cannotRestore(u"별칭 파일의 소유자를 되돌릴 수 없습니다: "_s + aliasFile);
         ::chmod(nativePath.constData(), before.st_mode & 07777);
+        moveModificationPast(aliasFile, qint64(before.st_mtime)); // or the server keeps the old alias
     }
 #endif
 }

@@ -1,5 +1,7 @@
 #include "utility/AliasFile.h"
 
+#include "store/FileTimes.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -45,6 +47,7 @@ AliasOutcome registerAlias(const QString &aliasFile, const QString &alias, const
         return AliasOutcome::Failed;
     const QByteArray content = in.readAll();
     in.close();
+    const qint64 readSecond = modificationSecond(aliasFile);
 
     QSaveFile out(aliasFile);
     // A folder that this user may not write (the file alone is writable):
@@ -53,5 +56,6 @@ AliasOutcome registerAlias(const QString &aliasFile, const QString &alias, const
     const QByteArray text = withAlias(content, alias, databaseFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
         return AliasOutcome::Failed;
+    moveModificationPast(aliasFile, readSecond); // or the server misses the new alias
     return AliasOutcome::Written;
 }

@@ -4,6 +4,7 @@
 
 #include "backup/Restore.h"
 #include "backup/ServerBackup.h"
+#include "store/FileTimes.h"
 #include "store/Schema.h"
 #include "support/TestSupport.h"
 
@@ -43,9 +44,12 @@ TEST(RestoreOnServer, BackupComesBackUnderTheAliasAndATruncatedOneIsRefused)
     const QString alias = u"restoretest%1"_s.arg(QCoreApplication::applicationPid());
     const QString path = serverDir + u"/data/"_s + alias + u".fdb"_s;
     {
+        const qint64 readSecond = modificationSecond(aliases);
         QFile conf(aliases);
         ASSERT_TRUE(conf.open(QIODevice::Append));
         conf.write((u"\n"_s + alias + u" = "_s + path + u"\n"_s).toUtf8());
+        conf.close();
+        moveModificationPast(aliases, readSecond);
     }
     fb::ConnectParams params = server;
     params.database = endpoint.databaseOn(alias);

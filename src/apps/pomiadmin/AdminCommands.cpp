@@ -1,5 +1,6 @@
 #include "AdminCommands.h"
 
+#include "store/FileTimes.h"
 #include "store/IniFile.h"
 #include "store/InstallSettings.h"
 #include "store/Schema.h"
@@ -56,6 +57,10 @@ void registerAlias(const QString &aliasFile, const QString &alias, const QString
 #ifdef Q_OS_UNIX
     if (hadFile && ::chown(nativePath.constData(), before.st_uid, before.st_gid) != 0)
         throw fb::Error(u"파일의 소유자를 되돌릴 수 없습니다: "_s + aliasFile);
+    // The server reads the file again only when its modification second
+    // changed: a database created at once under the alias must find it.
+    if (hadFile)
+        moveModificationPast(aliasFile, qint64(before.st_mtime));
 #endif
 }
 
