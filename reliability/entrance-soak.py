@@ -164,6 +164,18 @@ COMMIT;
         self.xdotool("windowactivate", "--sync", login)
         self.xdotool("type", "--delay", "30", password)
         self.xdotool("key", "Return")
+        # The first login with the initial password asks for a new one, twice.
+        deadline = time.time() + 30
+        while time.time() < deadline and not self.windows(MAIN_TITLE):
+            asked = self.windows("새 암호")
+            if asked:
+                time.sleep(0.5)
+                self.xdotool("windowactivate", "--sync", asked[0])
+                for _ in range(2):
+                    self.xdotool("type", "--delay", "30", "Soak-Pw-1")
+                    self.xdotool("key", "Return")
+                time.sleep(1.0)
+            time.sleep(0.2)
         self.wait_window(MAIN_TITLE, 30)
         time.sleep(1.0)
 

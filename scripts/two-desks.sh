@@ -178,6 +178,7 @@ printf '[READER]\r\nMODEL=JST1320\r\nCOMPORT=%s\r\nLEFT=1\r\nLENGTH=%s\r\n[SOUND
     "$work/reader" "${#card}" >>"$desk_a_root/bin/pomispt.conf"
 
 operator_password=$(sed -n 's/^InitialPassword=//p' "$desk_a_root/bin/install.conf" | tr -d '\r')
+new_password=Desks-Pw-1
 # Logs in at the one login dialog on the screen and waits for one more main window.
 login() {
     before=$(xdotool search --onlyvisible --name "포미 고객관리 스포츠 센터" 2>/dev/null | wc -l)
@@ -193,6 +194,19 @@ login() {
         while [ "$(date +%s)" -le "$deadline" ]; do
             now=$(xdotool search --onlyvisible --name "포미 고객관리 스포츠 센터" 2>/dev/null | wc -l)
             [ "$now" -gt "$before" ] && return 0
+            # The first login with the initial password asks for a new one,
+            # twice; both desks share the operator, so the second logs in with it.
+            asked=$(xdotool search --onlyvisible --name "새 암호" 2>/dev/null | head -n 1) || true
+            if [ -n "$asked" ]; then
+                sleep 0.5
+                xdotool windowactivate --sync "$asked" 2>/dev/null || xdotool windowfocus --sync "$asked" 2>/dev/null || true
+                xdotool type --delay 30 "$new_password"
+                xdotool key Return
+                xdotool type --delay 30 "$new_password"
+                xdotool key Return
+                operator_password=$new_password
+                sleep 1
+            fi
             sleep 0.2
         done
         [ "$attempt" -lt 3 ] || fail "no main window at $1"
@@ -201,12 +215,15 @@ login() {
     done
 }
 # Each desk stands for a PC of its own: the one-instance lock and socket of
-# the desk program live in its own temporary folder.
-mkdir -p "$desk_a_root/tmp" "$desk_b_root/tmp"
-TMPDIR="$desk_a_root/tmp" POMI_SMOKE_SECONDS=90 "$desk_a_root/bin/pomispt" >"$work/deskA.log" 2>&1 &
+# the desk program live in the user's private folder, which each desk gets of
+# its own (a runtime folder of mode 0700), and its temporary files in its own
+# temporary folder.
+mkdir -p "$desk_a_root/tmp" "$desk_b_root/tmp" "$desk_a_root/run" "$desk_b_root/run"
+chmod 700 "$desk_a_root/run" "$desk_b_root/run"
+XDG_RUNTIME_DIR="$desk_a_root/run" TMPDIR="$desk_a_root/tmp" POMI_SMOKE_SECONDS=90 "$desk_a_root/bin/pomispt" >"$work/deskA.log" 2>&1 &
 desk_a=$!
 login "desk A"
-TMPDIR="$desk_b_root/tmp" POMI_SMOKE_SECONDS=80 "$desk_b_root/bin/pomispt" >"$work/deskB.log" 2>&1 &
+XDG_RUNTIME_DIR="$desk_b_root/run" TMPDIR="$desk_b_root/tmp" POMI_SMOKE_SECONDS=80 "$desk_b_root/bin/pomispt" >"$work/deskB.log" 2>&1 &
 desk_b=$!
 login "desk B"
 sleep 1
