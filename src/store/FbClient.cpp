@@ -426,6 +426,36 @@ QStringList Statement::columnNames() const
     return names;
 }
 
+ColumnType Statement::columnType(int column) const
+{
+    Status st;
+    const unsigned i = unsigned(column);
+    const unsigned type = m_outMeta->getType(&st, i) & ~1u;
+    switch (type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        return m_outMeta->getScale(&st, i) == 0 ? ColumnType::Integer : ColumnType::Scaled;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return ColumnType::Real;
+    case SQL_TYPE_DATE:
+        return ColumnType::Date;
+    case SQL_TYPE_TIME:
+        return ColumnType::Time;
+    case SQL_TIMESTAMP:
+        return ColumnType::Timestamp;
+    case SQL_BOOLEAN:
+        return ColumnType::Boolean;
+    case SQL_TEXT:
+    case SQL_VARYING:
+        return m_outMeta->getCharSet(&st, i) == detail::kOctetsCharSet ? ColumnType::Other : ColumnType::Text;
+    default:
+        return ColumnType::Other;
+    }
+}
+
 // ---------------------------------------------------------------- ResultSet
 
 ResultSet::ResultSet(Statement &st, IResultSet *rs) : m_st(&st), m_rs(rs), m_names(st.columnNames())
