@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QCloseEvent>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -223,6 +225,7 @@ void ReportWindow::btnOpenClick()
     showRows(index, std::move(rows));
     if (reader && !reader->atEnd()) {
         m_reader = std::move(reader);
+        m_sliceRows = kSliceRows;
         m_grid->setLoading(true);
         progress->setRange(0, 0);
         progress->show();
@@ -239,7 +242,8 @@ void ReportWindow::readMore()
         return;
     GridTable rows;
     try {
-        rows = m_reader->read(kSliceRows);
+        rows = m_reader->read(m_sliceRows);
+        m_sliceRows = std::min(2 * m_sliceRows, kLargestSlice);
     } catch (const fb::Error &e) {
         // The rows read so far stay, marked as a part of the list.
         stopReading();

@@ -78,10 +78,12 @@ public:
         bool printPeriod = false;
     };
 
-    // The rows read and shown before the rest is read in the background,
-    // and the rows of every later slice.
+    // The rows read and shown before the rest is read in the background;
+    // the later slices start at kSliceRows and double up to kLargestSlice,
+    // for fewer insertions into the grid in a long list.
     static constexpr int kFirstRows = 200;
     static constexpr int kSliceRows = 2000;
+    static constexpr int kLargestSlice = 8000;
 
     ReportWindow(TDm &dm, Setup setup, QWidget *parent = nullptr);
     ~ReportWindow() override;
@@ -187,6 +189,7 @@ private:
     int m_selection = -1;
     std::unique_ptr<GridTableReader> m_reader;
     QTimer *m_readTimer;
+    int m_sliceRows = kSliceRows;
     bool m_stopped = false; // the reading of the list shown was stopped half way
     QDate m_readFrom; // the period of the last reading
     QDate m_readTo;
