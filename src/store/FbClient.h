@@ -53,6 +53,7 @@ struct CreateParams
 
 namespace detail {
 struct Connection;
+struct ColumnLayout;
 }
 
 class Attachment
@@ -198,6 +199,7 @@ private:
     Firebird::IResultSet *m_rs;
     QStringList m_names;
     std::vector<unsigned char> m_buffer;
+    std::vector<detail::ColumnLayout> m_layout;
     std::vector<Value> m_row;
 };
 
