@@ -2,6 +2,7 @@
 
 #include "store/FbClient.h"
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -74,22 +75,149 @@ GridRows readGridRows(fb::Statement &statement)
     return out;
 }
 
-GridTable readGridTable(fb::Statement &statement)
+namespace {
+
+std::optional<GridColumn::Kind> kindOf(fb::ColumnType type)
 {
-    auto rs = statement.query();
-    GridTable out(rs.columnNames());
+    using Kind = GridColumn::Kind;
+    switch (type) {
+    case fb::ColumnType::Integer:
+        return Kind::Integer;
+    case fb::ColumnType::Scaled:
+        return Kind::Money;
+    case fb::ColumnType::Real:
+        return Kind::Real;
+    case fb::ColumnType::Date:
+        return Kind::Date;
+    case fb::ColumnType::Time:
+        return Kind::Time;
+    case fb::ColumnType::Timestamp:
+        return Kind::DateTime;
+    case fb::ColumnType::Boolean:
+        return Kind::Check;
+    case fb::ColumnType::Text:
+        return Kind::Text;
+    case fb::ColumnType::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+// An empty table of the statement's columns, each typed by the statement.
+GridTable typedTable(const fb::Statement &statement, const QStringList &columns)
+{
+    GridTable table(columns);
+    for (int c = 0; c < table.columnCount(); ++c) {
+        if (const auto kind = kindOf(statement.columnType(c)))
+            table.setColumnKind(c, *kind);
+    }
+    return table;
+}
+
+// Reads up to `rows` rows (all of them for a negative count) into `out`;
+// false when the cursor has no more.
+bool readRows(fb::ResultSet &rs, const std::vector<bool> &boolean, GridTable &out, int rows)
+{
     const int columns = out.columnCount();
-    // BOOLEAN columns come as bool, so that a grid shows them as tick boxes.
-    std::vector<bool> boolean(columns);
-    for (int c = 0; c < columns; ++c)
-        boolean[c] = rs.isBoolean(c);
-    while (rs.next()) {
+    for (int n = 0; rows < 0 || n < rows; ++n) {
+        if (!rs.next())
+            return false;
         for (int c = 0; c < columns; ++c) {
             const fb::Value &v = rs.value(c);
             out.appendCell(boolean[c] && !v.isNull() ? QVariant(v.toBool()) : gridValue(v));
         }
         out.endRow();
     }
+    return true;
+}
+
+std::vector<bool> booleanColumns(const fb::ResultSet &rs)
+{
+    // BOOLEAN columns come as bool, so that a grid shows them as tick boxes.
+    std::vector<bool> boolean(rs.columnNames().size());
+    for (int c = 0; c < int(boolean.size()); ++c)
+        boolean[c] = rs.isBoolean(c);
+    return boolean;
+}
+
+} // namespace
+
+GridTable readGridTable(fb::Statement &statement)
+{
+    auto rs = statement.query();
+    GridTable out = typedTable(statement, rs.columnNames());
+    readRows(rs, booleanColumns(rs), out, -1);
     rs.close();
     return out;
+}
+
+struct GridTableReader::Private
+{
+    Private(const fb::Attachment &db, const QString &sql)
+        : tr(db, fb::TxOptions::readOnlyCommitted())
+        , statement(tr, sql)
+    {
+    }
+
+    fb::Transaction tr;
+    fb::Statement statement;
+    std::optional<fb::ResultSet> rs;
+    std::vector<bool> boolean;
+    QStringList columns;
+    bool atEnd = false;
+    int rowsRead = 0;
+};
+
+GridTableReader::GridTableReader(const fb::Attachment &db, const QString &sql)
+    : d(std::make_unique<Private>(db, sql))
+{
+}
+
+GridTableReader::~GridTableReader()
+{
+    // The cursor goes before its statement and transaction.
+    if (d)
+        d->rs.reset();
+}
+
+fb::Statement &GridTableReader::statement()
+{
+    return d->statement;
+}
+
+GridTable GridTableReader::read(int rows)
+{
+    if (!d->rs && !d->atEnd) {
+        d->rs.emplace(d->statement.query());
+        d->columns = d->rs->columnNames();
+        d->boolean = booleanColumns(*d->rs);
+    }
+    GridTable out = typedTable(d->statement, d->columns.isEmpty() ? d->statement.columnNames() : d->columns);
+    if (d->atEnd)
+        return out;
+    if (!readRows(*d->rs, d->boolean, out, rows)) {
+        // Everything is read: the cursor and the transaction are let go now,
+        // not when the screen lets the reader go.
+        d->atEnd = true;
+        d->rs->close();
+        d->rs.reset();
+        d->tr.commit();
+    }
+    d->rowsRead += out.rowCount();
+    return out;
+}
+
+GridTable GridTableReader::readAll()
+{
+    return read(-1);
+}
+
+bool GridTableReader::atEnd() const
+{
+    return d->atEnd;
+}
+
+int GridTableReader::rowsRead() const
+{
+    return d->rowsRead;
 }

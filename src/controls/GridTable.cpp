@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -199,6 +201,40 @@ struct GridTable::Column
             numbers[row] = null ? 0 : numberOf(type, value);
     }
 
+    // Appends the cells of another column of the same table layout.
+    void appendColumn(Column &&other)
+    {
+        if (type == CellType::Unknown && other.type != CellType::Unknown)
+            settle(other.type);
+        if (other.type != type && other.type != CellType::Unknown) {
+            for (int row = 0; row < other.rows(); ++row)
+                append(other.at(row));
+            return;
+        }
+        if (type == CellType::Text) {
+            const quint32 base = quint32(text.size());
+            text.append(other.text);
+            if (other.type == CellType::Unknown) {
+                ends.insert(ends.end(), size_t(other.rows()), base);
+            } else {
+                ends.reserve(ends.size() + other.ends.size());
+                for (const quint32 end : other.ends)
+                    ends.push_back(base + end);
+            }
+        } else if (type == CellType::Variant) {
+            if (other.type == CellType::Unknown)
+                variants.insert(variants.end(), size_t(other.rows()), QVariant());
+            else
+                std::move(other.variants.begin(), other.variants.end(), std::back_inserter(variants));
+        } else if (type != CellType::Unknown) {
+            if (other.type == CellType::Unknown)
+                numbers.insert(numbers.end(), size_t(other.rows()), 0);
+            else
+                numbers.insert(numbers.end(), other.numbers.begin(), other.numbers.end());
+        }
+        nulls.insert(nulls.end(), other.nulls.begin(), other.nulls.end());
+    }
+
     qsizetype bytes() const
     {
         return qsizetype(nulls.capacity() / 8 + numbers.capacity() * sizeof(qint64) + text.capacity() * 2
@@ -278,6 +314,50 @@ void GridTable::reserve(int rows)
 {
     for (const auto &column : m_columns)
         column->nulls.reserve(rows);
+}
+
+void GridTable::setColumnKind(int column, GridColumn::Kind kind)
+{
+    using Kind = GridColumn::Kind;
+    if (column < 0 || column >= columnCount() || m_columns[column]->type != CellType::Unknown)
+        return;
+    CellType type = CellType::Text;
+    switch (kind) {
+    case Kind::Integer:
+        type = CellType::Int;
+        break;
+    case Kind::Money:
+        type = CellType::Money;
+        break;
+    case Kind::Real:
+        type = CellType::Real;
+        break;
+    case Kind::Date:
+        type = CellType::Date;
+        break;
+    case Kind::Time:
+        type = CellType::Time;
+        break;
+    case Kind::DateTime:
+        type = CellType::DateTime;
+        break;
+    case Kind::Check:
+        type = CellType::Bool;
+        break;
+    default:
+        break;
+    }
+    m_columns[column]->settle(type);
+}
+
+void GridTable::append(GridTable &&rows)
+{
+    if (rows.columnCount() != columnCount())
+        return;
+    for (int column = 0; column < columnCount(); ++column)
+        m_columns[column]->appendColumn(std::move(*rows.m_columns[column]));
+    m_rows += rows.m_rows;
+    rows = GridTable(rows.m_names);
 }
 
 void GridTable::appendRow(const QVariantList &values)

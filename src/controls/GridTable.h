@@ -45,6 +45,14 @@ public:
     int columnOf(const QString &name) const;
 
     void reserve(int rows);
+    // Types a column before its first cell, as a reader that knows the
+    // statement's column types does: a column whose cells are all empty then
+    // suggests that kind, and a table read in slices takes the same types in
+    // every slice. A column that has a type already keeps it.
+    void setColumnKind(int column, GridColumn::Kind kind);
+    // Appends the rows of a table with the same columns (the next slice of a
+    // reading), column by column; the other table is left empty.
+    void append(GridTable &&rows);
     // Appends a row: one value per column; missing values are empty cells.
     void appendRow(const QVariantList &values);
     // Appending cell by cell, for readers that fill a row from a result set:

@@ -41,6 +41,12 @@ LockerReports::LockerReports(const fb::Attachment &db) : m_db(db) {}
 
 GridTable LockerReports::select(int selection, QDate from, QDate to) const
 {
+    const auto reader = open(selection, from, to);
+    return reader ? reader->readAll() : GridTable();
+}
+
+std::unique_ptr<GridTableReader> LockerReports::open(int selection, QDate from, QDate to) const
+{
     QString sql;
     switch (selection) {
     case RentedNow:
@@ -55,13 +61,11 @@ GridTable LockerReports::select(int selection, QDate from, QDate to) const
     default:
         return {};
     }
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, sql);
+    auto reader = std::make_unique<GridTableReader>(m_db, sql);
+    fb::Statement &st = reader->statement();
     if (selection == EndingInPeriod)
         st.set(u"SDATE"_s, from).set(u"EDATE"_s, to);
     else if (selection == ReturnedInPeriod)
         st.set(u"SFROM"_s, QDateTime(from, QTime(0, 0))).set(u"EUNTIL"_s, QDateTime(to.addDays(1), QTime(0, 0)));
-    GridTable out = readGridTable(st);
-    tr.commit();
-    return out;
+    return reader;
 }

@@ -12,10 +12,13 @@
 // then the renter's CUSTOMERIDNO, CUSTNAME and contact columns (HOMETEL ...
 // DMTO), empty when the renter is gone. The screen gives the captions.
 
+#include "controls/GridRows.h"
 #include "controls/GridTable.h"
 #include "store/FbClient.h"
 
 #include <QDate>
+
+#include <memory>
 
 class LockerReports
 {
@@ -33,6 +36,9 @@ public:
     // the period. The returns come newest rental first. An unknown selection
     // gives an empty table without columns. Throws fb::Error.
     GridTable select(int selection, QDate from, QDate to) const;
+    // The same rows read in slices (controls/GridRows.h); none for an
+    // unknown selection.
+    std::unique_ptr<GridTableReader> open(int selection, QDate from, QDate to) const;
 
 private:
     const fb::Attachment &m_db;

@@ -26,6 +26,12 @@ MemberReports::MemberReports(const fb::Attachment &db) : m_db(db) {}
 
 GridTable MemberReports::select(int selection, QDate from, QDate to) const
 {
+    const auto reader = open(selection, from, to);
+    return reader ? reader->readAll() : GridTable();
+}
+
+std::unique_ptr<GridTableReader> MemberReports::open(int selection, QDate from, QDate to) const
+{
     QString where;
     switch (selection) {
     case AllMembers:
@@ -43,16 +49,18 @@ GridTable MemberReports::select(int selection, QDate from, QDate to) const
     default:
         return {};
     }
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, u"SELECT "_s + kListColumns + kFrom + where);
+    auto reader = std::make_unique<GridTableReader>(m_db, u"SELECT "_s + kListColumns + kFrom + where);
     if (selection == Birthdays || selection == Anniversaries)
-        st.set(u"SDATE"_s, from).set(u"EDATE"_s, to);
-    GridTable out = readGridTable(st);
-    tr.commit();
-    return out;
+        reader->statement().set(u"SDATE"_s, from).set(u"EDATE"_s, to);
+    return reader;
 }
 
 GridTable MemberReports::dormant(const QString &nameText) const
+{
+    return openDormant(nameText)->readAll();
+}
+
+std::unique_ptr<GridTableReader> MemberReports::openDormant(const QString &nameText) const
 {
     QString sql = u"SELECT "_s + kListColumns + u", C.LOGIN, C.DORMTIME"_s + kFrom + u"WHERE C.DORMANCY = 1"_s;
     const bool byName = !nameText.isEmpty();
@@ -63,13 +71,10 @@ GridTable MemberReports::dormant(const QString &nameText) const
             ? u" AND 1 = 0"_s
             : u" AND C.CUSTNAME LIKE CAST(:pattern AS VARCHAR(8191) CHARACTER SET UTF8) ESCAPE '\\'"_s;
     }
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, sql);
+    auto reader = std::make_unique<GridTableReader>(m_db, sql);
     if (byName && nameText.size() <= kCustNameWidth)
-        st.set(u"pattern"_s, memberSearchPattern(nameText));
-    GridTable out = readGridTable(st);
-    tr.commit();
-    return out;
+        reader->statement().set(u"pattern"_s, memberSearchPattern(nameText));
+    return reader;
 }
 
 void MemberReports::reactivate(int custId, const TLogInInfo &by, const QDateTime &now) const

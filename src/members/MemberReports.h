@@ -10,6 +10,7 @@
 // CUSTNAME, ... LASTORDER; the dormant list adds LOGIN and DORMTIME); the
 // screens give the captions.
 
+#include "controls/GridRows.h"
 #include "controls/GridTable.h"
 #include "store/FbClient.h"
 #include "store/uGlobalConst.h"
@@ -17,6 +18,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+
+#include <memory>
 
 class MemberReports
 {
@@ -35,11 +38,15 @@ public:
     // order; both dates are included. An unknown selection gives an empty
     // table without columns. Throws fb::Error.
     GridTable select(int selection, QDate from, QDate to) const;
+    // The same rows read in slices (controls/GridRows.h); none for an
+    // unknown selection.
+    std::unique_ptr<GridTableReader> open(int selection, QDate from, QDate to) const;
 
     // The dormant members (DORMANCY = 1): all of them for an empty text,
     // otherwise those whose CUSTNAME contains the text ("%" and "_" in it
     // stand for themselves, as in the member search). Throws fb::Error.
     GridTable dormant(const QString &nameText) const;
+    std::unique_ptr<GridTableReader> openDormant(const QString &nameText) const;
 
     // DORMANCY = 0 with the operator's name (LOGIN) and the time (DORMTIME),
     // committed. Throws fb::Error after rolling back.

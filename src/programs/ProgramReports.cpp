@@ -62,6 +62,13 @@ ProgramReports::ProgramReports(const fb::Attachment &db) : m_db(db) {}
 
 GridTable ProgramReports::select(int selection, QDate from, QDate to, QDate today, int notVisitedDays) const
 {
+    const auto reader = open(selection, from, to, today, notVisitedDays);
+    return reader ? reader->readAll() : GridTable();
+}
+
+std::unique_ptr<GridTableReader> ProgramReports::open(int selection, QDate from, QDate to, QDate today,
+                                                      int notVisitedDays) const
+{
     QString sql;
     switch (selection) {
     case SoldInPeriod:
@@ -112,8 +119,8 @@ GridTable ProgramReports::select(int selection, QDate from, QDate to, QDate toda
         return {};
     }
 
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, sql);
+    auto reader = std::make_unique<GridTableReader>(m_db, sql);
+    fb::Statement &st = reader->statement();
     switch (selection) {
     case SoldInPeriod:
     case VisitsInPeriod:
@@ -139,7 +146,5 @@ GridTable ProgramReports::select(int selection, QDate from, QDate to, QDate toda
         break;
     }
     }
-    GridTable out = readGridTable(st);
-    tr.commit();
-    return out;
+    return reader;
 }

@@ -12,10 +12,13 @@
 // Rows come as the statements name their columns; the screen gives the
 // captions and the total row of the counts.
 
+#include "controls/GridRows.h"
 #include "controls/GridTable.h"
 #include "store/FbClient.h"
 
 #include <QDate>
+
+#include <memory>
 
 class ProgramReports
 {
@@ -50,6 +53,10 @@ public:
     // oldest first. The separator and unknown selections give an empty table
     // without columns. Throws fb::Error.
     GridTable select(int selection, QDate from, QDate to, QDate today, int notVisitedDays = 3) const;
+    // The same rows read in slices (controls/GridRows.h); none for the
+    // separator and unknown selections.
+    std::unique_ptr<GridTableReader> open(int selection, QDate from, QDate to, QDate today,
+                                          int notVisitedDays = 3) const;
 
 private:
     const fb::Attachment &m_db;

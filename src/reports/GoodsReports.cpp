@@ -129,6 +129,18 @@ GoodsReports::GoodsReports(const fb::Attachment &db) : m_db(db) {}
 
 GridTable GoodsReports::select(int selection, QDate from, QDate to) const
 {
+    if (selection == PerGoods) {
+        fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+        GridTable out = perGoods(tr, QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0)));
+        tr.commit();
+        return out;
+    }
+    const auto reader = open(selection, from, to);
+    return reader ? reader->readAll() : GridTable();
+}
+
+std::unique_ptr<GridTableReader> GoodsReports::open(int selection, QDate from, QDate to) const
+{
     QString sql;
     switch (selection) {
     case Suppliers:
@@ -140,12 +152,6 @@ GridTable GoodsReports::select(int selection, QDate from, QDate to) const
     case PurchaseLines:
         sql = kPurchaseLines;
         break;
-    case PerGoods: {
-        fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-        GridTable out = perGoods(tr, QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0)));
-        tr.commit();
-        return out;
-    }
     case Sales:
         sql = kSales;
         break;
@@ -153,13 +159,12 @@ GridTable GoodsReports::select(int selection, QDate from, QDate to) const
         sql = kSaleLines;
         break;
     default:
-        return {};
+        return nullptr;
     }
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    fb::Statement st(tr, sql);
+    auto reader = std::make_unique<GridTableReader>(m_db, sql);
     if (selection != Suppliers)
-        st.set(u"SFROM"_s, QDateTime(from, QTime(0, 0))).set(u"EUNTIL"_s, QDateTime(to.addDays(1), QTime(0, 0)));
-    GridTable out = readGridTable(st);
-    tr.commit();
-    return out;
+        reader->statement()
+            .set(u"SFROM"_s, QDateTime(from, QTime(0, 0)))
+            .set(u"EUNTIL"_s, QDateTime(to.addDays(1), QTime(0, 0)));
+    return reader;
 }

@@ -17,11 +17,14 @@
 // Rows come as the statements name their columns; the screen gives the
 // captions.
 
+#include "controls/GridRows.h"
 #include "controls/GridTable.h"
 #include "store/FbClient.h"
 
 #include <QDate>
 #include <QString>
+
+#include <memory>
 
 
 class GoodsReports
@@ -46,6 +49,10 @@ public:
     // when there are none) and whose NETPAY is 0. An unknown selection gives
     // an empty table without columns. Throws fb::Error.
     GridTable select(int selection, QDate from, QDate to) const;
+    // The rows of a selection of one statement read in slices
+    // (controls/GridRows.h); none for PerGoods, which is put together from
+    // several, and for an unknown selection.
+    std::unique_ptr<GridTableReader> open(int selection, QDate from, QDate to) const;
 
 private:
     const fb::Attachment &m_db;

@@ -426,17 +426,50 @@ QStringList Statement::columnNames() const
     return names;
 }
 
+ColumnType Statement::columnType(int column) const
+{
+    Status st;
+    const unsigned i = unsigned(column);
+    const unsigned type = m_outMeta->getType(&st, i) & ~1u;
+    switch (type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        return m_outMeta->getScale(&st, i) == 0 ? ColumnType::Integer : ColumnType::Scaled;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return ColumnType::Real;
+    case SQL_TYPE_DATE:
+        return ColumnType::Date;
+    case SQL_TYPE_TIME:
+        return ColumnType::Time;
+    case SQL_TIMESTAMP:
+        return ColumnType::Timestamp;
+    case SQL_BOOLEAN:
+        return ColumnType::Boolean;
+    case SQL_TEXT:
+    case SQL_VARYING:
+        return m_outMeta->getCharSet(&st, i) == detail::kOctetsCharSet ? ColumnType::Other : ColumnType::Text;
+    default:
+        return ColumnType::Other;
+    }
+}
+
 // ---------------------------------------------------------------- ResultSet
 
 ResultSet::ResultSet(Statement &st, IResultSet *rs) : m_st(&st), m_rs(rs), m_names(st.columnNames())
 {
     Status s;
     m_buffer.assign(st.m_outMeta->getMessageLength(&s), 0);
+    auto &conn = *st.m_tr.connection();
+    for (unsigned i = 0; i < unsigned(m_names.size()); ++i)
+        m_layout.push_back(detail::columnLayout(conn, st.m_outMeta, i));
 }
 
 ResultSet::ResultSet(ResultSet &&o) noexcept
     : m_st(o.m_st), m_rs(o.m_rs), m_names(std::move(o.m_names)), m_buffer(std::move(o.m_buffer)),
-      m_row(std::move(o.m_row))
+      m_layout(std::move(o.m_layout)), m_row(std::move(o.m_row))
 {
     o.m_rs = nullptr;
 }
@@ -478,7 +511,7 @@ bool ResultSet::next()
     m_row.clear();
     const unsigned count = unsigned(m_names.size());
     for (unsigned i = 0; i < count; ++i)
-        m_row.push_back(readValue(conn, m_st->m_tr.handle(), m_st->m_outMeta, i, m_buffer.data()));
+        m_row.push_back(readValue(conn, m_st->m_tr.handle(), m_layout[i], m_buffer.data()));
     return true;
 }
 

@@ -53,6 +53,7 @@ struct CreateParams
 
 namespace detail {
 struct Connection;
+struct ColumnLayout;
 }
 
 class Attachment
@@ -131,6 +132,11 @@ private:
 
 class ResultSet;
 
+// What a column of a statement's rows holds, as its declared type says; a
+// reader types its columns by it before the first row (a column whose cells
+// are all empty keeps its type). Other: texts of bytes, blobs and the rest.
+enum class ColumnType { Integer, Scaled, Real, Date, Time, Timestamp, Boolean, Text, Other };
+
 // A prepared statement. Parameters are written ":name" (or "?" for positional
 // ones); every value is bound, never pasted into the text.
 class Statement
@@ -153,6 +159,7 @@ public:
     std::optional<std::vector<Value>> executeReturning();
 
     QStringList columnNames() const;
+    ColumnType columnType(int column) const;
 
 private:
     friend class ResultSet;
@@ -192,6 +199,7 @@ private:
     Firebird::IResultSet *m_rs;
     QStringList m_names;
     std::vector<unsigned char> m_buffer;
+    std::vector<detail::ColumnLayout> m_layout;
     std::vector<Value> m_row;
 };
 

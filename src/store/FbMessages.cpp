@@ -26,19 +26,37 @@ void releaseMeta(IMessageMetadata *&m)
     m = nullptr;
 }
 
+ColumnLayout columnLayout(detail::Connection &conn, IMessageMetadata *meta, unsigned i)
+{
+    Status st;
+    ColumnLayout c;
+    c.nullOffset = meta->getNullOffset(&st, i);
+    c.offset = meta->getOffset(&st, i);
+    c.type = meta->getType(&st, i) & ~1u;
+    c.scale = meta->getScale(&st, i);
+    c.length = meta->getLength(&st, i);
+    c.subType = meta->getSubType(&st, i);
+    c.charSet = meta->getCharSet(&st, i);
+    conn.check(st);
+    return c;
+}
+
 Value readValue(detail::Connection &conn, ITransaction *tra, IMessageMetadata *meta, unsigned i,
                 const unsigned char *buf)
 {
+    return readValue(conn, tra, columnLayout(conn, meta, i), buf);
+}
+
+Value readValue(detail::Connection &conn, ITransaction *tra, const ColumnLayout &column, const unsigned char *buf)
+{
     Status st;
-    const unsigned nullOffset = meta->getNullOffset(&st, i);
-    const unsigned offset = meta->getOffset(&st, i);
-    const unsigned type = meta->getType(&st, i) & ~1u;
-    const int scale = meta->getScale(&st, i);
-    const unsigned length = meta->getLength(&st, i);
-    const int subType = meta->getSubType(&st, i);
-    const unsigned charSet = meta->getCharSet(&st, i);
-    conn.check(st);
-    if (*reinterpret_cast<const short *>(buf + nullOffset))
+    const unsigned offset = column.offset;
+    const unsigned type = column.type;
+    const int scale = column.scale;
+    const unsigned length = column.length;
+    const int subType = column.subType;
+    const unsigned charSet = column.charSet;
+    if (*reinterpret_cast<const short *>(buf + column.nullOffset))
         return {};
     const unsigned char *p = buf + offset;
 

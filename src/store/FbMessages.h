@@ -21,10 +21,25 @@ constexpr unsigned kOctetsCharSet = 1;
 
 void releaseMeta(Firebird::IMessageMetadata *&m);
 
+// Where and how column i of an output message lies in its buffer, as its
+// metadata says; read once per cursor rather than once per cell.
+struct ColumnLayout
+{
+    unsigned nullOffset = 0;
+    unsigned offset = 0;
+    unsigned type = 0;
+    int scale = 0;
+    unsigned length = 0;
+    int subType = 0;
+    unsigned charSet = 0;
+};
+ColumnLayout columnLayout(Connection &conn, Firebird::IMessageMetadata *meta, unsigned i);
+
 // The value of column i of an output message; a blob is read through the
 // transaction.
 Value readValue(Connection &conn, Firebird::ITransaction *tra, Firebird::IMessageMetadata *meta, unsigned i,
                 const unsigned char *buf);
+Value readValue(Connection &conn, Firebird::ITransaction *tra, const ColumnLayout &column, const unsigned char *buf);
 
 } // namespace detail
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using Kind = GridColumn::Kind;
 
@@ -122,5 +124,56 @@ TEST(GridTable, OrderOfTwoCellsIsTheGridFormattingsOrder)
                     << int(c.kind) << ": " << a << " vs " << b;
             }
         }
+    }
+}
+
+// A list read in slices is the list read whole: every slice is appended
+// column by column, whatever each slice's cells made of its columns' types.
+TEST(GridTable, SlicesAppendedAreTheTableOfAllTheirRows)
+{
+    const QStringList columns = {u"A"_s, u"B"_s};
+    const struct
+    {
+        const char *name;
+        QList<QVariantList> first, second;
+        std::optional<Kind> kindOfB; // typed before the first cell, as a reader types it
+    } cases[] = {
+        {"same types", {{1, u"가"_s}, {2, u"나나"_s}}, {{3, u"다"_s}}, std::nullopt},
+        {"empty first, texts next", {{1, QVariant()}}, {{2, u"나"_s}, {3, QVariant()}}, std::nullopt},
+        {"texts first, empty next", {{1, u"가"_s}}, {{2, QVariant()}}, std::nullopt},
+        {"typed, empty first", {{1, QVariant()}}, {{2, QDate(2026, 12, 1)}}, Kind::Date},
+        {"typed, empty throughout", {{1, QVariant()}}, {{2, QVariant()}}, Kind::Money},
+        {"numbers, then texts", {{1, money(5)}}, {{2, u"다"_s}}, std::nullopt},
+        {"mixed first, numbers next", {{1, 5}, {2, u"나"_s}}, {{3, 7}}, std::nullopt},
+        {"empty slice", {{1, u"가"_s}}, {}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GridTable whole(columns);
+        GridTable first(columns);
+        GridTable second(columns);
+        if (c.kindOfB) {
+            for (GridTable *t : {&whole, &first, &second})
+                t->setColumnKind(1, *c.kindOfB);
+        }
+        for (const QVariantList &row : c.first) {
+            whole.appendRow(row);
+            first.appendRow(row);
+        }
+        for (const QVariantList &row : c.second) {
+            whole.appendRow(row);
+            second.appendRow(row);
+        }
+        first.append(std::move(second));
+        ASSERT_EQ(first.rowCount(), whole.rowCount());
+        EXPECT_EQ(second.rowCount(), 0);
+        for (int row = 0; row < whole.rowCount(); ++row) {
+            for (int column = 0; column < 2; ++column)
+                EXPECT_EQ(first.value(row, column), whole.value(row, column)) << row << "," << column;
+        }
+        EXPECT_EQ(first.suggestedKind(1), whole.suggestedKind(1));
+        // The appended table goes on taking rows.
+        first.appendRow({9, QVariant()});
+        EXPECT_FALSE(first.value(first.rowCount() - 1, 1).isValid());
     }
 }

@@ -304,6 +304,8 @@ void ReportScreens::countInCaptionHasThousandsSeparators()
                   "SELECT I, 0, '회원' || I, 0 FROM N;"_s);
     TFrmCustReport screen(dm());
     screen.choose(0);
+    // The list streams: the caption counts the whole list once it is read.
+    QTRY_VERIFY(!screen.isLoading());
     QCOMPARE(screen.grid()->rowCount(), 1003);
     QCOMPARE(screen.windowTitle(), u"회원목록  [인원 : 1,003 명]"_s);
 }

@@ -60,6 +60,7 @@ struct DataGrid::Private
     QString section;
     int lastCurrent = -1;
     bool hidingMenu = false;
+    bool loading = false;
     QList<QAction *> contextActions;
 
     int columnOf(const QString &field) const
@@ -186,6 +187,13 @@ struct DataGrid::Private
 
     void updateFooter()
     {
+        // The sums of a part of a list would read as the list's: they wait
+        // for the last row.
+        if (loading) {
+            for (QLabel *label : std::as_const(footerLabels))
+                label->clear();
+            return;
+        }
         const QList<GridColumn> &columns = model->columns();
         const int rows = proxy->rowCount();
         for (int column = 0; column < columns.size() && column < footerLabels.size(); ++column) {
@@ -521,6 +529,24 @@ void DataGrid::setTable(GridTable table)
     d->model->replaceTable(std::move(table));
 }
 
+void DataGrid::appendTable(GridTable rows)
+{
+    d->model->appendTable(std::move(rows));
+}
+
+void DataGrid::setLoading(bool loading)
+{
+    d->loading = loading;
+    d->view->horizontalHeader()->setSectionsClickable(!loading);
+    d->filterStrip->setEnabled(!loading);
+    d->updateFooter();
+}
+
+bool DataGrid::isLoading() const
+{
+    return d->loading;
+}
+
 const GridTable &DataGrid::table() const
 {
     return d->model->table();
@@ -580,6 +606,8 @@ int DataGrid::findRow(const QString &text, const QString &field, int from) const
 
 void DataGrid::showFindDialog()
 {
+    if (d->loading)
+        return;
     QDialog dialog(this);
     dialog.setObjectName(u"GridFindDialog"_s);
     dialog.setWindowTitle(u"찾기"_s);

@@ -46,6 +46,14 @@ public:
     // The rows held compactly, for long lists: one table column per grid
     // column, in the order of the columns.
     void setTable(GridTable table);
+    // Appends the next rows of a list that is still being read, of the same
+    // columns, after the rows there are.
+    void appendTable(GridTable rows);
+    // While a list is being read: no sorting by a header click, no filter
+    // fields, no search dialog, so nothing acts on a part of it unsaid. Off
+    // again, everything is as before.
+    void setLoading(bool loading);
+    bool isLoading() const;
     // All rows as given, before sorting and filtering.
     const GridTable &table() const;
     // Rows as shown (after sorting and filtering).

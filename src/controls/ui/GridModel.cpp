@@ -105,6 +105,16 @@ void GridModel::replaceTable(GridTable table)
     endResetModel();
 }
 
+void GridModel::appendTable(GridTable rows)
+{
+    if (rows.rowCount() == 0)
+        return;
+    const int first = m_table.rowCount();
+    beginInsertRows({}, first, first + rows.rowCount() - 1);
+    m_table.append(std::move(rows));
+    endInsertRows();
+}
+
 QVariant GridModel::raw(int row, int column) const
 {
     return m_table.value(row, column);

@@ -50,6 +50,8 @@ public:
     void replaceRows(const QList<QVariantList> &rows);
     // The same with rows already held compactly: one table column per grid column, in the same order.
     void replaceTable(GridTable table);
+    // Appends rows of the same columns after the last one (the next slice of a list being read).
+    void appendTable(GridTable rows);
     // Marks after the captions of the columns a list is sorted by, when it is sorted by several (" ▲1").
     void setSortMarks(const QHash<int, QString> &marks)
     {

@@ -125,6 +125,14 @@ TFrmGoodsReport::~TFrmGoodsReport()
     postMainMessage(m_mainWindow, MainMessageEvent::FocusSearch);
 }
 
+std::unique_ptr<GridTableReader> TFrmGoodsReport::openSelection(int index)
+{
+    // The goods list is put together from several statements and is read whole.
+    if (index == GoodsReports::PerGoods)
+        return nullptr;
+    return GoodsReports(m_dm.Database()).open(index, startDate(), endDate());
+}
+
 GridTable TFrmGoodsReport::readSelection(int index)
 {
     return GoodsReports(m_dm.Database()).select(index, startDate(), endDate());

@@ -34,6 +34,7 @@ public slots:
     void deleteWalkInSale();
 
 protected:
+    std::unique_ptr<GridTableReader> openSelection(int index) override;
     GridTable readSelection(int index) override;
 
 private:

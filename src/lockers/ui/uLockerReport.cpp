@@ -60,7 +60,7 @@ TFrmLockerReport::TFrmLockerReport(TDm &dm, QWidget *parent)
 {
 }
 
-GridTable TFrmLockerReport::readSelection(int index)
+std::unique_ptr<GridTableReader> TFrmLockerReport::openSelection(int index)
 {
-    return LockerReports(m_dm.Database()).select(index, startDate(), endDate());
+    return LockerReports(m_dm.Database()).open(index, startDate(), endDate());
 }

@@ -15,5 +15,5 @@ public:
     explicit TFrmLockerReport(TDm &dm, QWidget *parent = nullptr);
 
 protected:
-    GridTable readSelection(int index) override;
+    std::unique_ptr<GridTableReader> openSelection(int index) override;
 };

@@ -66,7 +66,7 @@ TFrmCustReport::TFrmCustReport(TDm &dm, QWidget *parent)
 {
 }
 
-GridTable TFrmCustReport::readSelection(int index)
+std::unique_ptr<GridTableReader> TFrmCustReport::openSelection(int index)
 {
-    return MemberReports(m_dm.Database()).select(index, startDate(), endDate());
+    return MemberReports(m_dm.Database()).open(index, startDate(), endDate());
 }

@@ -14,7 +14,7 @@ public:
     explicit TFrmCustReport(TDm &dm, QWidget *parent = nullptr);
 
 protected:
-    GridTable readSelection(int index) override;
+    std::unique_ptr<GridTableReader> openSelection(int index) override;
 };
 
 // The captions of the member columns the member lists show, by field.

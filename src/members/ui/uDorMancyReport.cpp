@@ -73,9 +73,9 @@ QString TFrmDorMancyReport::layoutSection(int) const
     return m_setup.layoutKey;
 }
 
-GridTable TFrmDorMancyReport::readSelection(int)
+std::unique_ptr<GridTableReader> TFrmDorMancyReport::openSelection(int)
 {
-    return MemberReports(m_dm.Database()).dormant(edtName->text());
+    return MemberReports(m_dm.Database()).openDormant(edtName->text());
 }
 
 void TFrmDorMancyReport::btnSearchClick()

@@ -30,7 +30,7 @@ public slots:
     void btnDeleteClick();
 
 protected:
-    GridTable readSelection(int index) override;
+    std::unique_ptr<GridTableReader> openSelection(int index) override;
     QString layoutSection(int index) const override;
 
 private:

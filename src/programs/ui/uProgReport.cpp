@@ -108,7 +108,7 @@ bool TFrmProgReport::prepareSelection(int index)
     return true;
 }
 
-GridTable TFrmProgReport::readSelection(int index)
+std::unique_ptr<GridTableReader> TFrmProgReport::openSelection(int index)
 {
-    return ProgramReports(m_dm.Database()).select(index, startDate(), endDate(), m_dm.clock().today(), m_days);
+    return ProgramReports(m_dm.Database()).open(index, startDate(), endDate(), m_dm.clock().today(), m_days);
 }

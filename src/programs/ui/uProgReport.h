@@ -15,7 +15,7 @@ public:
 
 protected:
     bool prepareSelection(int index) override;
-    GridTable readSelection(int index) override;
+    std::unique_ptr<GridTableReader> openSelection(int index) override;
 
 private:
     int m_days = 3; // the days of the not-visited selections

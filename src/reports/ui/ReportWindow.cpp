@@ -16,7 +16,11 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QCloseEvent>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -82,6 +86,8 @@ ReportWindow::ReportWindow(TDm &dm, Setup setup, QWidget *parent)
     btnSms = toolButton(u"문자"_s, u"btnSms"_s, this);
     btnLabel = toolButton(u"라벨"_s, u"btnLabel"_s, this);
     btnClose = toolButton(u"닫기"_s, u"btnClose"_s, this);
+    btnStop = toolButton(u"중지"_s, u"btnStop"_s, this);
+    btnStop->hide();
     progress = new QProgressBar(this);
     progress->setObjectName(u"progress"_s);
     progress->setMaximumWidth(160);
@@ -109,6 +115,7 @@ ReportWindow::ReportWindow(TDm &dm, Setup setup, QWidget *parent)
     m_toolBar->addWidget(btnSms);
     m_toolBar->addWidget(btnLabel);
     m_toolBar->addWidget(progress);
+    m_toolBar->addWidget(btnStop);
     m_toolBar->addStretch(1);
     m_toolBar->addWidget(btnClose);
     btnPrint->setVisible(m_setup.print);
@@ -132,11 +139,24 @@ ReportWindow::ReportWindow(TDm &dm, Setup setup, QWidget *parent)
     connect(btnSms, &QPushButton::clicked, this, &ReportWindow::btnSmsClick);
     connect(btnLabel, &QPushButton::clicked, this, &ReportWindow::btnLabelClick);
     connect(btnClose, &QPushButton::clicked, this, &ReportWindow::closeWindow);
+    connect(btnStop, &QPushButton::clicked, this, &ReportWindow::btnStopClick);
+    // One slice a turn of the event loop: the window and the desk answer
+    // between the slices.
+    m_readTimer = new QTimer(this);
+    m_readTimer->setSingleShot(true);
+    m_readTimer->setInterval(0);
+    connect(m_readTimer, &QTimer::timeout, this, &ReportWindow::readMore);
     resize(1000, 600);
     updateButtons();
 }
 
 ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::closeEvent(QCloseEvent *event)
+{
+    stopReading();
+    ChildWindow::closeEvent(event);
+}
 
 QDate ReportWindow::startDate() const
 {
@@ -177,6 +197,9 @@ void ReportWindow::btnOpenClick()
     // keeps the selection it shows for "고정" and the hand-offs.
     if (!prepareSelection(index))
         return;
+    // A list still being read stops before another reading starts: none of
+    // its rows come into the new one.
+    stopReading();
     // Another selection starts without the filters and rows of the last one,
     // which are let go before the new rows are read.
     if (index != m_selection) {
@@ -186,16 +209,99 @@ void ReportWindow::btnOpenClick()
         updateButtons();
     }
     GridTable rows;
+    std::unique_ptr<GridTableReader> reader;
     try {
         const BusyCursor busy;
-        rows = readSelection(index);
+        reader = openSelection(index);
+        rows = reader ? reader->read(kFirstRows) : readSelection(index);
         m_readFrom = startDate();
         m_readTo = endDate();
     } catch (const fb::Error &e) {
+        if (m_selection >= 0)
+            updateCaption();
         m_dm.ShowError(e, windowTitle());
         return;
     }
     showRows(index, std::move(rows));
+    if (reader && !reader->atEnd()) {
+        m_reader = std::move(reader);
+        m_sliceRows = kSliceRows;
+        m_grid->setLoading(true);
+        progress->setRange(0, 0);
+        progress->show();
+        btnStop->show();
+        updateButtons();
+        updateCaption();
+        m_readTimer->start();
+    }
+}
+
+void ReportWindow::readMore()
+{
+    if (!m_reader)
+        return;
+    GridTable rows;
+    try {
+        rows = m_reader->read(m_sliceRows);
+        m_sliceRows = std::min(2 * m_sliceRows, kLargestSlice);
+    } catch (const fb::Error &e) {
+        // The rows read so far stay, marked as a part of the list.
+        stopReading();
+        m_stopped = true;
+        updateCaption();
+        m_dm.ShowError(e, m_setup.windowTitle);
+        return;
+    }
+    m_grid->appendTable(std::move(rows));
+    if (m_reader->atEnd())
+        stopReading();
+    else
+        m_readTimer->start();
+    updateCaption();
+}
+
+void ReportWindow::stopReading()
+{
+    m_readTimer->stop();
+    if (!m_reader)
+        return;
+    m_stopped = !m_reader->atEnd();
+    m_reader.reset();
+    m_grid->setLoading(false);
+    progress->hide();
+    progress->setRange(0, 100);
+    btnStop->hide();
+    updateButtons();
+}
+
+void ReportWindow::btnStopClick()
+{
+    if (!m_reader)
+        return;
+    stopReading();
+    updateCaption();
+}
+
+bool ReportWindow::refusePartial()
+{
+    if (m_selection < 0)
+        return true;
+    if (isWhole())
+        return false;
+    m_dm.asker().information(u"알림"_s, isLoading() ? u"목록을 다 읽은 다음에 하세요."_s
+                                                    : u"목록을 다 읽지 않았습니다. [열기]로 다시 읽으세요."_s);
+    return true;
+}
+
+void ReportWindow::updateCaption()
+{
+    const QString count = QLocale(QLocale::Korean).toString(m_grid->table().rowCount());
+    QString caption = m_setup.countCaption.arg(count);
+    if (isLoading())
+        caption += u"  (읽는 중)"_s;
+    else if (m_stopped)
+        caption += u"  (읽다가 중지)"_s;
+    setWindowTitle(caption);
 }
 
 QList<GridColumn> ReportWindow::columnsOf(const GridTable &table, const ReportSelection &selection) const
@@ -223,6 +329,8 @@ QList<GridColumn> ReportWindow::columnsOf(const GridTable &table, const ReportSe
 
 void ReportWindow::showRows(int index, GridTable rows)
 {
+    stopReading();
+    m_stopped = false;
     const ReportSelection &selection = m_setup.selections.at(index);
     m_selection = index;
     const QList<GridColumn> columns = columnsOf(rows, selection);
@@ -232,15 +340,16 @@ void ReportWindow::showRows(int index, GridTable rows)
     const QString ini = m_dm.paths().iniFile();
     if (QFileInfo::exists(ini))
         m_grid->restoreLayoutFrom(ini, layoutSection(index));
-    setWindowTitle(m_setup.countCaption.arg(QLocale(QLocale::Korean).toString(m_grid->table().rowCount())));
+    updateCaption();
     updateButtons();
 }
 
 void ReportWindow::updateButtons()
 {
-    const bool open = m_selection >= 0;
+    // The hand-offs act on the whole list only.
+    const bool open = isWhole();
     const ReportSelection *selection = open ? &m_setup.selections.at(m_selection) : nullptr;
-    btnKeep->setEnabled(open);
+    btnKeep->setEnabled(m_selection >= 0);
     btnSave->setEnabled(open);
     btnPrint->setEnabled(open);
     btnSms->setEnabled(open && selection->sms);
@@ -285,13 +394,13 @@ void ReportWindow::btnKeepClick()
 
 void ReportWindow::btnSaveClick()
 {
-    if (m_selection >= 0)
+    if (!refusePartial())
         exportList(m_dm, *m_grid, this, m_hooks, progress);
 }
 
 void ReportWindow::btnPrintClick()
 {
-    if (m_selection < 0)
+    if (refusePartial())
         return;
     const QString period = m_setup.printPeriod && m_readFrom.isValid()
         ? u"기간: %1 ~ %2"_s.arg(m_readFrom.toString(u"yyyy-MM-dd"_s), m_readTo.toString(u"yyyy-MM-dd"_s))
@@ -301,7 +410,7 @@ void ReportWindow::btnPrintClick()
 
 void ReportWindow::btnSmsClick()
 {
-    if (m_selection < 0 || !m_setup.selections.at(m_selection).sms)
+    if (refusePartial() || !m_setup.selections.at(m_selection).sms)
         return;
     const ReportSelection &selection = m_setup.selections.at(m_selection);
     sendListSms(m_dm, *m_grid, {selection.smsAnniversaries, selection.smsEndField}, m_hooks, progress);
@@ -309,6 +418,6 @@ void ReportWindow::btnSmsClick()
 
 void ReportWindow::btnLabelClick()
 {
-    if (m_selection >= 0 && m_setup.selections.at(m_selection).labels)
+    if (!refusePartial() && m_setup.selections.at(m_selection).labels)
         printListLabels(m_dm, *m_grid, this, m_hooks);
 }

@@ -13,10 +13,20 @@
 //
 //   class TFrmCustReport : public ReportWindow
 //   {
-//       GridTable readSelection(int index) override
-//       { return MemberReports(m_dm.Database()).select(index, startDate(), endDate()); }
+//       std::unique_ptr<GridTableReader> openSelection(int index) override
+//       { return MemberReports(m_dm.Database()).open(index, startDate(), endDate()); }
 //   };
+//
+// A long list streams: the first rows (kFirstRows) show as soon as they are
+// read, and the rest follow in slices between the turns of the event loop,
+// with the progress bar running and "중지" to stop. Until the last row is in,
+// the caption says so, sorting, filters, the search dialog and the footer
+// sums wait, and "저장", "출력", "문자" and "라벨" are refused; closing the
+// window or choosing again stops the reading and lets its transaction go.
+// A reading stopped half way keeps the rows read and says so in the caption;
+// the hand-offs stay refused until "열기" reads it whole.
 
+#include "controls/GridRows.h"
 #include "controls/GridTable.h"
 #include "controls/ui/ChildWindow.h"
 #include "reports/ReportSelection.h"
@@ -28,6 +38,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -39,6 +50,7 @@ class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class TDm;
 
 class ReportWindow : public ChildWindow
@@ -66,6 +78,13 @@ public:
         bool printPeriod = false;
     };
 
+    // The rows read and shown before the rest is read in the background;
+    // the later slices start at kSliceRows and double up to kLargestSlice,
+    // for fewer insertions into the grid in a long list.
+    static constexpr int kFirstRows = 200;
+    static constexpr int kSliceRows = 2000;
+    static constexpr int kLargestSlice = 8000;
+
     ReportWindow(TDm &dm, Setup setup, QWidget *parent = nullptr);
     ~ReportWindow() override;
 
@@ -79,6 +98,10 @@ public:
     void setPeriod(const QDate &start, const QDate &end);
     // The hand-offs' dialogs and peers; tests point them elsewhere.
     void setHooks(ListActionHooks hooks) { m_hooks = std::move(hooks); }
+    // True while the rest of a list is being read.
+    bool isLoading() const { return m_reader != nullptr; }
+    // True when a selection is shown with every row of it.
+    bool isWhole() const { return m_selection >= 0 && !m_reader && !m_stopped; }
 
     QComboBox *cbReport;
     QDateEdit *edtStart;
@@ -90,6 +113,7 @@ public:
     QPushButton *btnSms;
     QPushButton *btnLabel;
     QPushButton *btnClose;
+    QPushButton *btnStop;
     QProgressBar *progress;
 
 public slots:
@@ -101,6 +125,8 @@ public slots:
     void btnPrintClick();
     void btnSmsClick();
     void btnLabelClick();
+    // "중지": stops the reading; the rows read so far stay.
+    void btnStopClick();
 
 protected:
     // Asks what a selection needs before it is read (a number of days);
@@ -110,9 +136,20 @@ protected:
         Q_UNUSED(index);
         return true;
     }
-    // The rows of a selection. Database errors are thrown as fb::Error and
-    // shown by the window.
-    virtual GridTable readSelection(int index) = 0;
+    // A reader of the rows of a selection, for a list read in slices; none
+    // (the default) reads it whole through readSelection(). Database errors
+    // are thrown as fb::Error and shown by the window, here and while reading.
+    virtual std::unique_ptr<GridTableReader> openSelection(int index)
+    {
+        Q_UNUSED(index);
+        return nullptr;
+    }
+    // The rows of a selection, read whole.
+    virtual GridTable readSelection(int index)
+    {
+        Q_UNUSED(index);
+        return {};
+    }
     // Shows rows read by a screen's own search (the dormant list's name
     // search) under the selection given, as a reading of it would.
     void showRows(int index, GridTable rows);
@@ -128,6 +165,7 @@ protected:
     bool rowActionAllowed(const QAction *action) const;
     // The section of the selection's column layout ("CUSTREPORT001").
     virtual QString layoutSection(int index) const;
+    void closeEvent(QCloseEvent *event) override;
 
     TDm &m_dm;
     Setup m_setup;
@@ -136,12 +174,23 @@ private:
     QList<GridColumn> columnsOf(const GridTable &table, const ReportSelection &selection) const;
     void updateButtons();
     void updateRowActions();
+    void updateCaption();
+    // Reads the next slice of the list; the last one ends the reading.
+    void readMore();
+    // Ends the reading and lets the reader go.
+    void stopReading();
+    // False, after a message, while the list is not whole.
+    bool refusePartial();
 
     DataGrid *m_grid;
     QHBoxLayout *m_toolBar;
     ListActionHooks m_hooks;
     QList<std::pair<QAction *, std::function<bool(int, int)>>> m_rowActions;
     int m_selection = -1;
+    std::unique_ptr<GridTableReader> m_reader;
+    QTimer *m_readTimer;
+    int m_sliceRows = kSliceRows;
+    bool m_stopped = false; // the reading of the list shown was stopped half way
     QDate m_readFrom; // the period of the last reading
     QDate m_readTo;
 };
