@@ -93,3 +93,13 @@ GridTable readGridTable(fb::Statement &statement)
     rs.close();
     return out;
 }
+
+int fetchRows(fb::Statement &statement)
+{
+    auto rs = statement.query();
+    int rows = 0;
+    while (rs.next())
+        ++rows;
+    rs.close();
+    return rows;
+}

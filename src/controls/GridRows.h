@@ -39,3 +39,6 @@ GridRows readGridRows(fb::Statement &statement);
 // to a whole centre's members or years of visits. BOOLEAN columns come as
 // bool (tick boxes in a grid), the others as gridValue() gives them.
 GridTable readGridTable(fb::Statement &statement);
+// Runs the statement and steps through its rows without keeping them; the
+// number of rows (the floor of a list for the benchmarks).
+int fetchRows(fb::Statement &statement);

@@ -20,39 +20,40 @@ const QString kFrom = u" FROM TB_CUSTOMER C LEFT JOIN TB_CUSTOMERGROUP G ON C.GR
 // The width of CUSTNAME: a longer text is in no name.
 constexpr int kCustNameWidth = 50;
 
-} // namespace
-
-MemberReports::MemberReports(const fb::Attachment &db) : m_db(db) {}
-
-GridTable MemberReports::select(int selection, QDate from, QDate to) const
+template<typename Read>
+auto readMembers(const fb::Attachment &db, int selection, QDate from, QDate to, Read read)
+    -> decltype(read(std::declval<fb::Statement &>()))
 {
+    using Sel = MemberReports::Selection;
     QString where;
     switch (selection) {
-    case AllMembers:
+    case Sel::AllMembers:
         where = u"WHERE C.DORMANCY = 0"_s;
         break;
-    case Owing:
+    case Sel::Owing:
         where = u"WHERE C.DORMANCY = 0 AND C.MISUPAY > 0"_s;
         break;
-    case Birthdays:
+    case Sel::Birthdays:
         where = u"WHERE C.DORMANCY = 0 AND C.YBIRTHDAY >= :SDATE AND C.YBIRTHDAY <= :EDATE"_s;
         break;
-    case Anniversaries:
+    case Sel::Anniversaries:
         where = u"WHERE C.DORMANCY = 0 AND C.YMARRYDAY >= :SDATE AND C.YMARRYDAY <= :EDATE"_s;
         break;
     default:
         return {};
     }
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, u"SELECT "_s + kListColumns + kFrom + where);
-    if (selection == Birthdays || selection == Anniversaries)
+    if (selection == Sel::Birthdays || selection == Sel::Anniversaries)
         st.set(u"SDATE"_s, from).set(u"EDATE"_s, to);
-    GridTable out = readGridTable(st);
+    auto out = read(st);
     tr.commit();
     return out;
 }
 
-GridTable MemberReports::dormant(const QString &nameText) const
+template<typename Read>
+auto readDormant(const fb::Attachment &db, const QString &nameText, Read read)
+    -> decltype(read(std::declval<fb::Statement &>()))
 {
     QString sql = u"SELECT "_s + kListColumns + u", C.LOGIN, C.DORMTIME"_s + kFrom + u"WHERE C.DORMANCY = 1"_s;
     const bool byName = !nameText.isEmpty();
@@ -63,13 +64,37 @@ GridTable MemberReports::dormant(const QString &nameText) const
             ? u" AND 1 = 0"_s
             : u" AND C.CUSTNAME LIKE CAST(:pattern AS VARCHAR(8191) CHARACTER SET UTF8) ESCAPE '\\'"_s;
     }
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, sql);
     if (byName && nameText.size() <= kCustNameWidth)
         st.set(u"pattern"_s, memberSearchPattern(nameText));
-    GridTable out = readGridTable(st);
+    auto out = read(st);
     tr.commit();
     return out;
+}
+
+} // namespace
+
+MemberReports::MemberReports(const fb::Attachment &db) : m_db(db) {}
+
+GridTable MemberReports::select(int selection, QDate from, QDate to) const
+{
+    return readMembers(m_db, selection, from, to, [](fb::Statement &st) { return readGridTable(st); });
+}
+
+int MemberReports::fetch(int selection, QDate from, QDate to) const
+{
+    return readMembers(m_db, selection, from, to, [](fb::Statement &st) { return fetchRows(st); });
+}
+
+GridTable MemberReports::dormant(const QString &nameText) const
+{
+    return readDormant(m_db, nameText, [](fb::Statement &st) { return readGridTable(st); });
+}
+
+int MemberReports::fetchDormant(const QString &nameText) const
+{
+    return readDormant(m_db, nameText, [](fb::Statement &st) { return fetchRows(st); });
 }
 
 void MemberReports::reactivate(int custId, const TLogInInfo &by, const QDateTime &now) const

@@ -60,29 +60,37 @@ QDateTime startOf(const QDate &day)
 
 ProgramReports::ProgramReports(const fb::Attachment &db) : m_db(db) {}
 
-GridTable ProgramReports::select(int selection, QDate from, QDate to, QDate today, int notVisitedDays) const
+namespace {
+
+// Prepares the selection's statement, binds its parameters and hands it to
+// `read`; an unknown selection reads nothing and gives Result().
+template<typename Read>
+auto readSelection(const fb::Attachment &db, int selection, QDate from, QDate to, QDate today, int notVisitedDays,
+                   Read read) -> decltype(read(std::declval<fb::Statement &>()))
 {
+    using Result = decltype(read(std::declval<fb::Statement &>()));
+    using Sel = ProgramReports::Selection;
     QString sql;
     switch (selection) {
-    case SoldInPeriod:
+    case Sel::SoldInPeriod:
         sql = saleSelect(u"WHERE S.PGSDATETIME >= :SFROM AND S.PGSDATETIME < :EUNTIL"_s);
         break;
-    case EndingInPeriod:
+    case Sel::EndingInPeriod:
         sql = saleSelect(u"WHERE S.PGENDDATE >= :SDATE AND S.PGENDDATE <= :EDATE AND S.PGSGJONG = '정상'"_s);
         break;
-    case ValidToday:
+    case Sel::ValidToday:
         sql = saleSelect(u"WHERE S.PGSTARTDATE <= :TODAY1 AND S.PGENDDATE >= :TODAY2 AND S.PGSGJONG <> '환불'"_s);
         break;
-    case ValidNormalToday:
+    case Sel::ValidNormalToday:
         sql = saleSelect(u"WHERE S.PGSTARTDATE <= :TODAY1 AND S.PGENDDATE >= :TODAY2 AND S.PGSGJONG = '정상'"_s);
         break;
-    case PausedNow:
+    case Sel::PausedNow:
         sql = saleSelect(u"WHERE S.PGPAUSESTATE = 1 AND S.PGPAUSESTART <= :TODAY"_s);
         break;
-    case RefundedInPeriod:
+    case Sel::RefundedInPeriod:
         sql = saleSelect(u"WHERE S.PGREFUNDDATE >= :SDATE AND S.PGREFUNDDATE <= :EDATE AND S.PGSGJONG = '환불'"_s);
         break;
-    case VisitsInPeriod:
+    case Sel::VisitsInPeriod:
         sql = u"SELECT U.PROGUSEDIDNO, U.PUCUSTIDNO, U.PUDATETIME, U.PUYOIL, U.PUPROGCODE, P.PROGRAMNAME, "_s
             + kMemberColumns
             + u" FROM TB_PROGUSED U LEFT JOIN TB_PROGRAMCODE P ON U.PUPROGCODE = P.PGCODEIDNO "
@@ -90,16 +98,16 @@ GridTable ProgramReports::select(int selection, QDate from, QDate to, QDate toda
               "WHERE U.PUDATETIME >= :SFROM AND U.PUDATETIME < :EUNTIL "
               "ORDER BY U.PUDATETIME DESC, U.PROGUSEDIDNO DESC"_s;
         break;
-    case NotVisited3Days:
-    case NotVisitedXDays:
+    case Sel::NotVisited3Days:
+    case Sel::NotVisitedXDays:
         sql = notVisitedSelect();
         break;
-    case VisitsPerDay:
+    case Sel::VisitsPerDay:
         sql = u"SELECT CAST(PUDATETIME AS DATE) AS DAYS, SUM(VISITCNT) AS CNT FROM TB_PROGUSED "
               "WHERE PUDATETIME >= :SFROM AND PUDATETIME < :EUNTIL "
               "GROUP BY CAST(PUDATETIME AS DATE) "_s + kCountPlan + u"ORDER BY 1"_s;
         break;
-    case VisitsPerMonth:
+    case Sel::VisitsPerMonth:
         // Days first, then their months: the text of the month is made once
         // per day instead of once per visit.
         sql = u"SELECT SUBSTRING(CAST(DAY1 AS VARCHAR(10)) FROM 1 FOR 7) AS DAYS, SUM(CNT1) AS CNT FROM ("
@@ -109,37 +117,51 @@ GridTable ProgramReports::select(int selection, QDate from, QDate to, QDate toda
             + kCountPlan + u") GROUP BY 1 ORDER BY 1"_s;
         break;
     default:
-        return {};
+        return Result();
     }
 
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, sql);
     switch (selection) {
-    case SoldInPeriod:
-    case VisitsInPeriod:
-    case VisitsPerDay:
-    case VisitsPerMonth:
+    case Sel::SoldInPeriod:
+    case Sel::VisitsInPeriod:
+    case Sel::VisitsPerDay:
+    case Sel::VisitsPerMonth:
         st.set(u"SFROM"_s, startOf(from)).set(u"EUNTIL"_s, startOf(to.addDays(1)));
         break;
-    case EndingInPeriod:
-    case RefundedInPeriod:
+    case Sel::EndingInPeriod:
+    case Sel::RefundedInPeriod:
         st.set(u"SDATE"_s, from).set(u"EDATE"_s, to);
         break;
-    case ValidToday:
-    case ValidNormalToday:
+    case Sel::ValidToday:
+    case Sel::ValidNormalToday:
         st.set(u"TODAY1"_s, today).set(u"TODAY2"_s, today);
         break;
-    case PausedNow:
+    case Sel::PausedNow:
         st.set(u"TODAY"_s, today);
         break;
-    case NotVisited3Days:
-    case NotVisitedXDays: {
-        const int days = selection == NotVisited3Days ? 3 : notVisitedDays;
+    case Sel::NotVisited3Days:
+    case Sel::NotVisitedXDays: {
+        const int days = selection == Sel::NotVisited3Days ? 3 : notVisitedDays;
         st.set(u"TODAY1"_s, today).set(u"TODAY2"_s, today).set(u"LASTDAY"_s, today.addDays(-days));
         break;
     }
     }
-    GridTable out = readGridTable(st);
+    Result out = read(st);
     tr.commit();
     return out;
+}
+
+} // namespace
+
+GridTable ProgramReports::select(int selection, QDate from, QDate to, QDate today, int notVisitedDays) const
+{
+    return readSelection(m_db, selection, from, to, today, notVisitedDays,
+                         [](fb::Statement &st) { return readGridTable(st); });
+}
+
+int ProgramReports::fetch(int selection, QDate from, QDate to, QDate today, int notVisitedDays) const
+{
+    return readSelection(m_db, selection, from, to, today, notVisitedDays,
+                         [](fb::Statement &st) { return fetchRows(st); });
 }

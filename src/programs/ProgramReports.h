@@ -50,6 +50,10 @@ public:
     // oldest first. The separator and unknown selections give an empty table
     // without columns. Throws fb::Error.
     GridTable select(int selection, QDate from, QDate to, QDate today, int notVisitedDays = 3) const;
+    // The statements of select() run and their rows fetched and dropped: what
+    // the engine alone takes, the floor a benchmark compares select() with.
+    // Returns the rows fetched.
+    int fetch(int selection, QDate from, QDate to, QDate today, int notVisitedDays = 3) const;
 
 private:
     const fb::Attachment &m_db;
