@@ -89,6 +89,8 @@ void fillConnectParams(Xpb &dpb, const ConnectParams &p)
         dpb.text(isc_dpb_password, p.password);
     if (p.embedded)
         dpb.text(isc_dpb_config, u"Providers=Engine12"_s);
+    if (p.cachePages > 0)
+        dpb.integer(isc_dpb_num_buffers, p.cachePages);
 }
 
 std::shared_ptr<detail::Connection> attach(const ConnectParams &p, const CreateParams *create)
