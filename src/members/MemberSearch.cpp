@@ -18,6 +18,24 @@ const QString kColumns = u"CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, BIRTHDAY, CARNUM
                          u" COALESCE(HOMEJUSO1, '') || COALESCE(HOMEJUSO2, '') AS HOMEJUSO,"
                          u" COALESCE(OFFICEJUSO1, '') || COALESCE(OFFICEJUSO2, '') AS OFFICEJUSO"_s;
 
+// The same columns of the narrow copy (upgradeMemberSearchRows), which holds
+// the addresses joined already.
+const QString kCopyColumns = u"CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, BIRTHDAY, CARNUMBER, OFFICENAME, OFFICETEL,"
+                             u" HOMEJUSO, OFFICEJUSO"_s;
+
+// Where the search reads its rows: the narrow copy once it stands, the member
+// rows before.
+struct Source
+{
+    QString table;
+    QString columns;
+};
+
+Source sourceOf(bool copy)
+{
+    return copy ? Source{u"TB_CUSTSEARCHROW"_s, kCopyColumns} : Source{u"TB_CUSTOMER"_s, kColumns};
+}
+
 // One LIKE per searched column of the kind, joined with OR: a member found
 // through two of its numbers is listed once.
 QString condition(MemberSearchKind kind, const QString &table = {})
@@ -40,12 +58,12 @@ QString condition(MemberSearchKind kind, const QString &table = {})
 // the LIKEs. The outer join reads the pieces first, whatever the statistics
 // say; a piece without its member (none: the trigger keeps them together) is
 // dropped by the LIKEs.
-QString pieceSql(MemberSearchKind kind)
+QString pieceSql(MemberSearchKind kind, const Source &source)
 {
-    QString columns = kColumns;
+    QString columns = source.columns;
     columns.replace(u"CUSTOMERIDNO, "_s, u"C.CUSTOMERIDNO, "_s);
-    return u"SELECT "_s + columns
-        + u" FROM TB_CUSTSEARCH S LEFT JOIN TB_CUSTOMER C ON C.CUSTOMERIDNO = S.CUSTOMERIDNO"
+    return u"SELECT "_s + columns + u" FROM TB_CUSTSEARCH S LEFT JOIN "_s + source.table
+        + u" C ON C.CUSTOMERIDNO = S.CUSTOMERIDNO"
           u" WHERE S.KIND = :kind AND S.PIECE = :piece AND C.DORMANCY IS DISTINCT FROM 1 AND ("_s
         + condition(kind, u"C."_s) + u") ORDER BY C.CUSTOMERIDNO"_s;
 }
@@ -73,6 +91,9 @@ QStringList piecesOf(const QString &text, int length)
 // pieces takes about as long as reading every member in a row (measured on a
 // centre of 100,000 members), so a piece this common is not worth it.
 constexpr int kCountLimit = 2000;
+// A piece this rare is taken at once: reading its members takes a few
+// milliseconds, less than counting the common pieces through would.
+constexpr int kRareEnough = 50;
 
 // Which way a text is looked for.
 struct PieceChoice
@@ -81,25 +102,32 @@ struct PieceChoice
     QString piece;
 };
 
-// The piece of the typed text that the fewest members hold (their count read
-// up to the limit). Nobody when one of them is held by nobody, as nobody then
-// holds the whole text; every member when even the rarest reaches the limit.
+// The piece of the typed text that the fewest members hold. The pieces are
+// counted twice: first each only up to kRareEnough, so that the first piece
+// that rare is taken without counting the common ones through (the "010-" of
+// a whole mobile number); then, when none was, up to kCountLimit. Nobody
+// when a piece is held by nobody, as nobody then holds the whole text; every
+// member when even the rarest reaches the limit.
 PieceChoice rarestPiece(fb::Transaction &tr, MemberSearchKind kind, const QStringList &pieces)
 {
-    fb::Statement st(tr, u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS HELD FROM TB_CUSTSEARCH"
-                         u" WHERE KIND = :kind AND PIECE = :piece)"_s.arg(kCountLimit));
     PieceChoice best;
-    qint64 fewest = kCountLimit;
-    for (const QString &piece : pieces) {
-        st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, piece);
-        const auto row = st.executeReturning();
-        const qint64 held = row ? (*row)[0].toInt64() : 0;
-        if (held == 0)
-            return {PieceChoice::Nobody, {}};
-        if (held < fewest) {
-            fewest = held;
-            best = {PieceChoice::Piece, piece};
+    for (const int limit : {kRareEnough + 1, kCountLimit}) {
+        fb::Statement st(tr, u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS HELD FROM TB_CUSTSEARCH"
+                             u" WHERE KIND = :kind AND PIECE = :piece)"_s.arg(limit));
+        qint64 fewest = limit;
+        for (const QString &piece : pieces) {
+            st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, piece);
+            const auto row = st.executeReturning();
+            const qint64 held = row ? (*row)[0].toInt64() : 0;
+            if (held == 0)
+                return {PieceChoice::Nobody, {}};
+            if (held < fewest) {
+                fewest = held;
+                best = {PieceChoice::Piece, piece};
+            }
         }
+        if (best.way == PieceChoice::Piece && (limit == kCountLimit || fewest <= kRareEnough))
+            return best;
     }
     return best;
 }
@@ -142,6 +170,13 @@ int searchedWidth(MemberSearchKind kind)
     return 100;
 }
 
+// Every row of the source read, in member order.
+QString selectSql(MemberSearchKind kind, const Source &source)
+{
+    return u"SELECT "_s + source.columns + u" FROM "_s + source.table
+        + u" WHERE DORMANCY IS DISTINCT FROM 1 AND ("_s + condition(kind) + u") ORDER BY CUSTOMERIDNO"_s;
+}
+
 } // namespace
 
 QString memberSearchPattern(const QString &text)
@@ -158,8 +193,7 @@ QString memberSearchPattern(const QString &text)
 
 QString memberSearchSql(MemberSearchKind kind)
 {
-    return u"SELECT "_s + kColumns + u" FROM TB_CUSTOMER WHERE DORMANCY IS DISTINCT FROM 1 AND ("_s + condition(kind)
-        + u") ORDER BY CUSTOMERIDNO"_s;
+    return selectSql(kind, sourceOf(false));
 }
 
 MemberSearch::MemberSearch(const fb::Attachment &db) : m_db(db) {}
@@ -170,19 +204,22 @@ QList<MemberSearchRow> MemberSearch::search(fb::Transaction &tr, MemberSearchKin
     // as it is, a very long one would overflow the pattern's type instead.
     if (text.size() > searchedWidth(kind))
         return {};
+    const Source source = sourceOf(hasMemberSearchRows(tr));
     const QStringList pieces = piecesOf(text, pieceLength(kind));
     if (!pieces.isEmpty() && hasMemberSearchPieces(tr)) {
         const PieceChoice choice = rarestPiece(tr, kind, pieces);
         if (choice.way == PieceChoice::Nobody)
             return {};
         if (choice.way == PieceChoice::Piece) {
-            fb::Statement st(tr, pieceSql(kind));
+            fb::Statement st(tr, pieceSql(kind, source));
             st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, choice.piece).set(u"pattern"_s,
                                                                               memberSearchPattern(text));
             return readRows(st);
         }
     }
-    return scan(tr, kind, text);
+    fb::Statement st(tr, selectSql(kind, source));
+    st.set(u"pattern"_s, memberSearchPattern(text));
+    return readRows(st);
 }
 
 QList<MemberSearchRow> MemberSearch::scan(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const
