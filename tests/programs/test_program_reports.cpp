@@ -5,6 +5,7 @@
 // through.
 
 #include "programs/ProgramReports.h"
+#include "controls/GridRows.h"
 #include "store/Schema.h"
 #include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
@@ -166,6 +167,55 @@ TEST_F(ProgramReportsDb, VisitsAndCountsIncludeTheWholeLastDay)
     for (int r = 0; r < perMonth.rowCount(); ++r)
         months << QVariantList{perMonth.value(r, 0).toString(), perMonth.value(r, 1).toLongLong()};
     EXPECT_EQ(months, (QList<QVariantList>{{u"2015-02"_s, 1LL}, {u"2015-03"_s, 5LL}, {u"2015-04"_s, 1LL}}));
+}
+
+// The visits with their members' columns, read once per member and joined by
+// the service, are the rows the one statement that joins them gives: a member
+// who came twice, a visit of a member who is gone, and as many members as a
+// month of a large centre, read in one pass over the members.
+TEST_F(ProgramReportsDb, VisitsCarryTheMemberColumnsTheJoinGives)
+{
+    const auto joined = [&] {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT U.PROGUSEDIDNO, U.PUCUSTIDNO, U.PUDATETIME, U.PUYOIL, U.PUPROGCODE, "
+                             "P.PROGRAMNAME, C.CUSTOMERIDNO, C.CUSTNAME, C.HOMETEL, C.HP, C.HOMEZIPCODE, C.HOMEJUSO1, "
+                             "C.HOMEJUSO2, C.OFFICETEL, C.OFFICEEX, C.OFFICEZIPCODE, C.OFFICEJUSO1, C.OFFICEJUSO2, "
+                             "C.EMAIL, C.DMSMS, C.DMEMAIL, C.DMPOST, C.DMTO FROM TB_PROGUSED U "
+                             "LEFT JOIN TB_PROGRAMCODE P ON U.PUPROGCODE = P.PGCODEIDNO "
+                             "LEFT JOIN TB_CUSTOMER C ON U.PUCUSTIDNO = C.CUSTOMERIDNO "
+                             "WHERE U.PUDATETIME >= '2015-03-01 00:00' AND U.PUDATETIME < '2015-04-01 00:00' "
+                             "ORDER BY U.PUDATETIME DESC, U.PROGUSEDIDNO DESC"_s);
+        GridTable t = readGridTable(st);
+        tr.commit();
+        return t;
+    };
+    const auto rows = [](const GridTable &t) {
+        QList<QVariantList> out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << t.rowValues(r);
+        return out;
+    };
+    fb::runScript(db, u"UPDATE TB_CUSTOMER SET HOMEJUSO1 = '서울', EMAIL = 'a@b.c', DMEMAIL = 1 WHERE CUSTOMERIDNO = 1;"
+                      "INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUPSIDNO, PUCUSTIDNO, PUDATETIME, PUPROGCODE, PUCOUNT, "
+                      "VISITCNT) VALUES (9, 1, 99, '2015-03-05 10:00:00', 7, 1, 1);"_s);
+    for (const int more : {0, 5100}) {
+        SCOPED_TRACE(more);
+        if (more > 0) {
+            fb::Transaction tr(db);
+            tr.execute(u"EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 100 + %1) DO BEGIN "
+                              "INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, HP, DMSMS) VALUES (:I, '회원' || :I, "
+                              "'010-1234-' || :I, 1); "
+                              "INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUPSIDNO, PUCUSTIDNO, PUDATETIME, PUPROGCODE, "
+                              "PUCOUNT, VISITCNT) VALUES (:I, 1, :I, DATEADD(:I SECOND TO TIMESTAMP '2015-03-10 08:00'), "
+                              "7, 1, 1); I = I + 1; END END"_s.arg(more));
+            tr.commit();
+        }
+        const GridTable visits = select(ProgramReports::VisitsInPeriod);
+        const GridTable reference = joined();
+        EXPECT_EQ(visits.columns(), reference.columns());
+        EXPECT_EQ(visits.rowCount(), 7 + more);
+        EXPECT_EQ(rows(visits), rows(reference));
+    }
 }
 
 TEST_F(ProgramReportsDb, NotVisitedListsValidNormalSalesByLastVisitOrStartDate)
