@@ -57,7 +57,8 @@ QString condition(MemberSearchKind kind, const QString &table = {})
 // The members who hold one piece of the typed text, each then checked with
 // the LIKEs. The outer join reads the pieces first, whatever the statistics
 // say; a piece without its member (none: the trigger keeps them together) is
-// dropped by the LIKEs.
+// dropped by the LIKEs. Ordered as the key of the pieces, whose kind and piece
+// are given: in member order, walking the key, with no sort of the rows.
 QString pieceSql(MemberSearchKind kind, const Source &source)
 {
     QString columns = source.columns;
@@ -65,7 +66,7 @@ QString pieceSql(MemberSearchKind kind, const Source &source)
     return u"SELECT "_s + columns + u" FROM TB_CUSTSEARCH S LEFT JOIN "_s + source.table
         + u" C ON C.CUSTOMERIDNO = S.CUSTOMERIDNO"
           u" WHERE S.KIND = :kind AND S.PIECE = :piece AND C.DORMANCY IS DISTINCT FROM 1 AND ("_s
-        + condition(kind, u"C."_s) + u") ORDER BY C.CUSTOMERIDNO"_s;
+        + condition(kind, u"C."_s) + u") ORDER BY S.KIND, S.PIECE, S.CUSTOMERIDNO"_s;
 }
 
 int pieceLength(MemberSearchKind kind)
@@ -87,13 +88,18 @@ QStringList piecesOf(const QString &text, int length)
     return pieces;
 }
 
-// Counting stops here: reading this many members one by one through their
+// Counting stops here: reading this many member rows one by one through their
 // pieces takes about as long as reading every member in a row (measured on a
 // centre of 100,000 members), so a piece this common is not worth it.
 constexpr int kCountLimit = 2000;
-// A piece this rare is taken at once: reading its members takes a few
+// Through the narrow copy a member read through a piece costs a tenth of a
+// member row, and reading every copy a quarter of reading every member row:
+// pieces held by this many are still worth it.
+constexpr int kCopyCountLimit = 8000;
+// Pieces this rare are taken at once: reading their members takes a few
 // milliseconds, less than counting the common pieces through would.
 constexpr int kRareEnough = 50;
+constexpr int kFairlyRare = 400;
 
 // Which way a text is looked for.
 struct PieceChoice
@@ -103,15 +109,16 @@ struct PieceChoice
 };
 
 // The piece of the typed text that the fewest members hold. The pieces are
-// counted twice: first each only up to kRareEnough, so that the first piece
-// that rare is taken without counting the common ones through (the "010-" of
-// a whole mobile number); then, when none was, up to kCountLimit. Nobody
-// when a piece is held by nobody, as nobody then holds the whole text; every
-// member when even the rarest reaches the limit.
-PieceChoice rarestPiece(fb::Transaction &tr, MemberSearchKind kind, const QStringList &pieces)
+// counted in rounds of growing limits (kRareEnough, kFairlyRare, the limit
+// of the source), and the rarest piece of the first round that finds one
+// under its limit is taken, so that the common pieces (the "010-" of a whole
+// mobile number) are never counted through. Nobody when a piece is held by
+// nobody, as nobody then holds the whole text; every member when even the
+// rarest reaches the last limit.
+PieceChoice rarestPiece(fb::Transaction &tr, MemberSearchKind kind, const QStringList &pieces, int countLimit)
 {
     PieceChoice best;
-    for (const int limit : {kRareEnough + 1, kCountLimit}) {
+    for (const int limit : {kRareEnough + 1, kFairlyRare + 1, countLimit}) {
         fb::Statement st(tr, u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS HELD FROM TB_CUSTSEARCH"
                              u" WHERE KIND = :kind AND PIECE = :piece)"_s.arg(limit));
         qint64 fewest = limit;
@@ -126,7 +133,7 @@ PieceChoice rarestPiece(fb::Transaction &tr, MemberSearchKind kind, const QStrin
                 best = {PieceChoice::Piece, piece};
             }
         }
-        if (best.way == PieceChoice::Piece && (limit == kCountLimit || fewest <= kRareEnough))
+        if (best.way == PieceChoice::Piece)
             return best;
     }
     return best;
@@ -204,10 +211,11 @@ QList<MemberSearchRow> MemberSearch::search(fb::Transaction &tr, MemberSearchKin
     // as it is, a very long one would overflow the pattern's type instead.
     if (text.size() > searchedWidth(kind))
         return {};
-    const Source source = sourceOf(hasMemberSearchRows(tr));
+    const bool copy = hasMemberSearchRows(tr);
+    const Source source = sourceOf(copy);
     const QStringList pieces = piecesOf(text, pieceLength(kind));
     if (!pieces.isEmpty() && hasMemberSearchPieces(tr)) {
-        const PieceChoice choice = rarestPiece(tr, kind, pieces);
+        const PieceChoice choice = rarestPiece(tr, kind, pieces, copy ? kCopyCountLimit : kCountLimit);
         if (choice.way == PieceChoice::Nobody)
             return {};
         if (choice.way == PieceChoice::Piece) {
