@@ -59,11 +59,16 @@ QString condition(MemberSearchKind kind, const QString &table = {})
 // say; a piece without its member (none: the trigger keeps them together) is
 // dropped by the LIKEs. Ordered as the key of the pieces, whose kind and piece
 // are given: in member order, walking the key, with no sort of the rows.
-QString pieceSql(MemberSearchKind kind, const Source &source)
+QString firstRows(int first)
+{
+    return first > 0 ? u"FIRST %1 "_s.arg(first) : QString();
+}
+
+QString pieceSql(MemberSearchKind kind, const Source &source, int first)
 {
     QString columns = source.columns;
     columns.replace(u"CUSTOMERIDNO, "_s, u"C.CUSTOMERIDNO, "_s);
-    return u"SELECT "_s + columns + u" FROM TB_CUSTSEARCH S LEFT JOIN "_s + source.table
+    return u"SELECT "_s + firstRows(first) + columns + u" FROM TB_CUSTSEARCH S LEFT JOIN "_s + source.table
         + u" C ON C.CUSTOMERIDNO = S.CUSTOMERIDNO"
           u" WHERE S.KIND = :kind AND S.PIECE = :piece AND C.DORMANCY IS DISTINCT FROM 1 AND ("_s
         + condition(kind, u"C."_s) + u") ORDER BY S.KIND, S.PIECE, S.CUSTOMERIDNO"_s;
@@ -177,10 +182,10 @@ int searchedWidth(MemberSearchKind kind)
     return 100;
 }
 
-// Every row of the source read, in member order.
-QString selectSql(MemberSearchKind kind, const Source &source)
+// Every row of the source read, in member order (walking its key).
+QString selectSql(MemberSearchKind kind, const Source &source, int first = 0)
 {
-    return u"SELECT "_s + source.columns + u" FROM "_s + source.table
+    return u"SELECT "_s + firstRows(first) + source.columns + u" FROM "_s + source.table
         + u" WHERE DORMANCY IS DISTINCT FROM 1 AND ("_s + condition(kind) + u") ORDER BY CUSTOMERIDNO"_s;
 }
 
@@ -205,7 +210,8 @@ QString memberSearchSql(MemberSearchKind kind)
 
 MemberSearch::MemberSearch(const fb::Attachment &db) : m_db(db) {}
 
-QList<MemberSearchRow> MemberSearch::search(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const
+QList<MemberSearchRow> MemberSearch::search(fb::Transaction &tr, MemberSearchKind kind, const QString &text,
+                                            int first) const
 {
     // A text longer than the columns it is looked for in finds nobody; sent
     // as it is, a very long one would overflow the pattern's type instead.
@@ -219,13 +225,13 @@ QList<MemberSearchRow> MemberSearch::search(fb::Transaction &tr, MemberSearchKin
         if (choice.way == PieceChoice::Nobody)
             return {};
         if (choice.way == PieceChoice::Piece) {
-            fb::Statement st(tr, pieceSql(kind, source));
+            fb::Statement st(tr, pieceSql(kind, source, first));
             st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, choice.piece).set(u"pattern"_s,
                                                                               memberSearchPattern(text));
             return readRows(st);
         }
     }
-    fb::Statement st(tr, selectSql(kind, source));
+    fb::Statement st(tr, selectSql(kind, source, first));
     st.set(u"pattern"_s, memberSearchPattern(text));
     return readRows(st);
 }
@@ -241,8 +247,13 @@ QList<MemberSearchRow> MemberSearch::scan(fb::Transaction &tr, MemberSearchKind 
 
 QList<MemberSearchRow> MemberSearch::search(MemberSearchKind kind, const QString &text) const
 {
+    return search(kind, text, 0);
+}
+
+QList<MemberSearchRow> MemberSearch::search(MemberSearchKind kind, const QString &text, int first) const
+{
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    QList<MemberSearchRow> rows = search(tr, kind, text);
+    QList<MemberSearchRow> rows = search(tr, kind, text, first);
     tr.commit();
     return rows;
 }

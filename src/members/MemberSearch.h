@@ -53,8 +53,13 @@ public:
     // narrow copy of the members (upgradeMemberSearchRows) once it stands,
     // from the member rows before. Throws fb::Error.
     QList<MemberSearchRow> search(MemberSearchKind kind, const QString &text) const;
+    // Only the first `first` of them (all for 0), in member order: the rows
+    // read in member order stop there, so a text that thousands of members
+    // hold gives its first screenful at once.
+    QList<MemberSearchRow> search(MemberSearchKind kind, const QString &text, int first) const;
     // The same in the caller's transaction.
-    QList<MemberSearchRow> search(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const;
+    QList<MemberSearchRow> search(fb::Transaction &tr, MemberSearchKind kind, const QString &text,
+                                  int first = 0) const;
     // Every member read, whatever the text (memberSearchSql): what search()
     // must always agree with.
     QList<MemberSearchRow> scan(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const;

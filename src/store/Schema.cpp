@@ -453,12 +453,30 @@ bool hasRelation(fb::Transaction &tr, const QString &name)
     return hasCatalogueRow(tr, u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"_s, name);
 }
 
+bool hasTrigger(fb::Transaction &tr, const QString &name)
+{
+    return hasCatalogueRow(tr, u"SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NAME"_s, name);
+}
+
+// After a step failed: whether another desk that connected at the same moment
+// did its work meanwhile (`done`). A lost connection is thrown.
+bool doneMeanwhile(const fb::Attachment &db, bool (*done)(fb::Transaction &))
+{
+    try {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        return done(tr);
+    } catch (const fb::Error &e) {
+        if (e.isLostConnection())
+            throw;
+    }
+    return false;
+}
+
 } // namespace
 
 bool hasMemberSearchPieces(fb::Transaction &tr)
 {
-    return hasCatalogueRow(tr, u"SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NAME"_s,
-                           u"TR_CUSTOMER_SEARCH"_s);
+    return hasTrigger(tr, u"TR_CUSTOMER_SEARCH"_s);
 }
 
 UpgradeReport upgradeMemberSearch(const fb::Attachment &db, int version)
@@ -511,14 +529,8 @@ UpgradeReport upgradeMemberSearch(const fb::Attachment &db, int version)
         if (e.isLostConnection())
             throw;
         // Another desk that connected at the same moment may have made them.
-        try {
-            fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-            if (hasMemberSearchPieces(tr))
-                return report;
-        } catch (const fb::Error &again) {
-            if (again.isLostConnection())
-                throw;
-        }
+        if (doneMeanwhile(db, &hasMemberSearchPieces))
+            return report;
         report.result = UpgradeResult::Failed;
         report.problems << u"회원 검색용 조각을 만들지 못했습니다: "_s + e.text();
     }
@@ -575,12 +587,16 @@ bool hasIndex(fb::Transaction &tr, const QString &name)
     return hasCatalogueRow(tr, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"_s, name);
 }
 
+bool searchRowsStand(fb::Transaction &tr)
+{
+    return hasMemberSearchRows(tr) && hasIndex(tr, kDormancyIndex);
+}
+
 } // namespace
 
 bool hasMemberSearchRows(fb::Transaction &tr)
 {
-    return hasCatalogueRow(tr, u"SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NAME"_s,
-                           u"TR_CUSTOMER_SEARCHROW"_s);
+    return hasTrigger(tr, u"TR_CUSTOMER_SEARCHROW"_s);
 }
 
 UpgradeReport upgradeMemberSearchRows(const fb::Attachment &db, int version)
@@ -589,7 +605,7 @@ UpgradeReport upgradeMemberSearchRows(const fb::Attachment &db, int version)
     try {
         {
             fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-            if (hasMemberSearchRows(tr) && hasIndex(tr, kDormancyIndex))
+            if (searchRowsStand(tr))
                 return report;
         }
         {
@@ -636,14 +652,8 @@ UpgradeReport upgradeMemberSearchRows(const fb::Attachment &db, int version)
     } catch (const fb::Error &e) {
         if (e.isLostConnection())
             throw;
-        try {
-            fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-            if (hasMemberSearchRows(tr) && hasIndex(tr, kDormancyIndex))
-                return report;
-        } catch (const fb::Error &again) {
-            if (again.isLostConnection())
-                throw;
-        }
+        if (doneMeanwhile(db, &searchRowsStand))
+            return report;
         report.result = UpgradeResult::Failed;
         report.problems << u"회원 검색용 사본을 만들지 못했습니다: "_s + e.text();
     }

@@ -392,6 +392,8 @@ TEST(MemberSearchRows, ExistingDatabaseGetsThemAtConnect)
         for (const auto &t : texts) {
             results << MemberSearch(db).search(tr, t.kind, t.text);
             EXPECT_EQ(results.back(), MemberSearch(db).scan(tr, t.kind, t.text)) << t.text.toStdString();
+            // The first rows of a search are the first of the whole list.
+            EXPECT_EQ(MemberSearch(db).search(tr, t.kind, t.text, 7), results.back().mid(0, 7)) << t.text.toStdString();
         }
         return results;
     };
