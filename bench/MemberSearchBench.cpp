@@ -8,6 +8,11 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// The rows the search screen shows first (TFrmFindCustomer::kFirstRows).
+constexpr int kFirstScreenful = 60;
+} // namespace
+
 // (h) The desk's member search ("contains"), `runs` times per text after one
 // warm-up: through the service and, in turn with it, the selection that reads
 // every member, whose rows the service's must equal for every text. Then
@@ -69,10 +74,17 @@ int timeMemberSearch(QTextStream &out, const fb::Attachment &db, int runs, int t
                 fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
                 return int(search.scan(tr, c.kind, c.text).size());
             });
-        out << u"    %1 %2 rows  service median %3 ms  every member read median %4 ms  ratio %5\n"_s
+        // The first screenful the search screen shows before the rest (its
+        // kFirstRows), in turn with the whole list.
+        const Alternation first = alternate(
+            runs, [&] { return int(search.search(c.kind, c.text, kFirstScreenful).size()); },
+            [&] { return int(search.search(c.kind, c.text).size()); });
+        out << u"    %1 %2 rows  service median %3 ms  first screenful %4 ms  every member read median %5 ms"
+               u"  ratio %6\n"_s
                    .arg(c.name + u" \""_s + c.text + u"\":"_s, -40)
                    .arg(a.rows, 6)
                    .arg(a.work.median, 7, 'f', 1)
+                   .arg(first.work.median, 6, 'f', 1)
                    .arg(a.floor.median, 7, 'f', 1)
                    .arg(a.ratio(), 0, 'f', 2);
         out.flush();

@@ -25,7 +25,7 @@ const QString kTimeWindow = u"SUBSTRING(CAST(S.PGSTARTTIME AS VARCHAR(13)) FROM 
 
 // ------------------------------------------------------------ lists
 //
-// The lists (the sales, the visits, the not-visited sales) read their own
+// The visits and the not-visited sales read their own
 // rows in one statement and the program's and the member's columns of those
 // rows apart, and join them here. A member row is read whole, its memo
 // included, and the columns of a joined row are sorted with it: joined in the
@@ -35,8 +35,7 @@ const QString kTimeWindow = u"SUBSTRING(CAST(S.PGSTARTTIME AS VARCHAR(13)) FROM 
 // columns only. Few members are read by their ids, many (the visitors of a
 // month of a large centre) in one pass over the members that have a row in
 // the list where the list gives one (the visits: a member probes its visits
-// of the period through IX_PROGUSED_CUST_TIME_DESC). The sales give none:
-// probing every member's sales costs more than reading the members by id.
+// of the period through IX_PROGUSED_CUST_TIME_DESC).
 
 constexpr int kMembersById = 5000;
 constexpr int kIdBatch = 100;
@@ -220,16 +219,21 @@ Result readJoinedList(const fb::Attachment &db, const ListQuery &q, Bind bind, b
     }
 }
 
-// The sales of a selection (its WHERE over TB_PROGSALES S), newest first.
-ListQuery saleList(const QString &where)
+// The sales of a selection (its WHERE over TB_PROGSALES S), newest first,
+// with the program's and the member's columns joined in the statement: a
+// sale list holds few rows per member, and joining them here measured no
+// faster than the engine's join (the member rows are read either way).
+QString saleSelect(const QString &where)
 {
-    return {u"SELECT S.PROGSALESIDNO, S.PGSCUSTIDNO, S.PGSGJONG, S.PGSDATETIME, S.PGSYOIL, S.PGSPROGCODE, "
-            "S.PGSSALEPAY, S.PGSTARTDATE, S.PGENDDATE, "_s
-                + kTimeWindow
-                + u", S.PGPAUSESTART, S.PGPAUESEEND, S.PGPAUSESTATE, S.PGREFUNDDATE, S.PGREFUNDPAY "
-                  "FROM TB_PROGSALES S "_s
-                + where + u" ORDER BY S.PGSDATETIME DESC, S.PROGSALESIDNO DESC"_s,
-            1, 5, -1, 4, QString()};
+    return u"SELECT S.PROGSALESIDNO, S.PGSCUSTIDNO, S.PGSGJONG, S.PGSDATETIME, S.PGSYOIL, S.PGSPROGCODE, "
+           "S.PGSSALEPAY, S.PGSTARTDATE, S.PGENDDATE, "_s
+        + kTimeWindow
+        + u", S.PGPAUSESTART, S.PGPAUESEEND, S.PGPAUSESTATE, S.PGREFUNDDATE, S.PGREFUNDPAY, P.PROGRAMNAME, "
+          "P.PROGRAMSPEC, P.PROGMONTHS, P.PROGWEEKS, "_s
+        + kMemberColumns
+        + u" FROM TB_PROGSALES S LEFT JOIN TB_PROGRAMCODE P ON S.PGSPROGCODE = P.PGCODEIDNO "
+          "LEFT JOIN TB_CUSTOMER C ON S.PGSCUSTIDNO = C.CUSTOMERIDNO "_s
+        + where + u" ORDER BY S.PGSDATETIME DESC, S.PROGSALESIDNO DESC"_s;
 }
 
 // The visits of the period, newest first; of the program only its name.
@@ -276,8 +280,9 @@ QDateTime startOf(const QDate &day)
     return QDateTime(day, QTime(0, 0));
 }
 
-// Reads a selection: a list through readJoinedList, a count through its one
-// statement handed to `read`. Result() for an unknown selection.
+// Reads a selection: the visits and the not-visited sales through
+// readJoinedList, the others through their one statement handed to `read`.
+// Result() for an unknown selection.
 template<typename Result, typename Read>
 Result readSelection(const fb::Attachment &db, int selection, QDate from, QDate to, QDate today, int notVisitedDays,
                      bool keep, Read read)
@@ -288,29 +293,33 @@ Result readSelection(const fb::Attachment &db, int selection, QDate from, QDate 
     };
     const auto dates = [&](fb::Statement &st) { st.set(u"SDATE"_s, from).set(u"EDATE"_s, to); };
     const auto onToday = [&](fb::Statement &st) { st.set(u"TODAY"_s, today); };
+    // A list or count in one statement, handed to `read`.
+    const auto single = [&](const QString &sql, const auto &bind) {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, sql);
+        bind(st);
+        Result out = read(st);
+        tr.commit();
+        return out;
+    };
     switch (selection) {
     case Sel::SoldInPeriod:
-        return readJoinedList<Result>(db, saleList(u"WHERE S.PGSDATETIME >= :SFROM AND S.PGSDATETIME < :EUNTIL"_s),
-                                      period, keep);
+        return single(saleSelect(u"WHERE S.PGSDATETIME >= :SFROM AND S.PGSDATETIME < :EUNTIL"_s), period);
     case Sel::EndingInPeriod:
-        return readJoinedList<Result>(
-            db, saleList(u"WHERE S.PGENDDATE >= :SDATE AND S.PGENDDATE <= :EDATE AND S.PGSGJONG = '정상'"_s), dates,
-            keep);
+        return single(saleSelect(u"WHERE S.PGENDDATE >= :SDATE AND S.PGENDDATE <= :EDATE AND S.PGSGJONG = '정상'"_s),
+                      dates);
     case Sel::ValidToday:
-        return readJoinedList<Result>(
-            db, saleList(u"WHERE S.PGSTARTDATE <= :TODAY AND S.PGENDDATE >= :TODAY AND S.PGSGJONG <> '환불'"_s), onToday,
-            keep);
+        return single(saleSelect(u"WHERE S.PGSTARTDATE <= :TODAY AND S.PGENDDATE >= :TODAY AND S.PGSGJONG <> '환불'"_s),
+                      onToday);
     case Sel::ValidNormalToday:
-        return readJoinedList<Result>(
-            db, saleList(u"WHERE S.PGSTARTDATE <= :TODAY AND S.PGENDDATE >= :TODAY AND S.PGSGJONG = '정상'"_s), onToday,
-            keep);
+        return single(saleSelect(u"WHERE S.PGSTARTDATE <= :TODAY AND S.PGENDDATE >= :TODAY AND S.PGSGJONG = '정상'"_s),
+                      onToday);
     case Sel::PausedNow:
-        return readJoinedList<Result>(db, saleList(u"WHERE S.PGPAUSESTATE = 1 AND S.PGPAUSESTART <= :TODAY"_s),
-                                      onToday, keep);
+        return single(saleSelect(u"WHERE S.PGPAUSESTATE = 1 AND S.PGPAUSESTART <= :TODAY"_s), onToday);
     case Sel::RefundedInPeriod:
-        return readJoinedList<Result>(
-            db, saleList(u"WHERE S.PGREFUNDDATE >= :SDATE AND S.PGREFUNDDATE <= :EDATE AND S.PGSGJONG = '환불'"_s),
-            dates, keep);
+        return single(
+            saleSelect(u"WHERE S.PGREFUNDDATE >= :SDATE AND S.PGREFUNDDATE <= :EDATE AND S.PGSGJONG = '환불'"_s),
+            dates);
     case Sel::VisitsInPeriod:
         return readJoinedList<Result>(db, visitList(), period, keep);
     case Sel::NotVisited3Days:
@@ -334,12 +343,7 @@ Result readSelection(const fb::Attachment &db, int selection, QDate from, QDate 
               "WHERE PUDATETIME >= :SFROM AND PUDATETIME < :EUNTIL "
               "GROUP BY CAST(PUDATETIME AS DATE) "_s
                 + kCountPlan + u") GROUP BY 1 ORDER BY 1"_s;
-        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-        fb::Statement st(tr, sql);
-        period(st);
-        Result out = read(st);
-        tr.commit();
-        return out;
+        return single(sql, period);
     }
     default:
         return Result();
