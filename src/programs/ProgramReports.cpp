@@ -71,29 +71,30 @@ void readLookup(fb::Statement &st, Lookup &into, bool keep)
 }
 
 // A list as its statement gives it, kept or only counted, and the member ids
-// of its rows (each once).
+// of its rows (each once). The cells of the rows stand one after the other:
+// only the list's own columns, a few per row, until they are joined.
 struct ListRows
 {
     QStringList columns;
-    std::vector<QVariantList> rows;
+    std::vector<QVariant> cells;
     int count = 0;
     QList<int> memberIds;
+
+    const QVariant &cell(int row, int column) const { return cells[size_t(row) * size_t(columns.size()) + size_t(column)]; }
 };
 
-ListRows readList(fb::Statement &st, int memberColumn, bool keep, int joinedColumns)
+ListRows readList(fb::Statement &st, int memberColumn, bool keep)
 {
     ListRows list;
-    list.columns = st.columnNames();
     QSet<int> seen;
     auto rs = st.query();
+    list.columns = rs.columnNames();
+    const int columns = int(list.columns.size());
     while (rs.next()) {
         ++list.count;
         if (keep) {
-            QVariantList row;
-            row.reserve(list.columns.size() + joinedColumns);
-            for (int c = 0; c < list.columns.size(); ++c)
-                row << cellOf(rs, c);
-            list.rows.push_back(std::move(row));
+            for (int c = 0; c < columns; ++c)
+                list.cells.push_back(cellOf(rs, c));
         }
         if (const fb::Value &id = rs.value(memberColumn); !id.isNull() && !seen.contains(id.toInt())) {
             seen.insert(id.toInt());
@@ -167,19 +168,20 @@ GridTable joinColumns(const ListRows &list, const QList<Insertion> &insertions)
     }
     columns << list.columns.mid(next);
     GridTable out(columns);
-    out.reserve(int(list.rows.size()));
-    for (const QVariantList &row : list.rows) {
+    out.reserve(list.count);
+    const int width = int(list.columns.size());
+    for (int r = 0; r < list.count; ++r) {
         int c = 0;
         for (const Insertion &in : insertions) {
             for (; c < in.at; ++c)
-                out.appendCell(row[c]);
-            const QVariant &id = row[in.key];
+                out.appendCell(list.cell(r, c));
+            const QVariant &id = list.cell(r, in.key);
             const auto found = id.isValid() ? in.lookup->byId.constFind(id.toInt()) : in.lookup->byId.constEnd();
             for (int i = 0; i < in.width; ++i)
                 out.appendCell(found != in.lookup->byId.constEnd() ? found->at(i) : QVariant());
         }
-        for (; c < row.size(); ++c)
-            out.appendCell(row[c]);
+        for (; c < width; ++c)
+            out.appendCell(list.cell(r, c));
         out.endRow();
     }
     return out;
@@ -205,15 +207,14 @@ Result readJoinedList(const fb::Attachment &db, const ListQuery &q, Bind bind, b
     fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, q.sql);
     bind(st);
-    const int joined = q.programWidth + int(kMemberColumns.count(u',')) + 1;
-    const ListRows list = readList(st, q.memberColumn, keep, joined);
+    const ListRows list = readList(st, q.memberColumn, keep);
     const Lookup programs = readPrograms(tr, keep);
     const Lookup members = readMembers(tr, list.memberIds, keep, q.exists, bind);
     tr.commit();
     if constexpr (std::is_same_v<Result, GridTable>) {
         const int at = q.insertAt < 0 ? int(list.columns.size()) : q.insertAt;
-        return joinColumns(list, {{at, q.programColumn, &programs, q.programWidth}, {at, q.memberColumn, &members,
-                                                                                       int(members.names.size())}});
+        return joinColumns(list, {{at, q.programColumn, &programs, q.programWidth},
+                                  {at, q.memberColumn, &members, int(members.names.size())}});
     } else {
         return list.count;
     }
