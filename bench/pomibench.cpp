@@ -123,8 +123,16 @@ int main(int argc, char *argv[])
         const QStringList only = parser.value(onlyOpt).split(u',', Qt::SkipEmptyParts);
         const auto part = [&](const QString &letter) { return only.isEmpty() || only.contains(letter); };
         const int reportRuns = parser.value(reportRunsOpt).toInt();
-        out << u"page buffers: %1\n"_s.arg(params.cachePages > 0 ? QString::number(params.cachePages)
-                                                                 : u"the engine's default"_s);
+        {
+            fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+            fb::Statement st(tr, u"SELECT MON$PAGE_BUFFERS, MON$PAGE_SIZE FROM MON$DATABASE"_s);
+            const auto row = st.executeReturning();
+            out << u"page buffers asked: %1, the engine's: %2 pages of %3 bytes\n"_s
+                       .arg(params.cachePages > 0 ? QString::number(params.cachePages) : u"its default"_s)
+                       .arg(row ? (*row)[0].toInt64() : 0)
+                       .arg(row ? (*row)[1].toInt64() : 0);
+            tr.commit();
+        }
         if (part(u"a"_s))
             timeCheckIns(out, db, now, iterations, members);
         if (part(u"d"_s) && reportRuns > 0)
