@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 struct Figures
@@ -33,6 +34,39 @@ inline Figures figuresOf(std::vector<double> ms)
 inline double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// A work timed against its floor in one run: after one warm-up of each, one
+// timed iteration of the work and one of the floor in turn, `runs` times, so
+// that whatever else the machine does at the moment weighs on both alike.
+// Each side returns its row count.
+struct Alternation
+{
+    Figures work;
+    Figures floor;
+    int rows = 0;
+    int floorRows = 0;
+    double ratio() const { return floor.median > 0 ? work.median / floor.median : 0; }
+};
+
+inline Alternation alternate(int runs, const std::function<int()> &work, const std::function<int()> &floor)
+{
+    Alternation a;
+    a.rows = work();
+    a.floorRows = floor();
+    std::vector<double> workMs, floorMs;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        a.rows = work();
+        workMs.push_back(msSince(t));
+        t.restart();
+        a.floorRows = floor();
+        floorMs.push_back(msSince(t));
+    }
+    a.work = figuresOf(workMs);
+    a.floor = figuresOf(floorMs);
+    return a;
 }
 
 // (a) to (c), CheckInBench.cpp: `iterations` check-ins each way over the

@@ -8,62 +8,89 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// The rows the search screen shows first (TFrmFindCustomer::kFirstRows).
+constexpr int kFirstScreenful = 60;
+} // namespace
+
 // (h) The desk's member search ("contains"), `runs` times per text after one
-// warm-up: through the service (the members holding the text's rarest piece)
-// and, as the reference, the selection that reads every member. Then
+// warm-up: through the service and, in turn with it, the selection that reads
+// every member, whose rows the service's must equal for every text. Then
 // `texts` random texts of every kind, cut from the members' own values or
 // made up, each searched both ways: the two must list the same rows. Returns
 // the number of texts whose results differ.
 int timeMemberSearch(QTextStream &out, const fb::Attachment &db, int runs, int texts)
 {
-    out << u"(h) member search, %1 runs each\n"_s.arg(runs);
-    const auto timeOne = [&](const std::function<int()> &search, double &median) {
-        int rows = search();
-        std::vector<double> ms;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer t;
-            t.start();
-            rows = search();
-            ms.push_back(msSince(t));
-        }
-        median = figuresOf(ms).median;
-        return rows;
-    };
+    out << u"(h) member search, %1 runs each, the service and the reading of every member in turn\n"_s.arg(runs);
     const MemberSearch search(db);
+    // A whole mobile number and a whole car number as members hold them.
+    QString wholeHp = u"010-0000-0000"_s, wholeCar = u"00가0000"_s;
+    {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, u"SELECT FIRST 1 HP, (SELECT FIRST 1 CARNUMBER FROM TB_CUSTOMER"
+                             u" WHERE CARNUMBER IS NOT NULL AND DORMANCY = 0 ORDER BY CUSTOMERIDNO)"
+                             u" FROM TB_CUSTOMER WHERE HP IS NOT NULL AND DORMANCY = 0 ORDER BY CUSTOMERIDNO"_s);
+        if (const auto row = st.executeReturning()) {
+            if (!(*row)[0].isNull())
+                wholeHp = (*row)[0].toText();
+            if (!(*row)[1].isNull())
+                wholeCar = (*row)[1].toText();
+        }
+    }
     const struct
     {
         MemberSearchKind kind;
         QString name;
         QString text;
     } cases[] = {
+        {MemberSearchKind::Phone, u"telephone, 2 digits"_s, u"37"_s},
+        {MemberSearchKind::Phone, u"telephone, 3 digits"_s, u"123"_s},
         {MemberSearchKind::Phone, u"telephone"_s, u"1234"_s},
         {MemberSearchKind::Phone, u"telephone"_s, u"010-5"_s},
         {MemberSearchKind::Phone, u"telephone"_s, u"5678-1"_s},
-        {MemberSearchKind::Phone, u"telephone"_s, u"123"_s},
-        {MemberSearchKind::Name, u"name"_s, u"민"_s},
+        {MemberSearchKind::Phone, u"telephone, whole mobile"_s, wholeHp},
+        {MemberSearchKind::Name, u"name, one syllable"_s, u"민"_s},
+        {MemberSearchKind::Name, u"name, common surname"_s, u"김"_s},
         {MemberSearchKind::Name, u"name"_s, u"김민"_s},
         {MemberSearchKind::Name, u"name"_s, u"민준"_s},
-        {MemberSearchKind::OfficeName, u"workplace"_s, u"센터"_s},
-        {MemberSearchKind::CarNumber, u"car"_s, u"12"_s},
+        {MemberSearchKind::OfficeName, u"workplace, 2 characters"_s, u"센터"_s},
+        {MemberSearchKind::OfficeName, u"workplace, 2 characters"_s, u"학교"_s},
+        {MemberSearchKind::OfficeName, u"workplace, 1 character"_s, u"전"_s},
+        {MemberSearchKind::CarNumber, u"car, 2 characters"_s, u"12"_s},
+        {MemberSearchKind::CarNumber, u"car, whole number"_s, wholeCar},
     };
+    int differ = 0;
     for (const auto &c : cases) {
-        double pieces = 0, scan = 0;
-        const int rows = timeOne([&] { return int(search.search(c.kind, c.text).size()); }, pieces);
-        timeOne(
+        {
+            fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+            if (search.search(tr, c.kind, c.text) != search.scan(tr, c.kind, c.text)) {
+                ++differ;
+                out << u"    DIFFERENT: %1 \"%2\"\n"_s.arg(c.name, c.text);
+            }
+        }
+        const Alternation a = alternate(
+            runs, [&] { return int(search.search(c.kind, c.text).size()); },
             [&] {
                 fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
                 return int(search.scan(tr, c.kind, c.text).size());
-            },
-            scan);
-        out << u"    %1 \"%2\": %3 rows  service median %4 ms   every member read median %5 ms\n"_s
-                   .arg(c.name, c.text)
-                   .arg(rows)
-                   .arg(pieces, 0, 'f', 1)
-                   .arg(scan, 0, 'f', 1);
+            });
+        // The first screenful the search screen shows before the rest (its
+        // kFirstRows), in turn with the whole list.
+        const Alternation first = alternate(
+            runs, [&] { return int(search.search(c.kind, c.text, kFirstScreenful).size()); },
+            [&] { return int(search.search(c.kind, c.text).size()); });
+        out << u"    %1 %2 rows  service median %3 ms  first screenful %4 ms  every member read median %5 ms"
+               u"  ratio %6\n"_s
+                   .arg(c.name + u" \""_s + c.text + u"\":"_s, -40)
+                   .arg(a.rows, 6)
+                   .arg(a.work.median, 7, 'f', 1)
+                   .arg(first.work.median, 6, 'f', 1)
+                   .arg(a.floor.median, 7, 'f', 1)
+                   .arg(a.ratio(), 0, 'f', 2);
         out.flush();
     }
     if (texts <= 0)
-        return 0;
+        return differ;
 
     // The members' own values, from a sample of rows spread over the table.
     QHash<int, QStringList> values;
@@ -83,7 +110,6 @@ int timeMemberSearch(QTextStream &out, const fb::Attachment &db, int runs, int t
     std::mt19937 random(20261218);
     const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, std::max(0, n - 1))(random)); };
     const QString madeUp[] = {u"0123456789-"_s, u"김이박최정민준서연지수현우가나다"_s, u"%_\\' "_s};
-    int differ = 0;
     int compared = 0;
     QElapsedTimer all;
     all.start();

@@ -28,28 +28,36 @@ qint64 residentKb()
 
 } // namespace
 
-// (d) Every report selection, `runs` times each after one warm-up read.
+// (d) Every report selection, `runs` times each after one warm-up read, in
+// turn with its floor: the same statements with their rows fetched and
+// dropped (the services' fetch), so the ratio says what reading them into
+// the table adds to what the engine takes.
 void timeReports(QTextStream &out, const fb::Attachment &db, const QDate &today, int runs)
 {
     const QDate from(today.year(), today.month(), 1);
     const QDate to = from.addMonths(1).addDays(-1);
-    out << u"(d) reports, period %1 .. %2, %3 runs each\n"_s.arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))
+    out << u"(d) reports, period %1 .. %2, %3 runs each, the service and its floor in turn\n"_s
+               .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))
                .arg(runs);
-    const auto timeOne = [&](const QString &what, const std::function<GridTable()> &read) {
-        GridTable table = read();
-        std::vector<double> ms;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer t;
-            t.start();
-            table = read();
-            ms.push_back(msSince(t));
-        }
-        const Figures f = figuresOf(ms);
-        out << u"    %1: %2 rows, %3 KB  median %4 ms  max %5 ms\n"_s.arg(what)
-                   .arg(table.rowCount())
-                   .arg(table.bytesUsed() / 1024)
-                   .arg(f.median, 0, 'f', 1)
-                   .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 1);
+    const auto timeOne = [&](const QString &what, const std::function<GridTable()> &read,
+                             const std::function<int()> &floor) {
+        qsizetype bytes = 0;
+        const Alternation a = alternate(
+            runs,
+            [&] {
+                const GridTable table = read();
+                bytes = table.bytesUsed();
+                return table.rowCount();
+            },
+            floor);
+        out << u"    %1 %2 rows, %3 KB  service median %4 ms  max %5 ms  floor median %6 ms  ratio %7\n"_s
+                   .arg(what + u':', -32)
+                   .arg(a.rows, 7)
+                   .arg(bytes / 1024, 6)
+                   .arg(a.work.median, 8, 'f', 1)
+                   .arg(a.work.p95, 8, 'f', 1)
+                   .arg(a.floor.median, 8, 'f', 1)
+                   .arg(a.ratio(), 0, 'f', 2);
         out.flush();
     };
     const MemberReports members(db);
@@ -63,14 +71,28 @@ void timeReports(QTextStream &out, const fb::Attachment &db, const QDate &today,
                    .arg(double(all.bytesUsed()) / 1048576, 0, 'f', 1);
     }
     for (int s = MemberReports::AllMembers; s <= MemberReports::Anniversaries; ++s)
-        timeOne(u"member list %1"_s.arg(s), [&] { return members.select(s, from, to); });
-    timeOne(u"dormant list, all"_s, [&] { return members.dormant(QString()); });
-    timeOne(u"dormant list, by name"_s, [&] { return members.dormant(u"김"_s); });
+        timeOne(
+            u"member list %1"_s.arg(s), [&] { return members.select(s, from, to); },
+            [&] { return members.fetch(s, from, to); });
+    timeOne(
+        u"dormant list, all"_s, [&] { return members.dormant(QString()); },
+        [&] { return members.fetchDormant(QString()); });
+    timeOne(
+        u"dormant list, by name"_s, [&] { return members.dormant(u"김"_s); },
+        [&] { return members.fetchDormant(u"김"_s); });
     const ProgramReports programs(db);
     for (int s = ProgramReports::SoldInPeriod; s <= ProgramReports::VisitsPerMonth; ++s) {
         if (s != ProgramReports::Separator)
-            timeOne(u"program report %1"_s.arg(s), [&] { return programs.select(s, from, to, today, 5); });
+            timeOne(
+                u"program report %1"_s.arg(s), [&] { return programs.select(s, from, to, today, 5); },
+                [&] { return programs.fetch(s, from, to, today, 5); });
     }
+    // The year before the reference date's, for the lists that read a whole year.
+    const QDate yearFrom(today.year() - 1, 1, 1), yearTo(today.year() - 1, 12, 31);
+    timeOne(
+        u"program report 0, year"_s,
+        [&] { return programs.select(ProgramReports::SoldInPeriod, yearFrom, yearTo, today, 5); },
+        [&] { return programs.fetch(ProgramReports::SoldInPeriod, yearFrom, yearTo, today, 5); });
     out << u"    resident memory at the end: %1 MB\n"_s.arg(double(residentKb()) / 1024, 0, 'f', 1);
 }
 

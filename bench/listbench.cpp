@@ -74,6 +74,7 @@ int main(int argc, char *argv[])
         GridTable rows;
         line(u"read (service)"_s, timed([&] { rows = MemberReports(db).select(0, QDate(), QDate()); }));
         const int count = rows.rowCount();
+        const GridTable copy = rows;
         DataGrid grid;
         grid.resize(1200, 700);
         grid.show();
@@ -92,6 +93,34 @@ int main(int argc, char *argv[])
         line(u"filter names containing 김"_s, timed([&] { grid.setFilterText(u"CUSTNAME"_s, u"김"_s); }));
         out << u"    rows shown after the filter: %1\n"_s.arg(grid.rowCount());
         line(u"filter cleared"_s, timed([&] { grid.clearFilters(); }));
+        // The filter's keystrokes on lists of growing length, sorted by two
+        // columns as above: the time of each keystroke should grow as the rows do.
+        out << u"    filter keystrokes by rows (sorted by group, then amount): 김, 김민, 김, cleared\n"_s;
+        for (const int n : {count / 8, count / 4, count / 2, count}) {
+            GridTable part(copy.columns());
+            part.reserve(n);
+            for (int r = 0; r < n; ++r)
+                part.appendRow(copy.rowValues(r));
+            DataGrid small;
+            small.resize(1200, 700);
+            small.show();
+            small.setFilterRowVisible(true);
+            small.setColumns(grid.columns());
+            small.setTable(std::move(part));
+            small.sortBy({{u"CUSTGROUPNAME"_s, Qt::AscendingOrder}, {u"TOTAMOUNT"_s, Qt::DescendingOrder}});
+            QApplication::processEvents();
+            const double a = timed([&] { small.setFilterText(u"CUSTNAME"_s, u"김"_s); });
+            const double b = timed([&] { small.setFilterText(u"CUSTNAME"_s, u"김민"_s); });
+            const double c = timed([&] { small.setFilterText(u"CUSTNAME"_s, u"김"_s); });
+            const double d = timed([&] { small.clearFilters(); });
+            out << u"      %1 rows: %2 ms, %3 ms, %4 ms, %5 ms  (%6 ms per 10,000 rows for 김)\n"_s.arg(n, 6)
+                       .arg(a, 0, 'f', 1)
+                       .arg(b, 0, 'f', 1)
+                       .arg(c, 0, 'f', 1)
+                       .arg(d, 0, 'f', 1)
+                       .arg(a * 10000.0 / std::max(1, n), 0, 'f', 1);
+            out.flush();
+        }
         QTemporaryDir dir;
         for (const auto &[format, name] : {std::pair{GridExportFormat::Csv, u"list.csv"_s},
                                            std::pair{GridExportFormat::Xlsx, u"list.xlsx"_s}}) {

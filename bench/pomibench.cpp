@@ -70,7 +70,11 @@ int main(int argc, char *argv[])
         u"400"_s);
     const QCommandLineOption goodsRunsOpt(u"goods-runs"_s, u"Timed runs of each goods sale work (default 30, 0: none)."_s,
                                           u"n"_s, u"30"_s);
-    parser.addOptions({searchTextsOpt, fileOpt, serverOpt, userOpt, passwordFileOpt, todayOpt, timeOpt, iterationsOpt, membersOpt,
+    const QCommandLineOption cacheOpt(
+        u"cache-pages"_s, u"Page buffers of the embedded attachment (default the desk's, 0: the engine's default)."_s,
+        u"n"_s, QString::number(fb::kDeskCachePages));
+    const QCommandLineOption onlyOpt(u"only"_s, u"Run only these parts, e.g. \"d,h\" (default all)."_s, u"parts"_s);
+    parser.addOptions({cacheOpt, onlyOpt, searchTextsOpt, fileOpt, serverOpt, userOpt, passwordFileOpt, todayOpt, timeOpt, iterationsOpt, membersOpt,
                        reportRunsOpt, goodsRunsOpt});
     parser.process(app);
     if (parser.isSet(fileOpt) == parser.isSet(serverOpt)) {
@@ -93,6 +97,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(fileOpt)) {
         params.database = parser.value(fileOpt);
         params.embedded = true;
+        params.cachePages = parser.value(cacheOpt).toInt();
         prepareEmbeddedEngine(QCoreApplication::applicationDirPath() + u"/lib"_s, params.database);
     } else {
         params.database = parser.value(serverOpt);
@@ -115,19 +120,35 @@ int main(int argc, char *argv[])
         fb::Attachment db = fb::Attachment::open(params);
         out << u"database %1, check-ins on %2\n"_s.arg(params.database, now.toString(u"yyyy-MM-dd hh:mm"_s));
         out.flush();
-        timeCheckIns(out, db, now, iterations, members);
-        if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0)
-            timeReports(out, db, today, runs);
-        timeLockers(out, db, now, std::min(iterations, 50));
-        if (const int runs = parser.value(goodsRunsOpt).toInt(); runs > 0)
+        const QStringList only = parser.value(onlyOpt).split(u',', Qt::SkipEmptyParts);
+        const auto part = [&](const QString &letter) { return only.isEmpty() || only.contains(letter); };
+        const int reportRuns = parser.value(reportRunsOpt).toInt();
+        {
+            fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+            fb::Statement st(tr, u"SELECT MON$PAGE_BUFFERS, MON$PAGE_SIZE FROM MON$DATABASE"_s);
+            const auto row = st.executeReturning();
+            out << u"page buffers asked: %1, the engine's: %2 pages of %3 bytes\n"_s
+                       .arg(params.cachePages > 0 ? QString::number(params.cachePages) : u"its default"_s)
+                       .arg(row ? (*row)[0].toInt64() : 0)
+                       .arg(row ? (*row)[1].toInt64() : 0);
+            tr.commit();
+        }
+        if (part(u"a"_s))
+            timeCheckIns(out, db, now, iterations, members);
+        if (part(u"d"_s) && reportRuns > 0)
+            timeReports(out, db, today, reportRuns);
+        if (part(u"e"_s))
+            timeLockers(out, db, now, std::min(iterations, 50));
+        if (const int runs = parser.value(goodsRunsOpt).toInt(); part(u"f"_s) && runs > 0)
             timeGoods(out, params, db, now, members.front(), runs);
-        if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0)
-            timeSalesReports(out, db, today, runs);
-        if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0)
-            timeDayBoard(out, db, today, runs);
-        timeLookups(out, db, 5);
-        if (const int runs = parser.value(reportRunsOpt).toInt(); runs > 0) {
-            if (timeMemberSearch(out, db, runs, parser.value(searchTextsOpt).toInt()) > 0) {
+        if (part(u"g"_s) && reportRuns > 0)
+            timeSalesReports(out, db, today, reportRuns);
+        if (part(u"k"_s) && reportRuns > 0)
+            timeDayBoard(out, db, today, reportRuns);
+        if (part(u"i"_s))
+            timeLookups(out, db, 5);
+        if (part(u"h"_s) && reportRuns > 0) {
+            if (timeMemberSearch(out, db, reportRuns, parser.value(searchTextsOpt).toInt()) > 0) {
                 err << u"member search: the search through the pieces and the reading of every member differ\n"_s;
                 rc = 1;
             }

@@ -221,3 +221,13 @@ int GridTableReader::rowsRead() const
 {
     return d->rowsRead;
 }
+
+int fetchRows(fb::Statement &statement)
+{
+    auto rs = statement.query();
+    int rows = 0;
+    while (rs.next())
+        ++rows;
+    rs.close();
+    return rows;
+}

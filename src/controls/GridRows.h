@@ -44,6 +44,9 @@ GridRows readGridRows(fb::Statement &statement);
 // column is typed by the statement (GridTable::setColumnKind), so a column
 // without a value suggests the kind of its declared type.
 GridTable readGridTable(fb::Statement &statement);
+// Runs the statement and steps through its rows without keeping them; the
+// number of rows (the floor of a list for the benchmarks).
+int fetchRows(fb::Statement &statement);
 
 // The rows of one selection read slice by slice, so that a screen shows the
 // first of a long list while the rest is read: the reader holds its own

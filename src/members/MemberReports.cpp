@@ -77,6 +77,17 @@ std::unique_ptr<GridTableReader> MemberReports::openDormant(const QString &nameT
     return reader;
 }
 
+int MemberReports::fetch(int selection, QDate from, QDate to) const
+{
+    const auto reader = open(selection, from, to);
+    return reader ? fetchRows(reader->statement()) : 0;
+}
+
+int MemberReports::fetchDormant(const QString &nameText) const
+{
+    return fetchRows(openDormant(nameText)->statement());
+}
+
 void MemberReports::reactivate(int custId, const TLogInInfo &by, const QDateTime &now) const
 {
     fb::Transaction tr(m_db);

@@ -48,6 +48,11 @@ public:
     GridTable dormant(const QString &nameText) const;
     std::unique_ptr<GridTableReader> openDormant(const QString &nameText) const;
 
+    // The statements of select() and dormant() run and their rows fetched and
+    // dropped: the floor a benchmark compares them with. Return the rows.
+    int fetch(int selection, QDate from, QDate to) const;
+    int fetchDormant(const QString &nameText) const;
+
     // DORMANCY = 0 with the operator's name (LOGIN) and the time (DORMTIME),
     // committed. Throws fb::Error after rolling back.
     void reactivate(int custId, const TLogInInfo &by, const QDateTime &now) const;

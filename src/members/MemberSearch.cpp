@@ -18,6 +18,24 @@ const QString kColumns = u"CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, BIRTHDAY, CARNUM
                          u" COALESCE(HOMEJUSO1, '') || COALESCE(HOMEJUSO2, '') AS HOMEJUSO,"
                          u" COALESCE(OFFICEJUSO1, '') || COALESCE(OFFICEJUSO2, '') AS OFFICEJUSO"_s;
 
+// The same columns of the narrow copy (upgradeMemberSearchRows), which holds
+// the addresses joined already.
+const QString kCopyColumns = u"CUSTOMERIDNO, CUSTNAME, HOMETEL, HP, BIRTHDAY, CARNUMBER, OFFICENAME, OFFICETEL,"
+                             u" HOMEJUSO, OFFICEJUSO"_s;
+
+// Where the search reads its rows: the narrow copy once it stands, the member
+// rows before.
+struct Source
+{
+    QString table;
+    QString columns;
+};
+
+Source sourceOf(bool copy)
+{
+    return copy ? Source{u"TB_CUSTSEARCHROW"_s, kCopyColumns} : Source{u"TB_CUSTOMER"_s, kColumns};
+}
+
 // One LIKE per searched column of the kind, joined with OR: a member found
 // through two of its numbers is listed once.
 QString condition(MemberSearchKind kind, const QString &table = {})
@@ -39,15 +57,21 @@ QString condition(MemberSearchKind kind, const QString &table = {})
 // The members who hold one piece of the typed text, each then checked with
 // the LIKEs. The outer join reads the pieces first, whatever the statistics
 // say; a piece without its member (none: the trigger keeps them together) is
-// dropped by the LIKEs.
-QString pieceSql(MemberSearchKind kind)
+// dropped by the LIKEs. Ordered as the key of the pieces, whose kind and piece
+// are given: in member order, walking the key, with no sort of the rows.
+QString firstRows(int first)
 {
-    QString columns = kColumns;
+    return first > 0 ? u"FIRST %1 "_s.arg(first) : QString();
+}
+
+QString pieceSql(MemberSearchKind kind, const Source &source, int first)
+{
+    QString columns = source.columns;
     columns.replace(u"CUSTOMERIDNO, "_s, u"C.CUSTOMERIDNO, "_s);
-    return u"SELECT "_s + columns
-        + u" FROM TB_CUSTSEARCH S LEFT JOIN TB_CUSTOMER C ON C.CUSTOMERIDNO = S.CUSTOMERIDNO"
+    return u"SELECT "_s + firstRows(first) + columns + u" FROM TB_CUSTSEARCH S LEFT JOIN "_s + source.table
+        + u" C ON C.CUSTOMERIDNO = S.CUSTOMERIDNO"
           u" WHERE S.KIND = :kind AND S.PIECE = :piece AND C.DORMANCY IS DISTINCT FROM 1 AND ("_s
-        + condition(kind, u"C."_s) + u") ORDER BY C.CUSTOMERIDNO"_s;
+        + condition(kind, u"C."_s) + u") ORDER BY S.KIND, S.PIECE, S.CUSTOMERIDNO"_s;
 }
 
 int pieceLength(MemberSearchKind kind)
@@ -69,10 +93,18 @@ QStringList piecesOf(const QString &text, int length)
     return pieces;
 }
 
-// Counting stops here: reading this many members one by one through their
+// Counting stops here: reading this many member rows one by one through their
 // pieces takes about as long as reading every member in a row (measured on a
 // centre of 100,000 members), so a piece this common is not worth it.
 constexpr int kCountLimit = 2000;
+// Through the narrow copy a member read through a piece costs a tenth of a
+// member row, and reading every copy a quarter of reading every member row:
+// pieces held by this many are still worth it.
+constexpr int kCopyCountLimit = 8000;
+// Pieces this rare are taken at once: reading their members takes a few
+// milliseconds, less than counting the common pieces through would.
+constexpr int kRareEnough = 50;
+constexpr int kFairlyRare = 400;
 
 // Which way a text is looked for.
 struct PieceChoice
@@ -81,25 +113,33 @@ struct PieceChoice
     QString piece;
 };
 
-// The piece of the typed text that the fewest members hold (their count read
-// up to the limit). Nobody when one of them is held by nobody, as nobody then
-// holds the whole text; every member when even the rarest reaches the limit.
-PieceChoice rarestPiece(fb::Transaction &tr, MemberSearchKind kind, const QStringList &pieces)
+// The piece of the typed text that the fewest members hold. The pieces are
+// counted in rounds of growing limits (kRareEnough, kFairlyRare, the limit
+// of the source), and the rarest piece of the first round that finds one
+// under its limit is taken, so that the common pieces (the "010-" of a whole
+// mobile number) are never counted through. Nobody when a piece is held by
+// nobody, as nobody then holds the whole text; every member when even the
+// rarest reaches the last limit.
+PieceChoice rarestPiece(fb::Transaction &tr, MemberSearchKind kind, const QStringList &pieces, int countLimit)
 {
-    fb::Statement st(tr, u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS HELD FROM TB_CUSTSEARCH"
-                         u" WHERE KIND = :kind AND PIECE = :piece)"_s.arg(kCountLimit));
     PieceChoice best;
-    qint64 fewest = kCountLimit;
-    for (const QString &piece : pieces) {
-        st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, piece);
-        const auto row = st.executeReturning();
-        const qint64 held = row ? (*row)[0].toInt64() : 0;
-        if (held == 0)
-            return {PieceChoice::Nobody, {}};
-        if (held < fewest) {
-            fewest = held;
-            best = {PieceChoice::Piece, piece};
+    for (const int limit : {kRareEnough + 1, kFairlyRare + 1, countLimit}) {
+        fb::Statement st(tr, u"SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS HELD FROM TB_CUSTSEARCH"
+                             u" WHERE KIND = :kind AND PIECE = :piece)"_s.arg(limit));
+        qint64 fewest = limit;
+        for (const QString &piece : pieces) {
+            st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, piece);
+            const auto row = st.executeReturning();
+            const qint64 held = row ? (*row)[0].toInt64() : 0;
+            if (held == 0)
+                return {PieceChoice::Nobody, {}};
+            if (held < fewest) {
+                fewest = held;
+                best = {PieceChoice::Piece, piece};
+            }
         }
+        if (best.way == PieceChoice::Piece)
+            return best;
     }
     return best;
 }
@@ -142,6 +182,13 @@ int searchedWidth(MemberSearchKind kind)
     return 100;
 }
 
+// Every row of the source read, in member order (walking its key).
+QString selectSql(MemberSearchKind kind, const Source &source, int first = 0)
+{
+    return u"SELECT "_s + firstRows(first) + source.columns + u" FROM "_s + source.table
+        + u" WHERE DORMANCY IS DISTINCT FROM 1 AND ("_s + condition(kind) + u") ORDER BY CUSTOMERIDNO"_s;
+}
+
 } // namespace
 
 QString memberSearchPattern(const QString &text)
@@ -158,31 +205,35 @@ QString memberSearchPattern(const QString &text)
 
 QString memberSearchSql(MemberSearchKind kind)
 {
-    return u"SELECT "_s + kColumns + u" FROM TB_CUSTOMER WHERE DORMANCY IS DISTINCT FROM 1 AND ("_s + condition(kind)
-        + u") ORDER BY CUSTOMERIDNO"_s;
+    return selectSql(kind, sourceOf(false));
 }
 
 MemberSearch::MemberSearch(const fb::Attachment &db) : m_db(db) {}
 
-QList<MemberSearchRow> MemberSearch::search(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const
+QList<MemberSearchRow> MemberSearch::search(fb::Transaction &tr, MemberSearchKind kind, const QString &text,
+                                            int first) const
 {
     // A text longer than the columns it is looked for in finds nobody; sent
     // as it is, a very long one would overflow the pattern's type instead.
     if (text.size() > searchedWidth(kind))
         return {};
+    const bool copy = hasMemberSearchRows(tr);
+    const Source source = sourceOf(copy);
     const QStringList pieces = piecesOf(text, pieceLength(kind));
     if (!pieces.isEmpty() && hasMemberSearchPieces(tr)) {
-        const PieceChoice choice = rarestPiece(tr, kind, pieces);
+        const PieceChoice choice = rarestPiece(tr, kind, pieces, copy ? kCopyCountLimit : kCountLimit);
         if (choice.way == PieceChoice::Nobody)
             return {};
         if (choice.way == PieceChoice::Piece) {
-            fb::Statement st(tr, pieceSql(kind));
+            fb::Statement st(tr, pieceSql(kind, source, first));
             st.set(u"kind"_s, qint64(kind)).set(u"piece"_s, choice.piece).set(u"pattern"_s,
                                                                               memberSearchPattern(text));
             return readRows(st);
         }
     }
-    return scan(tr, kind, text);
+    fb::Statement st(tr, selectSql(kind, source, first));
+    st.set(u"pattern"_s, memberSearchPattern(text));
+    return readRows(st);
 }
 
 QList<MemberSearchRow> MemberSearch::scan(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const
@@ -196,8 +247,13 @@ QList<MemberSearchRow> MemberSearch::scan(fb::Transaction &tr, MemberSearchKind 
 
 QList<MemberSearchRow> MemberSearch::search(MemberSearchKind kind, const QString &text) const
 {
+    return search(kind, text, 0);
+}
+
+QList<MemberSearchRow> MemberSearch::search(MemberSearchKind kind, const QString &text, int first) const
+{
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
-    QList<MemberSearchRow> rows = search(tr, kind, text);
+    QList<MemberSearchRow> rows = search(tr, kind, text, first);
     tr.commit();
     return rows;
 }

@@ -49,10 +49,17 @@ public:
     // only the members who hold its rarest piece, and checks them with the
     // same LIKEs as the selection that reads every member; a shorter text, a
     // text whose every piece thousands of members hold, or a database whose
-    // pieces are not made yet, reads every member. Throws fb::Error.
+    // pieces are not made yet, reads every member. The rows come from the
+    // narrow copy of the members (upgradeMemberSearchRows) once it stands,
+    // from the member rows before. Throws fb::Error.
     QList<MemberSearchRow> search(MemberSearchKind kind, const QString &text) const;
+    // Only the first `first` of them (all for 0), in member order: the rows
+    // read in member order stop there, so a text that thousands of members
+    // hold gives its first screenful at once.
+    QList<MemberSearchRow> search(MemberSearchKind kind, const QString &text, int first) const;
     // The same in the caller's transaction.
-    QList<MemberSearchRow> search(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const;
+    QList<MemberSearchRow> search(fb::Transaction &tr, MemberSearchKind kind, const QString &text,
+                                  int first = 0) const;
     // Every member read, whatever the text (memberSearchSql): what search()
     // must always agree with.
     QList<MemberSearchRow> scan(fb::Transaction &tr, MemberSearchKind kind, const QString &text) const;

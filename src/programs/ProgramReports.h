@@ -53,10 +53,16 @@ public:
     // oldest first. The separator and unknown selections give an empty table
     // without columns. Throws fb::Error.
     GridTable select(int selection, QDate from, QDate to, QDate today, int notVisitedDays = 3) const;
-    // The same rows read in slices (controls/GridRows.h); none for the
-    // separator and unknown selections.
+    // The same rows read in slices (controls/GridRows.h): the sale lists, the
+    // visits (joined by one statement, so that the first show at once) and
+    // the counts. None for the not-visited sales (joined in the service: read
+    // them whole through select()), the separator and unknown selections.
     std::unique_ptr<GridTableReader> open(int selection, QDate from, QDate to, QDate today,
                                           int notVisitedDays = 3) const;
+    // The statements of select() run and their rows fetched and dropped: what
+    // the engine alone takes, the floor a benchmark compares select() with.
+    // Returns the rows fetched.
+    int fetch(int selection, QDate from, QDate to, QDate today, int notVisitedDays = 3) const;
 
 private:
     const fb::Attachment &m_db;

@@ -87,7 +87,16 @@ void fillConnectParams(Xpb &dpb, const ConnectParams &p)
         dpb.text(isc_dpb_user_name, p.user);
     if (!p.password.isEmpty())
         dpb.text(isc_dpb_password, p.password);
-    dpb.text(isc_dpb_config, detail::attachConfig(p.embedded));
+    // The embedded engine takes the size of its page cache from the
+    // database's configuration (DefaultDbCachePages), not from
+    // isc_dpb_num_buffers; the attachment's own configuration sets it when
+    // the engine opens the database.
+    QString config = detail::attachConfig(p.embedded);
+    if (p.embedded && p.cachePages > 0)
+        config += u"\nDefaultDbCachePages=%1"_s.arg(p.cachePages);
+    dpb.text(isc_dpb_config, config);
+    if (p.cachePages > 0)
+        dpb.integer(isc_dpb_num_buffers, p.cachePages);
 }
 
 std::shared_ptr<detail::Connection> attach(const ConnectParams &p, const CreateParams *create)

@@ -44,7 +44,16 @@ struct ConnectParams
     // Force the embedded engine, so that a plain path can never go over TCP to
     // a server that happens to have the file open.
     bool embedded = false;
+    // The attachment's page buffers (isc_dpb_num_buffers), in pages of the
+    // database; 0 leaves the engine's default (DefaultDbCachePages, 2048
+    // pages: 32 MB of 16 KB pages).
+    int cachePages = 0;
 };
+
+// The page buffers of the desk's own embedded database: 256 MB of 16 KB
+// pages, which holds the members and a year of visits of a large centre on a
+// desk PC. A server's cache is the server's own setting.
+inline constexpr int kDeskCachePages = 16384;
 
 struct CreateParams
 {

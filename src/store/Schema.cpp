@@ -145,9 +145,11 @@ fb::Attachment createDatabase(const fb::ConnectParams &params, int structureVers
         throw fb::Error(u"지원하지 않는 구조 버전입니다: %1"_s.arg(structureVersion));
     fb::Attachment db = fb::Attachment::create(params);
     fb::runScript(db, creationScript());
-    const UpgradeReport search = upgradeMemberSearch(db);
-    if (search.result == UpgradeResult::Failed)
-        throw fb::Error(search.problems.join(u'\n'));
+    for (const auto step : {&upgradeMemberSearch, &upgradeMemberSearchRows}) {
+        const UpgradeReport search = step(db, 0);
+        if (search.result == UpgradeResult::Failed)
+            throw fb::Error(search.problems.join(u'\n'));
+    }
     {
         fb::Transaction tr(db);
         markStructureVersion(tr, kNewestStructureVersion);
@@ -451,12 +453,30 @@ bool hasRelation(fb::Transaction &tr, const QString &name)
     return hasCatalogueRow(tr, u"SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NAME"_s, name);
 }
 
+bool hasTrigger(fb::Transaction &tr, const QString &name)
+{
+    return hasCatalogueRow(tr, u"SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NAME"_s, name);
+}
+
+// After a step failed: whether another desk that connected at the same moment
+// did its work meanwhile (`done`). A lost connection is thrown.
+bool doneMeanwhile(const fb::Attachment &db, bool (*done)(fb::Transaction &))
+{
+    try {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        return done(tr);
+    } catch (const fb::Error &e) {
+        if (e.isLostConnection())
+            throw;
+    }
+    return false;
+}
+
 } // namespace
 
 bool hasMemberSearchPieces(fb::Transaction &tr)
 {
-    return hasCatalogueRow(tr, u"SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NAME"_s,
-                           u"TR_CUSTOMER_SEARCH"_s);
+    return hasTrigger(tr, u"TR_CUSTOMER_SEARCH"_s);
 }
 
 UpgradeReport upgradeMemberSearch(const fb::Attachment &db, int version)
@@ -509,16 +529,133 @@ UpgradeReport upgradeMemberSearch(const fb::Attachment &db, int version)
         if (e.isLostConnection())
             throw;
         // Another desk that connected at the same moment may have made them.
-        try {
-            fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
-            if (hasMemberSearchPieces(tr))
-                return report;
-        } catch (const fb::Error &again) {
-            if (again.isLostConnection())
-                throw;
-        }
+        if (doneMeanwhile(db, &hasMemberSearchPieces))
+            return report;
         report.result = UpgradeResult::Failed;
         report.problems << u"회원 검색용 조각을 만들지 못했습니다: "_s + e.text();
+    }
+    return report;
+}
+
+// ------------------------------------------------------------ member search rows
+
+namespace {
+
+// What TB_CUSTSEARCHROW holds of a member, in the order of its columns, as
+// expressions over `row` (NEW. in the trigger, nothing in the fill).
+QStringList searchRowValues(const QString &row)
+{
+    return {row + u"CUSTOMERIDNO"_s,
+            row + u"DORMANCY"_s,
+            row + u"CUSTNAME"_s,
+            row + u"HOMETEL"_s,
+            row + u"HP"_s,
+            row + u"OFFICETEL"_s,
+            row + u"OFFICENAME"_s,
+            row + u"CARNUMBER"_s,
+            row + u"BIRTHDAY"_s,
+            u"COALESCE(%1HOMEJUSO1, '') || COALESCE(%1HOMEJUSO2, '')"_s.arg(row),
+            u"COALESCE(%1OFFICEJUSO1, '') || COALESCE(%1OFFICEJUSO2, '')"_s.arg(row)};
+}
+
+const QString kSearchRowColumns = u"CUSTOMERIDNO, DORMANCY, CUSTNAME, HOMETEL, HP, OFFICETEL, OFFICENAME, CARNUMBER,"
+                                  u" BIRTHDAY, HOMEJUSO, OFFICEJUSO"_s;
+
+// The row follows every insert, delete and change of a column it holds; a
+// change of the totals, the memo or any other column leaves it alone.
+QString searchRowTrigger()
+{
+    QStringList changed;
+    for (const QString &c : {u"CUSTOMERIDNO"_s, u"DORMANCY"_s, u"CUSTNAME"_s, u"HOMETEL"_s, u"HP"_s, u"OFFICETEL"_s,
+                             u"OFFICENAME"_s, u"CARNUMBER"_s, u"BIRTHDAY"_s, u"HOMEJUSO1"_s, u"HOMEJUSO2"_s,
+                             u"OFFICEJUSO1"_s, u"OFFICEJUSO2"_s})
+        changed << u"NEW.%1 IS DISTINCT FROM OLD.%1"_s.arg(c);
+    return u"CREATE TRIGGER TR_CUSTOMER_SEARCHROW FOR TB_CUSTOMER ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 1"
+           u" AS"
+           u" BEGIN"
+           u"   IF (DELETING OR (UPDATING AND NEW.CUSTOMERIDNO IS DISTINCT FROM OLD.CUSTOMERIDNO)) THEN"
+           u"     DELETE FROM TB_CUSTSEARCHROW WHERE CUSTOMERIDNO = OLD.CUSTOMERIDNO;"
+           u"   IF (INSERTING OR (UPDATING AND (%1))) THEN"
+           u"     UPDATE OR INSERT INTO TB_CUSTSEARCHROW (%2) VALUES (%3) MATCHING (CUSTOMERIDNO);"
+           u" END"_s.arg(changed.join(u" OR "_s), kSearchRowColumns, searchRowValues(u"NEW."_s).join(u", "_s));
+}
+
+const QString kDormancyIndex = u"IX_CUSTOMER_DORMANCY"_s;
+
+bool hasIndex(fb::Transaction &tr, const QString &name)
+{
+    return hasCatalogueRow(tr, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"_s, name);
+}
+
+bool searchRowsStand(fb::Transaction &tr)
+{
+    return hasMemberSearchRows(tr) && hasIndex(tr, kDormancyIndex);
+}
+
+} // namespace
+
+bool hasMemberSearchRows(fb::Transaction &tr)
+{
+    return hasTrigger(tr, u"TR_CUSTOMER_SEARCHROW"_s);
+}
+
+UpgradeReport upgradeMemberSearchRows(const fb::Attachment &db, int version)
+{
+    UpgradeReport report;
+    try {
+        {
+            fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+            if (searchRowsStand(tr))
+                return report;
+        }
+        {
+            fb::Transaction tr(db);
+            if (!hasRelation(tr, u"TB_CUSTSEARCHROW"_s)) {
+                // The columns as TB_CUSTOMER declares them, so that a LIKE
+                // finds in the copy what it finds in the member row.
+                tr.execute(u"CREATE TABLE TB_CUSTSEARCHROW ("
+                           u" CUSTOMERIDNO INTEGER NOT NULL,"
+                           u" DORMANCY SMALLINT,"
+                           u" CUSTNAME VARCHAR(50) CHARACTER SET UTF8,"
+                           u" HOMETEL VARCHAR(30) CHARACTER SET UTF8,"
+                           u" HP VARCHAR(30) CHARACTER SET UTF8,"
+                           u" OFFICETEL VARCHAR(30) CHARACTER SET UTF8,"
+                           u" OFFICENAME VARCHAR(100) CHARACTER SET UTF8,"
+                           u" CARNUMBER VARCHAR(20) CHARACTER SET UTF8,"
+                           u" BIRTHDAY DATE,"
+                           u" HOMEJUSO VARCHAR(400) CHARACTER SET UTF8,"
+                           u" OFFICEJUSO VARCHAR(400) CHARACTER SET UTF8,"
+                           u" CONSTRAINT PK_CUSTSEARCHROW PRIMARY KEY (CUSTOMERIDNO))"_s);
+                tr.commit();
+            }
+        }
+        {
+            fb::Transaction tr(db);
+            if (!hasIndex(tr, kDormancyIndex)) {
+                tr.execute(u"CREATE INDEX %1 ON TB_CUSTOMER (DORMANCY)"_s.arg(kDormancyIndex));
+                tr.commit();
+            }
+        }
+        // As for the pieces: the members reserved until the trigger stands,
+        // what an earlier, broken-off fill left made again.
+        fb::TxOptions reserve;
+        reserve.isolation = fb::TxOptions::Isolation::SnapshotTableStability;
+        fb::Transaction tr(db, reserve);
+        tr.execute(u"DELETE FROM TB_CUSTSEARCHROW"_s);
+        tr.execute(u"INSERT INTO TB_CUSTSEARCHROW (%1) SELECT %2 FROM TB_CUSTOMER"_s.arg(
+            kSearchRowColumns, searchRowValues(QString()).join(u", "_s)));
+        if (!hasMemberSearchRows(tr))
+            tr.execute(searchRowTrigger());
+        markStructureVersion(tr, version);
+        tr.commit();
+        report.result = UpgradeResult::Upgraded;
+    } catch (const fb::Error &e) {
+        if (e.isLostConnection())
+            throw;
+        if (doneMeanwhile(db, &searchRowsStand))
+            return report;
+        report.result = UpgradeResult::Failed;
+        report.problems << u"회원 검색용 사본을 만들지 못했습니다: "_s + e.text();
     }
     return report;
 }
@@ -542,6 +679,10 @@ const QList<SchemaStep> &schemaSteps()
          }()},
         {4, u"회원 검색용 조각 (TB_CUSTSEARCH, TR_CUSTOMER_SEARCH)"_s, &upgradeMemberSearch,
          {u"DROP TRIGGER TR_CUSTOMER_SEARCH"_s, u"DROP PROCEDURE SP_CUSTSEARCH_PUT"_s, u"DROP TABLE TB_CUSTSEARCH"_s}},
+        {5, u"회원 검색용 사본과 휴면 색인 (TB_CUSTSEARCHROW, TR_CUSTOMER_SEARCHROW, IX_CUSTOMER_DORMANCY)"_s,
+         &upgradeMemberSearchRows,
+         {u"DROP TRIGGER TR_CUSTOMER_SEARCHROW"_s, u"DROP TABLE TB_CUSTSEARCHROW"_s,
+          u"DROP INDEX IX_CUSTOMER_DORMANCY"_s}},
     };
     return steps;
 }

@@ -11,10 +11,11 @@
 
 // The structure version of a database made new by this program: the number of
 // the last schema step (schemaSteps).
-inline constexpr int kNewestStructureVersion = 4;
+inline constexpr int kNewestStructureVersion = 5;
 
-// The creation script of a new database. With the member search pieces that
-// createDatabase adds (upgradeMemberSearch) it makes the newest structure.
+// The creation script of a new database. With the member search pieces and
+// rows that createDatabase adds (upgradeMemberSearch, upgradeMemberSearchRows)
+// it makes the newest structure.
 QString creationScript();
 
 // Tables with their columns, and generators, as the creation script makes them.
@@ -109,6 +110,20 @@ bool hasMemberSearchPieces(fb::Transaction &tr);
 enum class MemberPieceKind { Name = 0, Phone = 1, OfficeName = 2, CarNumber = 3 };
 inline constexpr int kMemberNamePiece = 2;
 inline constexpr int kMemberPhonePiece = 4;
+
+// Step 5: a narrow copy of what the member search reads of every member
+// (TB_CUSTSEARCHROW: the searched columns, the columns of the result list with
+// the addresses joined as the list shows them, and DORMANCY), kept by the
+// trigger TR_CUSTOMER_SEARCHROW in the writer's own transaction, and an index
+// on TB_CUSTOMER.DORMANCY for the dormant list. A member row holds the memo
+// (MEMO1, 8,000 characters) and is unpacked whole wherever it is read; the
+// copy is a tenth of it, so a search too short for a piece reads the copy
+// instead of every member row. Filled and triggered as step 4, in a
+// transaction that reserves TB_CUSTOMER; Failed leaves the search reading
+// the member rows.
+UpgradeReport upgradeMemberSearchRows(const fb::Attachment &db, int version = 0);
+// True once step 5 went through (the trigger is there).
+bool hasMemberSearchRows(fb::Transaction &tr);
 
 // ------------------------------------------------------------ schema steps
 //

@@ -92,6 +92,7 @@ bool TDm::ConnectDatabase()
         if (m_appType == AppType::Standalone) {
             prepareEmbeddedEngine(m_paths.libFolder(), m_paths.standaloneDatabase());
             params.embedded = true;
+            params.cachePages = fb::kDeskCachePages;
             params.user = m_install.embeddedUser();
             params.password = m_install.embeddedPassword();
         } else {

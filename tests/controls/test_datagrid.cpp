@@ -87,6 +87,7 @@ private slots:
     void sortsBySeveralColumns();
     void findsRowsAndHidesTheCurrentColumn();
     void filterAndFooterSum();
+    void filterOnASortedList();
     void filterRowFollowsColumns();
     void layoutRoundTrip();
     void headerMenuHidesColumns();
@@ -292,6 +293,41 @@ void TestDataGrid::filterAndFooterSum()
     grid.setRows({{u"영수"_s, money(100), 1}, {u"철수"_s, money(200), 1}});
     QCOMPARE(grid.rowCount(), 1);
     QCOMPARE(grid.footerText(u"AMOUNT"_s), u"100"_s);
+}
+
+// Each keystroke on a sorted list: the rows that pass, in the sorted order,
+// the footer over them, and the current row kept while it is shown.
+void TestDataGrid::filterOnASortedList()
+{
+    DataGrid grid;
+    grid.setColumns({column(u"NAME"_s, u"성명"_s), column(u"AMOUNT"_s, u"금액"_s, Kind::Money, true)});
+    grid.setRows({{u"김민수"_s, money(300)},
+                  {u"박철수"_s, money(100)},
+                  {u"김영희"_s, money(500)},
+                  {u"김민지"_s, money(200)},
+                  {u"이민수"_s, money(400)}});
+    grid.sortBy({{u"AMOUNT"_s, Qt::DescendingOrder}});
+    grid.setCurrentCell(2, u"NAME"_s);
+    QCOMPARE(grid.displayText(grid.currentRow(), u"NAME"_s), u"김민수"_s);
+
+    const struct
+    {
+        QString filter;
+        QStringList names;
+        QString footer;
+    } steps[] = {
+        {u"김"_s, {u"김영희"_s, u"김민수"_s, u"김민지"_s}, u"1,000"_s},
+        {u"김민"_s, {u"김민수"_s, u"김민지"_s}, u"500"_s},
+        {u"김민수"_s, {u"김민수"_s}, u"300"_s},
+        {u"민"_s, {u"이민수"_s, u"김민수"_s, u"김민지"_s}, u"900"_s},
+        {QString(), {u"김영희"_s, u"이민수"_s, u"김민수"_s, u"김민지"_s, u"박철수"_s}, u"1,500"_s},
+    };
+    for (const auto &step : steps) {
+        grid.setFilterText(u"NAME"_s, step.filter);
+        QCOMPARE(columnTexts(grid, u"NAME"_s), step.names);
+        QCOMPARE(grid.footerText(u"AMOUNT"_s), step.footer);
+        QCOMPARE(grid.displayText(grid.currentRow(), u"NAME"_s), u"김민수"_s);
+    }
 }
 
 void TestDataGrid::filterRowFollowsColumns()

@@ -215,6 +215,8 @@ TEST_F(Devices, CardLookupErrorIsShownAndFindsNobody)
 {
     desk.writeConf(u"[READER]\nMODEL=KBTYPE\n"_s);
     TReaderInfo reader(*dm, desk.bin() + u"/pomispt.conf"_s, logger, fakes());
+    // The search copy's trigger and the dormant list's index hold the column too.
+    fb::runScript(dm->Database(), u"DROP TRIGGER TR_CUSTOMER_SEARCHROW; DROP INDEX IX_CUSTOMER_DORMANCY"_s);
     fb::runScript(dm->Database(), u"ALTER TABLE TB_CUSTOMER DROP DORMANCY"_s);
     EXPECT_EQ(reader.FindCustomerbyCard(u"1234567"_s), 0);
     ASSERT_EQ(asker.messages.size(), 1u);

@@ -300,6 +300,121 @@ TEST(MemberSearchPieces, ExistingDatabaseGetsThemAtConnect)
     EXPECT_EQ(upgradeMemberSearch(db).result, UpgradeResult::NotNeeded);
 }
 
+// The narrow copy of every member, as the member rows give it: the same
+// rows read both ways, as text.
+QStringList searchRows(const fb::Attachment &db, bool copy)
+{
+    const QString sql = copy ? u"SELECT CUSTOMERIDNO, DORMANCY, CUSTNAME, HOMETEL, HP, OFFICETEL, OFFICENAME,"
+                               u" CARNUMBER, BIRTHDAY, HOMEJUSO, OFFICEJUSO FROM TB_CUSTSEARCHROW ORDER BY 1"_s
+                             : u"SELECT CUSTOMERIDNO, DORMANCY, CUSTNAME, HOMETEL, HP, OFFICETEL, OFFICENAME,"
+                               u" CARNUMBER, BIRTHDAY, COALESCE(HOMEJUSO1, '') || COALESCE(HOMEJUSO2, ''),"
+                               u" COALESCE(OFFICEJUSO1, '') || COALESCE(OFFICEJUSO2, '') FROM TB_CUSTOMER ORDER BY 1"_s;
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, sql);
+    auto rs = st.query();
+    QStringList rows;
+    while (rs.next()) {
+        QStringList cells;
+        for (int c = 0; c < 11; ++c)
+            cells << (rs.value(c).isNull() ? u"<null>"_s : rs.value(c).toText());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// The copy follows every writer of the member row, in its transaction:
+// each change below, committed, leaves the copy as the member rows are.
+TEST(MemberSearchRows, FollowTheMemberRow)
+{
+    QTemporaryDir dir;
+    fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir));
+    const QString changes[] = {
+        u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, HP, HOMEJUSO1, DORMANCY) VALUES (7, '홍길동', '010-1111-2222', '서울', 0)"_s,
+        u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, CARNUMBER, BIRTHDAY, DORMANCY) VALUES (8, '김민수', '12가3456', DATE '1990-01-02', 0)"_s,
+        u"UPDATE TB_CUSTOMER SET HP = '010-3333-4444', OFFICENAME = '포미상사', OFFICEJUSO2 = '3층' WHERE CUSTOMERIDNO = 7"_s,
+        u"UPDATE TB_CUSTOMER SET HOMEJUSO2 = ' 1-2', HOMETEL = '02-555-1234', OFFICETEL = '02-777-8888' WHERE CUSTOMERIDNO = 7"_s,
+        u"UPDATE TB_CUSTOMER SET DORMANCY = 1 WHERE CUSTOMERIDNO = 8"_s,
+        u"UPDATE TB_CUSTOMER SET CUSTNAME = NULL, CARNUMBER = NULL, BIRTHDAY = NULL WHERE CUSTOMERIDNO = 8"_s,
+        u"UPDATE TB_CUSTOMER SET CUSTOMERIDNO = 9 WHERE CUSTOMERIDNO = 8"_s,
+        u"UPDATE TB_CUSTOMER SET TOTAMOUNT = 5000, MEMO1 = '메모' WHERE CUSTOMERIDNO = 7"_s,
+        u"DELETE FROM TB_CUSTOMER WHERE CUSTOMERIDNO = 9"_s,
+    };
+    for (const QString &change : changes) {
+        SCOPED_TRACE(change.toStdString());
+        {
+            fb::Transaction tr(db);
+            tr.execute(change);
+            tr.commit();
+        }
+        EXPECT_EQ(searchRows(db, true), searchRows(db, false));
+    }
+    EXPECT_EQ(searchRows(db, true).size(), 1);
+
+    // A rolled-back change leaves the copy as it was.
+    {
+        fb::Transaction tr(db);
+        tr.execute(u"UPDATE TB_CUSTOMER SET CUSTNAME = '바뀜' WHERE CUSTOMERIDNO = 7"_s);
+    }
+    EXPECT_EQ(searchRows(db, true), searchRows(db, false));
+}
+
+// A database from before the copy gets it at connect, filled with the
+// members there are, and the search lists the same rows before and after.
+TEST(MemberSearchRows, ExistingDatabaseGetsThemAtConnect)
+{
+    QTemporaryDir dir;
+    fb::Attachment db = fb::Attachment::open(makeEmbeddedDatabase(dir, u"old.fdb"_s, 4));
+    {
+        fb::Transaction tr(db);
+        for (int id = 1; id <= 120; ++id) {
+            fb::Statement st(tr, u"INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, HP, HOMEJUSO1, OFFICENAME, DORMANCY)"
+                                 u" VALUES (:id, :name, :hp, :juso, :office, :dormant)"_s);
+            st.set(u"id"_s, id)
+                .set(u"name"_s, u"회원%1"_s.arg(id))
+                .set(u"hp"_s, u"010-%1-%2"_s.arg(id * 7 % 10000, 4, 10, QChar(u'0')).arg(id * 13 % 10000, 4, 10, QChar(u'0')))
+                .set(u"juso"_s, id % 2 ? fb::Value(u"주소%1"_s.arg(id)) : fb::Value())
+                .set(u"office"_s, id % 3 ? fb::Value(u"센터%1"_s.arg(id % 7)) : fb::Value())
+                .set(u"dormant"_s, id % 10 == 0 ? 1 : 0);
+            st.execute();
+        }
+        tr.commit();
+    }
+    const struct
+    {
+        MemberSearchKind kind;
+        QString text;
+    } texts[] = {{MemberSearchKind::Phone, u"7"_s}, {MemberSearchKind::Phone, u"010-0"_s},
+                 {MemberSearchKind::Name, u"회"_s}, {MemberSearchKind::Name, u"원1"_s},
+                 {MemberSearchKind::OfficeName, u"센"_s}, {MemberSearchKind::CarNumber, u"1"_s}};
+    const auto all = [&]() {
+        QList<QList<MemberSearchRow>> results;
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        for (const auto &t : texts) {
+            results << MemberSearch(db).search(tr, t.kind, t.text);
+            EXPECT_EQ(results.back(), MemberSearch(db).scan(tr, t.kind, t.text)) << t.text.toStdString();
+            // The first rows of a search are the first of the whole list.
+            EXPECT_EQ(MemberSearch(db).search(tr, t.kind, t.text, 7), results.back().mid(0, 7)) << t.text.toStdString();
+        }
+        return results;
+    };
+    const auto before = all();
+    {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        EXPECT_FALSE(hasMemberSearchRows(tr));
+    }
+    const SchemaUpgrade upgrade = upgradeSchema(db);
+    EXPECT_EQ(upgrade.applied, QList<int>{5}) << upgrade.problems.join(u'\n').toStdString();
+    {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        EXPECT_TRUE(hasMemberSearchRows(tr));
+    }
+    EXPECT_EQ(searchRows(db, true), searchRows(db, false));
+    EXPECT_EQ(searchRows(db, true).size(), 120);
+    EXPECT_EQ(all(), before);
+    EXPECT_FALSE(before[2].isEmpty());
+    EXPECT_EQ(upgradeMemberSearchRows(db).result, UpgradeResult::NotNeeded);
+}
+
 TEST(MemberSearchPattern, EscapesTheWildcardsAndTheEscapeCharacter)
 {
     EXPECT_EQ(memberSearchPattern(u""_s), u"%%"_s);

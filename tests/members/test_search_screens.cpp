@@ -217,12 +217,39 @@ private slots:
         QCOMPARE(f.kindBox()->currentText(), u"성명"_s);
     }
 
+    // A text many members hold: the first screenful at once, the rest right
+    // after, in member order, with the row the operator moved to kept.
+    void manyMembersComeFirstScreenfulThenTheRest()
+    {
+        const int many = TFrmFindCustomer::kFirstRows + 15;
+        for (int i = 0; i < many; ++i)
+            addMember(100 + i, u"홍%1"_s.arg(i), {}, u"010-7777-%1"_s.arg(i, 4, 10, QChar(u'0')), {});
+        TFrmFindCustomer f(*dm);
+        f.setSearchKind(MemberSearchKind::Phone);
+        f.setSearchText(u"777"_s);
+        f.btnSearchClick();
+        QCOMPARE(f.grid()->rowCount(), TFrmFindCustomer::kFirstRows);
+        QCOMPARE(f.grid()->value(0, u"CUSTOMERIDNO"_s).toInt(), 2); // 031-777-9999
+        f.grid()->setCurrentRow(5);
+        QTRY_COMPARE(f.grid()->rowCount(), many + 1);
+        QCOMPARE(f.grid()->value(f.grid()->currentRow(), u"CUSTOMERIDNO"_s).toInt(), 104);
+        QCOMPARE(f.grid()->value(many, u"CUSTOMERIDNO"_s).toInt(), 100 + many - 1);
+        QVERIFY(asker->messages.empty());
+    }
+
     void searchFailureIsReportedAndKeepsTheList()
     {
         TFrmFindCustomer f(*dm);
         f.presetTelephone(u"1234"_s);
         f.show();
         QCOMPARE(f.grid()->rowCount(), 1);
+        {
+            // The copy's trigger holds the column: without it the search
+            // reads the member rows, which lack it now.
+            fb::Transaction tr(dm->Database());
+            tr.execute(u"DROP TRIGGER TR_CUSTOMER_SEARCHROW"_s);
+            tr.commit();
+        }
         {
             fb::Transaction tr(dm->Database());
             tr.execute(u"ALTER TABLE TB_CUSTOMER DROP OFFICEJUSO2"_s);

@@ -5,6 +5,7 @@
 // through.
 
 #include "programs/ProgramReports.h"
+#include "controls/GridRows.h"
 #include "store/Schema.h"
 #include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
@@ -168,6 +169,84 @@ TEST_F(ProgramReportsDb, VisitsAndCountsIncludeTheWholeLastDay)
     EXPECT_EQ(months, (QList<QVariantList>{{u"2015-02"_s, 1LL}, {u"2015-03"_s, 5LL}, {u"2015-04"_s, 1LL}}));
 }
 
+// The lists with their programs' and members' columns, read once per member
+// and joined by the service, are the rows the one statement that joins them
+// gives: a member with two rows, a row of a member who is gone, and as many
+// members as a month of a large centre, read in one pass over the members.
+TEST_F(ProgramReportsDb, ListsCarryTheColumnsTheJoinGives)
+{
+    const QString members = u"C.CUSTOMERIDNO, C.CUSTNAME, C.HOMETEL, C.HP, C.HOMEZIPCODE, C.HOMEJUSO1, C.HOMEJUSO2, "
+                            "C.OFFICETEL, C.OFFICEEX, C.OFFICEZIPCODE, C.OFFICEJUSO1, C.OFFICEJUSO2, C.EMAIL, "
+                            "C.DMSMS, C.DMEMAIL, C.DMPOST, C.DMTO"_s;
+    const struct
+    {
+        int selection;
+        QString sql;
+    } lists[] = {
+        {ProgramReports::VisitsInPeriod,
+         u"SELECT U.PROGUSEDIDNO, U.PUCUSTIDNO, U.PUDATETIME, U.PUYOIL, U.PUPROGCODE, P.PROGRAMNAME, "_s + members
+             + u" FROM TB_PROGUSED U LEFT JOIN TB_PROGRAMCODE P ON U.PUPROGCODE = P.PGCODEIDNO "
+               "LEFT JOIN TB_CUSTOMER C ON U.PUCUSTIDNO = C.CUSTOMERIDNO "
+               "WHERE U.PUDATETIME >= '2015-03-01 00:00' AND U.PUDATETIME < '2015-04-01 00:00' "
+               "ORDER BY U.PUDATETIME DESC, U.PROGUSEDIDNO DESC"_s},
+        {ProgramReports::SoldInPeriod,
+         u"SELECT S.PROGSALESIDNO, S.PGSCUSTIDNO, S.PGSGJONG, S.PGSDATETIME, S.PGSYOIL, S.PGSPROGCODE, "
+         "S.PGSSALEPAY, S.PGSTARTDATE, S.PGENDDATE, SUBSTRING(CAST(S.PGSTARTTIME AS VARCHAR(13)) FROM 1 FOR 5) "
+         "|| ' ~ ' || SUBSTRING(CAST(S.PGENDTIME AS VARCHAR(13)) FROM 1 FOR 5) AS PGTIME, S.PGPAUSESTART, "
+         "S.PGPAUESEEND, S.PGPAUSESTATE, S.PGREFUNDDATE, S.PGREFUNDPAY, P.PROGRAMNAME, P.PROGRAMSPEC, "
+         "P.PROGMONTHS, P.PROGWEEKS, "_s
+             + members
+             + u" FROM TB_PROGSALES S LEFT JOIN TB_PROGRAMCODE P ON S.PGSPROGCODE = P.PGCODEIDNO "
+               "LEFT JOIN TB_CUSTOMER C ON S.PGSCUSTIDNO = C.CUSTOMERIDNO "
+               "WHERE S.PGSDATETIME >= '2015-03-01 00:00' AND S.PGSDATETIME < '2015-04-01 00:00' "
+               "ORDER BY S.PGSDATETIME DESC, S.PROGSALESIDNO DESC"_s},
+    };
+    const auto joined = [&](const QString &sql) {
+        fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+        fb::Statement st(tr, sql);
+        GridTable t = readGridTable(st);
+        tr.commit();
+        return t;
+    };
+    const auto rows = [](const GridTable &t) {
+        QList<QVariantList> out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << t.rowValues(r);
+        return out;
+    };
+    // Member 1 with an address and a tick, a visit and a sale of member 99
+    // (gone), a sale of a program that is gone.
+    fb::runScript(db, u"UPDATE TB_CUSTOMER SET HOMEJUSO1 = '서울', EMAIL = 'a@b.c', DMEMAIL = 1 WHERE CUSTOMERIDNO = 1;"
+                      "INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUPSIDNO, PUCUSTIDNO, PUDATETIME, PUPROGCODE, PUCOUNT, "
+                      "VISITCNT) VALUES (9, 1, 99, '2015-03-05 10:00:00', 7, 1, 1);"
+                      "INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, PGSPROGCODE, "
+                      "PGSTARTDATE, PGENDDATE) VALUES (9, 99, '정상', '2015-03-06 10:00:00', 8, '2015-03-06', "
+                      "'2015-04-05');"_s);
+    for (const int more : {0, 5100}) {
+        if (more > 0) {
+            fb::Transaction tr(db);
+            tr.execute(u"EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 100 + %1) DO BEGIN "
+                       "INSERT INTO TB_CUSTOMER (CUSTOMERIDNO, CUSTNAME, HP, DMSMS) VALUES (:I, '회원' || :I, "
+                       "'010-1234-' || :I, 1); "
+                       "INSERT INTO TB_PROGUSED (PROGUSEDIDNO, PUPSIDNO, PUCUSTIDNO, PUDATETIME, PUPROGCODE, "
+                       "PUCOUNT, VISITCNT) VALUES (:I, 1, :I, DATEADD(:I SECOND TO TIMESTAMP '2015-03-10 08:00'), "
+                       "7, 1, 1); "
+                       "INSERT INTO TB_PROGSALES (PROGSALESIDNO, PGSCUSTIDNO, PGSGJONG, PGSDATETIME, PGSPROGCODE, "
+                       "PGSTARTDATE, PGENDDATE) VALUES (:I, :I, '정상', DATEADD(:I SECOND TO TIMESTAMP "
+                       "'2015-03-11 08:00'), 7, '2015-03-11', '2015-04-10'); I = I + 1; END END"_s.arg(more));
+            tr.commit();
+        }
+        for (const auto &list : lists) {
+            SCOPED_TRACE(u"%1 with %2 more members"_s.arg(list.selection).arg(more).toStdString());
+            const GridTable service = select(list.selection);
+            const GridTable reference = joined(list.sql);
+            EXPECT_EQ(service.columns(), reference.columns());
+            EXPECT_GT(service.rowCount(), more);
+            EXPECT_EQ(rows(service), rows(reference));
+        }
+    }
+}
+
 TEST_F(ProgramReportsDb, NotVisitedListsValidNormalSalesByLastVisitOrStartDate)
 {
     // Today 03-20. Member 1 last came 04-01 (after today), member 5 on 03-17,
@@ -194,6 +273,15 @@ TEST_F(ProgramReportsDb, NotVisitedListsValidNormalSalesByLastVisitOrStartDate)
         EXPECT_EQ(t.columnOf(u"PGPAUSESTART"_s), -1);
         EXPECT_EQ(t.columnOf(u"PGREFUNDPAY"_s), -1);
         EXPECT_EQ(t.columns().last(), u"VISIT"_s);
+        // The member's columns between the program's and VISIT, of the sale's member.
+        EXPECT_EQ(t.columns().mid(t.columnOf(u"PROGWEEKS"_s) + 1, 3),
+                  (QStringList{u"CUSTOMERIDNO"_s, u"CUSTNAME"_s, u"HOMETEL"_s}));
+        EXPECT_EQ(t.columns().at(t.columns().size() - 2), u"DMTO"_s);
+        for (int r = 0; r < t.rowCount(); ++r) {
+            EXPECT_EQ(t.value(r, u"CUSTOMERIDNO"_s), t.value(r, u"PGSCUSTIDNO"_s));
+            EXPECT_EQ(t.value(r, u"CUSTNAME"_s).toString(), u"회원"_s + t.value(r, u"PGSCUSTIDNO"_s).toString());
+            EXPECT_EQ(t.value(r, u"DMSMS"_s).toInt(), 0);
+        }
     }
 }
 

@@ -426,8 +426,8 @@ private slots:
     {
         startDesk();
         logIn(2);
-        // The search pieces' trigger reads the column too.
-        fb::runScript(dm->Database(), u"DROP TRIGGER TR_CUSTOMER_SEARCH"_s);
+        // The search pieces' and the search copy's triggers read the column too.
+        fb::runScript(dm->Database(), u"DROP TRIGGER TR_CUSTOMER_SEARCH; DROP TRIGGER TR_CUSTOMER_SEARCHROW"_s);
         fb::runScript(dm->Database(), u"DROP INDEX IX_CUSTOMER_CUSTNAME; ALTER TABLE TB_CUSTOMER DROP CUSTNAME"_s);
         asker->answerText(u"홍길동"_s);
         main->navigator().ViewCustomer(-1);

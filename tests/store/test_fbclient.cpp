@@ -4,6 +4,8 @@
 #include "support/EmbeddedDbTest.h"
 #include "support/TestSupport.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -131,6 +133,20 @@ TEST_F(FbClient, ScriptIsAllOrNothing)
     auto rs = st.query();
     ASSERT_TRUE(rs.next());
     EXPECT_EQ(rs.value(0).toText(), u"서울; 종로구"_s);
+}
+
+// The page buffers asked for an embedded database are the engine's, which
+// takes them from the database's configuration, not from the buffers of the
+// attachment alone.
+TEST(FbClientCache, AnEmbeddedDatabaseGetsThePageBuffersAsked)
+{
+    QTemporaryDir dir;
+    fb::ConnectParams params = makeEmbeddedDatabase(dir);
+    params.cachePages = 3000;
+    fb::Attachment db = fb::Attachment::open(params);
+    fb::Transaction tr(db, fb::TxOptions::readOnlyCommitted());
+    fb::Statement st(tr, u"SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"_s);
+    EXPECT_EQ((*st.executeReturning())[0].toInt(), 3000);
 }
 
 TEST_F(FbClient, GeneratorsStepAndRefuseOddNames)

@@ -187,6 +187,32 @@ TEST(Generate, SampleMembersHoldSeveralProgramsOnTheReferenceDate)
     }
 }
 
+// The columns the member search looks in are filled as at a real centre: a
+// workplace for about half the members, an office telephone, a car and a
+// wedding day for fewer, the day of the wedding in the reference year as well.
+TEST(Generate, MembersHaveWorkplacesTelephonesCarsAndWeddingDays)
+{
+    const int members = 400;
+    Generated g(options(members, 3));
+    const struct
+    {
+        QString sql;
+        int least, most;
+    } shares[] = {
+        {u"SELECT COUNT(*) FROM TB_CUSTOMER WHERE OFFICENAME IS NOT NULL"_s, 35, 65},
+        {u"SELECT COUNT(*) FROM TB_CUSTOMER WHERE OFFICETEL LIKE '0%-%-%'"_s, 8, 30},
+        {u"SELECT COUNT(*) FROM TB_CUSTOMER WHERE CHAR_LENGTH(CARNUMBER) BETWEEN 7 AND 8"_s, 15, 35},
+        {u"SELECT COUNT(*) FROM TB_CUSTOMER WHERE MARRYDAY IS NOT NULL AND MARRYDAY <= DATE '2026-03-18'"
+         u" AND EXTRACT(YEAR FROM YMARRYDAY) = 2026 AND EXTRACT(MONTH FROM YMARRYDAY) = EXTRACT(MONTH FROM MARRYDAY)"_s,
+         15, 40},
+    };
+    for (const auto &t : shares) {
+        const qint64 percent = scalar(g.db, t.sql) * 100 / members;
+        EXPECT_GE(percent, t.least) << t.sql.toStdString();
+        EXPECT_LE(percent, t.most) << t.sql.toStdString();
+    }
+}
+
 // A centre large enough that the goods sell more than their opening stock,
 // so only the purchases keep the stock up.
 TEST(Generate, PurchasesAddUpAndKeepTheStock)

@@ -384,7 +384,9 @@ DataGrid::DataGrid(QWidget *parent)
     connect(proxy, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(proxy, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(proxy, &QAbstractItemModel::dataChanged, this, [this] { d->updateFooter(); });
-    connect(proxy, &QAbstractItemModel::layoutChanged, this, [this] { d->syncCurrent(); });
+    // A filter maps the rows anew (GridProxy::refilter): the rows shown change
+    // with a new layout, and with them the footer.
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, rowsChanged);
 
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         if (newSize > 0 && logical < d->model->columnCount())

@@ -252,7 +252,7 @@ void GridProxy::clearFilters()
     const bool any = std::any_of(m_filters.cbegin(), m_filters.cend(), [](const QString &f) { return !f.isEmpty(); });
     m_filters.clear();
     if (any)
-        invalidateFilter();
+        refilter();
 }
 
 void GridProxy::setFilter(int column, const QString &text)
@@ -262,7 +262,17 @@ void GridProxy::setFilter(int column, const QString &text)
     if (m_filters.at(column) == text)
         return;
     m_filters[column] = text;
-    invalidateFilter();
+    refilter();
+}
+
+void GridProxy::refilter()
+{
+    // invalidateFilter() would take the rows that come and go out of the
+    // sorted list one stretch at a time, each stretch moving the rest of the
+    // list: with the rows of a sorted list scattered, that grows with the
+    // square of the rows. Mapping the rows anew filters each row once and
+    // sorts only those that pass; the current row and the selection are kept.
+    invalidate();
 }
 
 bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

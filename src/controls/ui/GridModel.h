@@ -118,6 +118,8 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    void refilter();
+
     GridModel *m_source;
     QStringList m_filters; // by column; empty for none
     QList<GridSortKey> m_keys;

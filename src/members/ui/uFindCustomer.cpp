@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -134,23 +135,55 @@ void TFrmFindCustomer::presetTelephone(const QString &text)
 
 void TFrmFindCustomer::btnSearchClick()
 {
+    const int search = ++m_searches;
+    const MemberSearchKind kind = searchKind();
+    const QString text = m_edit->text();
     QList<MemberSearchRow> rows;
     try {
-        rows = MemberSearch(m_dm.Database()).search(searchKind(), m_edit->text());
+        rows = MemberSearch(m_dm.Database()).search(kind, text, kFirstRows);
     } catch (const fb::Error &e) {
         // The list keeps what it showed.
         m_dm.ShowError(e, u"오류 알림"_s);
         return;
     }
+    showRows(rows);
+    if (!rows.isEmpty()) {
+        m_grid->setCurrentRow(0);
+        m_grid->view()->setFocus();
+    }
+    if (rows.size() == kFirstRows)
+        QTimer::singleShot(0, this, [this, search, kind, text] { readRest(search, kind, text); });
+}
+
+void TFrmFindCustomer::readRest(int search, MemberSearchKind kind, const QString &text)
+{
+    if (search != m_searches)
+        return;
+    QList<MemberSearchRow> rows;
+    try {
+        rows = MemberSearch(m_dm.Database()).search(kind, text);
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, u"오류 알림"_s);
+        return;
+    }
+    const int current = m_grid->currentRow();
+    const QVariant currentId = current >= 0 ? m_grid->value(current, u"CUSTOMERIDNO"_s) : QVariant();
+    showRows(rows);
+    for (int row = 0; currentId.isValid() && row < m_grid->rowCount(); ++row) {
+        if (m_grid->value(row, u"CUSTOMERIDNO"_s) == currentId) {
+            m_grid->setCurrentRow(row);
+            break;
+        }
+    }
+}
+
+void TFrmFindCustomer::showRows(const QList<MemberSearchRow> &rows)
+{
     QList<QVariantList> gridRows;
     gridRows.reserve(rows.size());
     for (const MemberSearchRow &r : rows)
         gridRows << gridRow(r);
     m_grid->setRows(gridRows);
-    if (!gridRows.isEmpty()) {
-        m_grid->setCurrentRow(0);
-        m_grid->view()->setFocus();
-    }
 }
 
 void TFrmFindCustomer::chooseRow()

@@ -45,8 +45,12 @@ public:
     int CustomerId() const { return m_customerId; }
     QString CustomerName() const { return m_customerName; }
 
-    // "검색" (also Enter in the search box).
+    // "검색" (also Enter in the search box). The first screenful of members
+    // is shown at once, the rest read right after it (readRest) while the
+    // current row stays.
     void btnSearchClick();
+    // The rows a search shows before the rest are read.
+    static constexpr int kFirstRows = 60;
 
     DataGrid *grid() const { return m_grid; }
     QLineEdit *searchEdit() const { return m_edit; }
@@ -63,6 +67,8 @@ protected:
 
 private:
     void chooseRow();
+    void showRows(const QList<MemberSearchRow> &rows);
+    void readRest(int search, MemberSearchKind kind, const QString &text);
 
     TDm &m_dm;
     QComboBox *m_kind = nullptr;
@@ -72,4 +78,5 @@ private:
     DataGrid *m_grid = nullptr;
     int m_customerId = 0;
     QString m_customerName;
+    int m_searches = 0; // the rest of an older search is not shown
 };

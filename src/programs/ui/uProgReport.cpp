@@ -112,3 +112,8 @@ std::unique_ptr<GridTableReader> TFrmProgReport::openSelection(int index)
 {
     return ProgramReports(m_dm.Database()).open(index, startDate(), endDate(), m_dm.clock().today(), m_days);
 }
+
+GridTable TFrmProgReport::readSelection(int index)
+{
+    return ProgramReports(m_dm.Database()).select(index, startDate(), endDate(), m_dm.clock().today(), m_days);
+}

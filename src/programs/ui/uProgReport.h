@@ -16,6 +16,7 @@ public:
 protected:
     bool prepareSelection(int index) override;
     std::unique_ptr<GridTableReader> openSelection(int index) override;
+    GridTable readSelection(int index) override;
 
 private:
     int m_days = 3; // the days of the not-visited selections

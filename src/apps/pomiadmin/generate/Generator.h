@@ -21,7 +21,8 @@ class Generator
 {
 public:
     Generator(const fb::Attachment &db, const GenerateOptions &options, QTextStream *log)
-        : m_db(db), m_opt(options), m_log(log), m_dice(options.seed), m_buyDice(options.seed ^ 0x5eed0b07u)
+        : m_db(db), m_opt(options), m_log(log), m_dice(options.seed), m_buyDice(options.seed ^ 0x5eed0b07u),
+          m_detailDice(options.seed ^ 0x0ff1ce5au)
     {
         m_today = options.today.isValid() ? options.today : QDate::currentDate();
         m_first = m_today.addYears(-std::max(1, options.years)).addDays(1);
@@ -69,6 +70,12 @@ private:
     }
 
     void write();
+    struct MemberDetails
+    {
+        QString officeName, position, officeTel, car;
+        QDate marry, yMarry;
+    };
+    MemberDetails memberDetails(const QDate &birth);
     void planMembers();
     void planProgramSales();
     ProgSale sellProgram(int cust, int code, const QDate &day);
@@ -96,6 +103,8 @@ private:
     // The purchases draw from dice of their own, so the rest of a seed's
     // centre is the same with or without them.
     Dice m_buyDice;
+    // So do a member's workplace, office telephone, car and wedding day.
+    Dice m_detailDice;
     QDate m_today, m_first;
     qint64 m_days = 0;
     int m_n = 0;

@@ -11,6 +11,53 @@ using namespace Qt::StringLiterals;
 
 namespace generate {
 
+// About half the members name a workplace: a few large employers many of
+// them share, then smaller ones and the centre's own neighbourhood; a third
+// of those give an office telephone. A quarter give a car, and a third of
+// the adults a wedding day.
+Generator::MemberDetails Generator::memberDetails(const QDate &birth)
+{
+    static const QStringList large = {u"삼성전자"_s, u"현대자동차"_s, u"LG전자"_s, u"국민은행"_s,
+                                      u"서울특별시청"_s, u"강남구청"_s, u"서울대학교병원"_s, u"SK텔레콤"_s};
+    static const QStringList kinds = {u"초등학교"_s, u"중학교"_s, u"병원"_s,  u"약국"_s,   u"학원"_s,
+                                      u"세무서"_s,   u"우체국"_s, u"건설"_s,  u"물산"_s,   u"상사"_s,
+                                      u"센터"_s,     u"은행"_s,   u"의원"_s,  u"교회"_s,   u"치과"_s};
+    static const QStringList places = {u"역삼"_s, u"잠실"_s, u"합정"_s, u"정자"_s, u"인계"_s, u"송도"_s,
+                                       u"대치"_s, u"한빛"_s, u"미래"_s, u"대한"_s, u"동방"_s, u"새한"_s,
+                                       u"우리"_s, u"하나"_s, u"중앙"_s, u"제일"_s, u"태평"_s, u"푸른"_s};
+    static const QStringList positions = {u"사원"_s, u"대리"_s, u"과장"_s, u"차장"_s, u"부장"_s, u"교사"_s};
+    static const QStringList carLetters = {u"가"_s, u"나"_s, u"다"_s, u"라"_s, u"마"_s, u"거"_s, u"너"_s,
+                                           u"더"_s, u"러"_s, u"머"_s, u"고"_s, u"노"_s, u"도"_s, u"로"_s,
+                                           u"모"_s, u"구"_s, u"누"_s, u"두"_s, u"루"_s, u"무"_s, u"하"_s,
+                                           u"허"_s, u"호"_s};
+    Dice &dice = m_detailDice;
+    MemberDetails d;
+    if (dice.chance(50)) {
+        if (dice.chance(35))
+            d.officeName = large[dice.below(large.size())];
+        else
+            d.officeName = places[dice.below(places.size())] + kinds[dice.below(kinds.size())];
+        if (dice.chance(60))
+            d.position = positions[dice.below(positions.size())];
+        if (dice.chance(35))
+            d.officeTel = u"02-%1-%2"_s.arg(dice.between(200, 999)).arg(dice.below(10000), 4, 10, QChar(u'0'));
+    }
+    if (dice.chance(25)) {
+        const QString front = dice.chance(60) ? u"%1"_s.arg(dice.between(10, 99))
+                                              : u"%1"_s.arg(dice.between(100, 399));
+        d.car = front + carLetters[dice.below(carLetters.size())]
+                + u"%1"_s.arg(dice.below(10000), 4, 10, QChar(u'0'));
+    }
+    const QDate adult = birth.addYears(25);
+    if (adult < m_today && dice.chance(35)) {
+        d.marry = adult.addDays(dice.below(int(std::min<qint64>(adult.daysTo(m_today), 365 * 20))));
+        d.yMarry = QDate(m_today.year(), d.marry.month(), d.marry.day());
+        if (!d.yMarry.isValid())
+            d.yMarry = QDate(m_today.year(), d.marry.month(), 28);
+    }
+    return d;
+}
+
 void Generator::planMembers()
 {
     std::array<int, 4> weights{};
@@ -44,7 +91,9 @@ void Generator::writeMembers(Session &s)
                      u"HOMEZIPCODE"_s, u"HOMEJUSO1"_s, u"HOMEJUSO2"_s, u"BIRTHDAY"_s, u"BSL"_s, u"YBIRTHDAY"_s,
                      u"NAI"_s, u"FM"_s, u"TOTAMOUNT"_s, u"MISUPAY"_s, u"BONUSPOINT"_s, u"ORDCNT"_s,
                      u"ISSUEDCNT"_s, u"REGDATE"_s, u"LASTORDER"_s, u"EMAIL"_s, u"DMSMS"_s, u"DMEMAIL"_s,
-                     u"DMPOST"_s, u"DMTO"_s, u"PICINDX"_s, u"DORMANCY"_s, u"LOGIN"_s, u"DORMTIME"_s},
+                     u"DMPOST"_s, u"DMTO"_s, u"PICINDX"_s, u"DORMANCY"_s, u"LOGIN"_s, u"DORMTIME"_s,
+                     u"OFFICENAME"_s, u"OFFPOSITION"_s, u"OFFICETEL"_s, u"CARNUMBER"_s, u"MARRYDAY"_s, u"MSL"_s,
+                     u"YMARRYDAY"_s},
                     12);
     BatchInsert photos(s, u"TB_IMAGES"_s, {u"IMAGEID"_s, u"IMGCUSTID"_s, u"IMAGE"_s}, 1);
     QFile photoFile(u":/generate/member-photo.jpg"_s);
@@ -67,6 +116,7 @@ void Generator::writeMembers(Session &s)
                                                   : QString();
         const bool dormant = m_dormant[size_t(cust - 1)];
         const QString email = m_dice.chance(30) ? u"member%1@example.com"_s.arg(cust) : QString();
+        const MemberDetails d = memberDetails(birth);
         ins.add({cust, m_group[size_t(cust - 1)] + 1, textOrNull(cardNo), name, textOrNull(homeTel), hp,
                  u"%1"_s.arg(m_dice.between(1000, 9999) * 10, 5, 10, QChar(u'0')),
                  districts[m_dice.below(districts.size())],
@@ -75,7 +125,9 @@ void Generator::writeMembers(Session &s)
                  money(t.mi), money(t.bonus), t.ordered, t.issued, regDate, dateOrNull(t.lastOrder),
                  textOrNull(email), m_dice.chance(10), m_dice.chance(20), m_dice.chance(30), 0, 0, dormant,
                  dormant ? fb::Value(u"관리자"_s) : fb::Value(),
-                 dormant ? fb::Value(at(m_today.addDays(-m_dice.below(365)), 600)) : fb::Value()});
+                 dormant ? fb::Value(at(m_today.addDays(-m_dice.below(365)), 600)) : fb::Value(),
+                 textOrNull(d.officeName), textOrNull(d.position), textOrNull(d.officeTel), textOrNull(d.car),
+                 dateOrNull(d.marry), d.marry.isValid() ? fb::Value(u"양"_s) : fb::Value(), dateOrNull(d.yMarry)});
         if (sample || m_dice.chance(5))
             m_photoMembers.push_back(cust);
     }
