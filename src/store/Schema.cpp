@@ -581,6 +581,10 @@ QString searchRowTrigger()
 }
 
 const QString kDormancyIndex = u"IX_CUSTOMER_DORMANCY"_s;
+// The visits newest first, as the program report lists a period's visits: the
+// list's first rows come from the index at once instead of after a sort of
+// the whole period.
+const QString kVisitsNewestIndex = u"IX_PROGUSED_PUDATETIME_DESC"_s;
 
 bool hasIndex(fb::Transaction &tr, const QString &name)
 {
@@ -589,7 +593,7 @@ bool hasIndex(fb::Transaction &tr, const QString &name)
 
 bool searchRowsStand(fb::Transaction &tr)
 {
-    return hasMemberSearchRows(tr) && hasIndex(tr, kDormancyIndex);
+    return hasMemberSearchRows(tr) && hasIndex(tr, kDormancyIndex) && hasIndex(tr, kVisitsNewestIndex);
 }
 
 } // namespace
@@ -636,6 +640,14 @@ UpgradeReport upgradeMemberSearchRows(const fb::Attachment &db, int version)
                 tr.commit();
             }
         }
+        {
+            fb::Transaction tr(db);
+            if (!hasIndex(tr, kVisitsNewestIndex)) {
+                tr.execute(u"CREATE DESCENDING INDEX %1 ON TB_PROGUSED (PUDATETIME, PROGUSEDIDNO)"_s.arg(
+                    kVisitsNewestIndex));
+                tr.commit();
+            }
+        }
         // As for the pieces: the members reserved until the trigger stands,
         // what an earlier, broken-off fill left made again.
         fb::TxOptions reserve;
@@ -679,10 +691,11 @@ const QList<SchemaStep> &schemaSteps()
          }()},
         {4, u"회원 검색용 조각 (TB_CUSTSEARCH, TR_CUSTOMER_SEARCH)"_s, &upgradeMemberSearch,
          {u"DROP TRIGGER TR_CUSTOMER_SEARCH"_s, u"DROP PROCEDURE SP_CUSTSEARCH_PUT"_s, u"DROP TABLE TB_CUSTSEARCH"_s}},
-        {5, u"회원 검색용 사본과 휴면 색인 (TB_CUSTSEARCHROW, TR_CUSTOMER_SEARCHROW, IX_CUSTOMER_DORMANCY)"_s,
+        {5, u"회원 검색용 사본, 휴면 색인과 최근 방문 색인 (TB_CUSTSEARCHROW, TR_CUSTOMER_SEARCHROW, "
+            u"IX_CUSTOMER_DORMANCY, IX_PROGUSED_PUDATETIME_DESC)"_s,
          &upgradeMemberSearchRows,
          {u"DROP TRIGGER TR_CUSTOMER_SEARCHROW"_s, u"DROP TABLE TB_CUSTSEARCHROW"_s,
-          u"DROP INDEX IX_CUSTOMER_DORMANCY"_s}},
+          u"DROP INDEX IX_CUSTOMER_DORMANCY"_s, u"DROP INDEX IX_PROGUSED_PUDATETIME_DESC"_s}},
     };
     return steps;
 }

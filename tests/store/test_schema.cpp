@@ -403,7 +403,7 @@ TEST(SchemaSteps, EveryOlderDatabaseUpgradesToTheStructureOfANewOne)
         u"2a066b1b9c2fabe9"_s, // 2: unique operator names
         u"3856ad7b74cb099b"_s, // 3: the report indexes
         u"5a0b3522672dd018"_s, // 4: the member search pieces
-        u"2346c701c0f459fd"_s, // 5: the member search rows and the dormancy index
+        u"4d50f138c8c15c65"_s, // 5: the member search rows, the dormancy index and the newest visits index
     };
     ASSERT_EQ(fingerprints.size(), kNewestStructureVersion + 1) << "a new schema step adds its fingerprint here";
 
