@@ -224,31 +224,33 @@ void report(QTextStream &out, const QString &what, const Timings &t)
 void timeCheckIns(QTextStream &out, const fb::Attachment &db, const QDateTime &now, int iterations,
                   const std::vector<int> &members)
 {
-    // One warm-up round each, so that both ways start with the pages in
-    // the cache.
+    // The three ways in turn, one check-in of each, so that whatever the
+    // machine does meanwhile (another program, the disk, the cache) falls on
+    // all of them alike; one warm-up round each first, so that all start with
+    // the pages in the cache.
+    RawCheckIn raw(db, Texts::Store);
+    RawCheckIn plainTexts(db, Texts::Plain);
     Timings warm;
-    for (int id : members)
+    for (int id : members) {
         checkInThroughStore(db, id, now, warm);
+        raw.run(id, now, warm);
+        plainTexts.run(id, now, warm);
+    }
     Timings store;
-    for (int i = 0; i < iterations; ++i)
-        checkInThroughStore(db, members[size_t(i) % members.size()], now, store);
-
-    const auto runRaw = [&](Texts texts) {
-        Timings t;
-        RawCheckIn floor(db, texts);
-        for (int id : members)
-            floor.run(id, now, warm);
-        for (int i = 0; i < iterations; ++i)
-            floor.run(members[size_t(i) % members.size()], now, t);
-        floor.finish();
-        return t;
-    };
-    const Timings raw = runRaw(Texts::Store);
-    const Timings plain = runRaw(Texts::Plain);
+    Timings floor;
+    Timings plain;
+    for (int i = 0; i < iterations; ++i) {
+        const int id = members[size_t(i) % members.size()];
+        checkInThroughStore(db, id, now, store);
+        raw.run(id, now, floor);
+        plainTexts.run(id, now, plain);
+    }
+    raw.finish();
+    plainTexts.finish();
     report(out, u"(a) VisitStore and rules"_s, store);
-    report(out, u"(b) the same statements alone"_s, raw);
+    report(out, u"(b) the same statements alone"_s, floor);
     report(out, u"(c) plain texts, optimizer's plans, alone"_s, plain);
-    const Figures a = figuresOf(store.total), b = figuresOf(raw.total);
+    const Figures a = figuresOf(store.total), b = figuresOf(floor.total);
     out << u"ratio (a)/(b): median %1  p95 %2\n"_s.arg(b.median > 0 ? a.median / b.median : 0, 0, 'f', 2)
                .arg(b.p95 > 0 ? a.p95 / b.p95 : 0, 0, 'f', 2);
 }
