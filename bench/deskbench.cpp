@@ -159,7 +159,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption folderOpt(u"folder"_s, u"The prepared program folder."_s, u"path"_s);
     const QCommandLineOption windowsOpt(u"windows"_s, u"Account windows to open (10)."_s, u"n"_s, u"10"_s);
     const QCommandLineOption membersOpt(u"members"_s, u"Member ids, comma separated."_s, u"ids"_s);
-    parser.addOptions({folderOpt, windowsOpt, membersOpt});
+    const QCommandLineOption passwordFileOpt(
+        u"password-file"_s, u"The master's password, once the first login replaced the initial one."_s, u"path"_s);
+    parser.addOptions({folderOpt, windowsOpt, membersOpt, passwordFileOpt});
     parser.process(app);
     if (!parser.isSet(folderOpt)) {
         QTextStream(stderr) << u"deskbench --folder <program folder> [--windows n] [--members ids]\n"_s;
@@ -203,7 +205,14 @@ int main(int argc, char *argv[])
         // The login dialog is made (it reads the operators) but not run: the
         // login goes through its service, as "로그인" would.
         double loginMs = 0;
-        main->navigator().setDialogRunner([&dm, &loginMs](QDialog &dialog) {
+        // The initial password, or the one the first login put in its place.
+        QString password = dm.install().initialOperatorPassword();
+        if (parser.isSet(passwordFileOpt)) {
+            QFile file(parser.value(passwordFileOpt));
+            if (file.open(QIODevice::ReadOnly))
+                password = QString::fromUtf8(file.readAll()).trimmed();
+        }
+        main->navigator().setDialogRunner([&dm, &loginMs, &password](QDialog &dialog) {
             if (!qobject_cast<TFrmLogIn *>(&dialog)) {
                 out() << u"    (dialog \"%1\" -> rejected)\n"_s.arg(dialog.windowTitle());
                 return int(QDialog::Rejected);
@@ -211,7 +220,7 @@ int main(int argc, char *argv[])
             LoginResult result;
             loginMs = timed([&] {
                 result = Operators(dm.Database(), dm.install())
-                             .login(kMasterOperator, dm.install().initialOperatorPassword());
+                             .login(kMasterOperator, password);
             });
             if (result.outcome != LoginResult::Outcome::Ok) {
                 out() << u"    (the login as %1 failed)\n"_s.arg(kMasterOperator);

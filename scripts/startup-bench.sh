@@ -222,7 +222,8 @@ wait "$xvfb" 2>/dev/null || true
 xvfb=
 if [[ -x "$bin/deskbench" ]]; then
     echo
-    QT_QPA_PLATFORM=offscreen "$bin/deskbench" --folder "$work/bin"
+    printf '%s' "$password" >"$work/master.password"
+    QT_QPA_PLATFORM=offscreen "$bin/deskbench" --folder "$work/bin" --password-file "$work/master.password"
 else
     echo "startup-bench: $bin/deskbench is not built; no account windows measured" >&2
 fi

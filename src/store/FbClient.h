@@ -50,10 +50,13 @@ struct ConnectParams
     int cachePages = 0;
 };
 
-// The page buffers of the desk's own embedded database: 256 MB of 16 KB
-// pages, which holds the members and a year of visits of a large centre on a
-// desk PC. A server's cache is the server's own setting.
-inline constexpr int kDeskCachePages = 16384;
+// The page buffers of the desk's own embedded database: 64 MB of 16 KB pages,
+// twice the engine's own. The engine takes the whole cache when it opens the
+// database, so the size is what the desk holds all day: at 100,000 members
+// 256 MB made the reports a tenth to a third faster and the idle desk 350 MB
+// large; 64 MB keeps the desk with ten member accounts open near 150 MB. A
+// server's cache is the server's own setting.
+inline constexpr int kDeskCachePages = 4096;
 
 struct CreateParams
 {
