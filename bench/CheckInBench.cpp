@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,24 +37,26 @@ void undoEntry(const fb::Attachment &db, int custId, const QDateTime &at, const 
     tr.commit();
 }
 
-// (a) The check-in through the visit store and the rules.
+// (a) The check-in through the visit store and the rules, as the visit screen
+// runs it: the member's reads in one reading, then the entry.
 void checkInThroughStore(const fb::Attachment &db, int custId, const QDateTime &now, Timings &t)
 {
     const VisitStore store(db);
     const QDate today = now.date();
     QElapsedTimer total;
     total.start();
-    const auto photo = store.photo(custId);
-    const auto name = store.memberName(custId);
-    const auto lockers = store.lockers(custId);
-    const QList<VisitProgram> programs = store.validPrograms(custId, today);
+    std::optional<VisitReading> reading(std::in_place, db);
+    const auto photo = reading->photo(custId);
+    const auto name = reading->memberName(custId);
+    const auto lockers = reading->lockers(custId);
+    const QList<VisitProgram> programs = reading->validPrograms(custId, today);
     QList<VisitEntryRow> rows;
     for (const VisitProgram &p : programs) {
         const VisitVerdict verdict = decideBeforeCount(p, now);
         VisitRow row;
         if (verdict == VisitVerdict::NeedsCount) {
             const auto [from, to] = countWindow(p, today);
-            row = rowWithCount(p, store.usesBetween(custId, p.salesId, from, to));
+            row = rowWithCount(p, reading->usesBetween(custId, p.salesId, from, to));
             ++t.counted;
         } else {
             row = rowForVerdict(verdict, p);
@@ -60,6 +64,7 @@ void checkInThroughStore(const fb::Attachment &db, int custId, const QDateTime &
         if (row.ticked)
             rows.push_back({p.salesId, p.progCode, row.lastUse});
     }
+    reading.reset();
     QElapsedTimer entry;
     entry.start();
     store.recordEntry(custId, rows, now);

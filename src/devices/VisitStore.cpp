@@ -29,10 +29,16 @@ std::optional<QByteArray> VisitStore::photo(int custId) const
 std::optional<QString> VisitStore::memberName(int custId) const
 {
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    auto name = memberName(tr, custId);
+    tr.commit();
+    return name;
+}
+
+std::optional<QString> VisitStore::memberName(fb::Transaction &tr, int custId)
+{
     fb::Statement st(tr, u"SELECT CUSTNAME FROM TB_CUSTOMER WHERE CUSTOMERIDNO = :CUSTOMERIDNO"_s);
     st.set(u"CUSTOMERIDNO"_s, custId);
     const auto row = st.executeReturning();
-    tr.commit();
     if (!row)
         return std::nullopt;
     return row->at(0).toText();
@@ -41,6 +47,13 @@ std::optional<QString> VisitStore::memberName(int custId) const
 QList<VisitLocker> VisitStore::lockers(int custId) const
 {
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    auto out = lockers(tr, custId);
+    tr.commit();
+    return out;
+}
+
+QList<VisitLocker> VisitStore::lockers(fb::Transaction &tr, int custId)
+{
     fb::Statement st(tr, u"SELECT LKCODE, LOCKERNAME, LKNUMBER, LKSTARTDATE, LKENDDATE FROM TB_LOCKERUSED "
                          "LEFT JOIN TB_LOCKERCODE ON LKCODE = LKCODEIDNO "
                          "WHERE LKCUSTIDNO = :CUSTOMERIDNO "
@@ -62,13 +75,19 @@ QList<VisitLocker> VisitStore::lockers(int custId) const
         out << l;
     }
     rs.close();
-    tr.commit();
     return out;
 }
 
 QList<VisitProgram> VisitStore::validPrograms(int custId, const QDate &day) const
 {
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    auto out = validPrograms(tr, custId, day);
+    tr.commit();
+    return out;
+}
+
+QList<VisitProgram> VisitStore::validPrograms(fb::Transaction &tr, int custId, const QDate &day)
+{
     fb::Statement st(tr, u"SELECT PROGSALESIDNO, PGSPROGCODE, PROGRAMNAME, PGSTARTDATE, PGENDDATE, PGSTARTTIME, "
                          "PGENDTIME, PGPAUSESTATE, PGPAUSESTART, PGPAUESEEND, PROGWEEKS, PROGCNT, PROGCNTFLAG "
                          "FROM TB_PROGSALES LEFT JOIN TB_PROGRAMCODE ON PGSPROGCODE = PGCODEIDNO "
@@ -99,18 +118,24 @@ QList<VisitProgram> VisitStore::validPrograms(int custId, const QDate &day) cons
         out << p;
     }
     rs.close();
-    tr.commit();
     return out;
 }
 
 int VisitStore::usesBetween(int custId, int salesId, const QDate &from, const QDate &to) const
+{
+    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    const int uses = usesBetween(tr, custId, salesId, from, to);
+    tr.commit();
+    return uses;
+}
+
+int VisitStore::usesBetween(fb::Transaction &tr, int custId, int salesId, const QDate &from, const QDate &to)
 {
     // A half-open range of time stamps selects the same rows as comparing
     // CAST(PUDATETIME AS DATE) with both dates, and lets the index on
     // (PUPSIDNO, PUDATETIME) bound the scan to the sale's uses in the window.
     // The plan is fixed: left alone, the optimiser may also intersect the
     // member and time-stamp indexes, whose ranges cover every member's uses.
-    fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
     fb::Statement st(tr, u"SELECT COALESCE(SUM(PUCOUNT), 0) FROM TB_PROGUSED WHERE PUPSIDNO = :PUPSIDNO "
                          "AND PUDATETIME >= :sfrom AND PUDATETIME < :euntil AND PUCUSTIDNO = :CUSTOMERIDNO "
                          "PLAN (TB_PROGUSED INDEX (IX_PROGUSED_PUPSIDNO_PUDATETIME))"_s);
@@ -119,8 +144,27 @@ int VisitStore::usesBetween(int custId, int salesId, const QDate &from, const QD
         .set(u"euntil"_s, QDateTime(to.addDays(1), QTime(0, 0)))
         .set(u"CUSTOMERIDNO"_s, custId);
     const auto row = st.executeReturning();
-    tr.commit();
     return row ? row->at(0).toInt() : 0;
+}
+
+// ---------------------------------------------------------------- VisitReading
+
+VisitReading::VisitReading(const fb::Attachment &db) : m_tr(db, fb::TxOptions::readOnlyCommitted()) {}
+
+std::optional<QByteArray> VisitReading::photo(int custId) { return MemberPhotos::find(m_tr, custId); }
+
+std::optional<QString> VisitReading::memberName(int custId) { return VisitStore::memberName(m_tr, custId); }
+
+QList<VisitLocker> VisitReading::lockers(int custId) { return VisitStore::lockers(m_tr, custId); }
+
+QList<VisitProgram> VisitReading::validPrograms(int custId, const QDate &day)
+{
+    return VisitStore::validPrograms(m_tr, custId, day);
+}
+
+int VisitReading::usesBetween(int custId, int salesId, const QDate &from, const QDate &to)
+{
+    return VisitStore::usesBetween(m_tr, custId, salesId, from, to);
 }
 
 void VisitStore::recordEntry(int custId, const QList<VisitEntryRow> &rows, const QDateTime &at) const

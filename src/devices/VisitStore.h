@@ -1,7 +1,10 @@
 #pragma once
-// The statements of the visit screen. Each read runs in a short transaction
-// of its own, as the screen's steps do; recordEntry writes one entry as one
-// script. All of them throw fb::Error (the transaction rolled back).
+// The statements of the visit screen. Each read of VisitStore runs in a short
+// transaction of its own; VisitReading runs the reads of one member in one
+// read-only transaction, as the screen fills itself (on a server every
+// transaction of its own costs two round trips, nine of them a check-in).
+// recordEntry writes one entry as one script. All of them throw fb::Error
+// (the transaction rolled back).
 #include "devices/VisitRules.h"
 #include "store/FbClient.h"
 #include "store/uGlobalConst.h"
@@ -45,6 +48,12 @@ public:
     QList<VisitProgram> validPrograms(int custId, const QDate &day) const;
     // The uses recorded for the sale between the two dates (both inclusive).
     int usesBetween(int custId, int salesId, const QDate &from, const QDate &to) const;
+
+    // The same reads in the caller's transaction.
+    static std::optional<QString> memberName(fb::Transaction &tr, int custId);
+    static QList<VisitLocker> lockers(fb::Transaction &tr, int custId);
+    static QList<VisitProgram> validPrograms(fb::Transaction &tr, int custId, const QDate &day);
+    static int usesBetween(fb::Transaction &tr, int custId, int salesId, const QDate &from, const QDate &to);
     // Writes one TB_PROGUSED row per entry row (VISITCNT 1 on the first only)
     // at the time given, and moves the end date of a sale whose last use is
     // taken to the day before, all in one transaction. Does nothing for no rows.
@@ -67,4 +76,21 @@ public:
 
 private:
     const fb::Attachment &m_db;
+};
+
+// The reads of VisitStore for one member, in one read-only transaction that
+// ends with the object. Each read sees what is committed when it runs.
+class VisitReading
+{
+public:
+    explicit VisitReading(const fb::Attachment &db);
+
+    std::optional<QByteArray> photo(int custId);
+    std::optional<QString> memberName(int custId);
+    QList<VisitLocker> lockers(int custId);
+    QList<VisitProgram> validPrograms(int custId, const QDate &day);
+    int usesBetween(int custId, int salesId, const QDate &from, const QDate &to);
+
+private:
+    fb::Transaction m_tr;
 };

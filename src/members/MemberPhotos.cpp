@@ -24,6 +24,13 @@ MemberPhotos::MemberPhotos(const fb::Attachment &db) : m_db(db) {}
 std::optional<QByteArray> MemberPhotos::find(int memberId) const
 {
     fb::Transaction tr(m_db, fb::TxOptions::readOnlyCommitted());
+    const std::optional<QByteArray> photo = find(tr, memberId);
+    tr.commit();
+    return photo;
+}
+
+std::optional<QByteArray> MemberPhotos::find(fb::Transaction &tr, int memberId)
+{
     fb::Statement st(tr, u"SELECT FIRST 1 IMAGE FROM TB_IMAGES WHERE IMGCUSTID = :IMGCUSTID ORDER BY IMAGEID"_s);
     st.set(u"IMGCUSTID"_s, memberId);
     auto rs = st.query();
@@ -31,7 +38,6 @@ std::optional<QByteArray> MemberPhotos::find(int memberId) const
         return std::nullopt;
     const fb::Value image = rs.value(0);
     rs.close();
-    tr.commit();
     return image.isNull() ? QByteArray() : image.toBytes();
 }
 

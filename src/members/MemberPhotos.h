@@ -19,6 +19,8 @@ public:
     // the member has no row, an empty array when its IMAGE is NULL. Every
     // screen that shows a member's photo reads it here, so all show the same one.
     std::optional<QByteArray> find(int memberId) const;
+    // The same in the caller's transaction.
+    static std::optional<QByteArray> find(fb::Transaction &tr, int memberId);
     // find() with no row read as no picture.
     QByteArray load(int memberId) const;
 

@@ -176,11 +176,22 @@ TFrmVisit::~TFrmVisit()
 
 void TFrmVisit::ReadData(int CustId)
 {
-    readPhoto(CustId);
+    // The member's reads in one read-only transaction: at the entrance of a
+    // centre on a server, each transaction of its own would cost two round
+    // trips more.
+    std::optional<VisitReading> reading;
+    try {
+        reading.emplace(m_dm.Database());
+    } catch (const fb::Error &e) {
+        m_dm.ShowError(e, u"오류 알림"_s);
+        return;
+    }
+    readPhoto(*reading, CustId);
     fcustid = CustId;
-    readMember();
-    readLockers();
-    readPrograms();
+    readMember(*reading);
+    readLockers(*reading);
+    readPrograms(*reading);
+    reading.reset();
     if (isSoundPlay)
         playSound();
     if (chkAutoEntry->isChecked()) {
@@ -189,10 +200,10 @@ void TFrmVisit::ReadData(int CustId)
     }
 }
 
-void TFrmVisit::readPhoto(int custId)
+void TFrmVisit::readPhoto(VisitReading &reading, int custId)
 {
     try {
-        const std::optional<QByteArray> image = VisitStore(m_dm.Database()).photo(custId);
+        const std::optional<QByteArray> image = reading.photo(custId);
         QPixmap picture;
         if (image && !image->isEmpty())
             picture.loadFromData(*image);
@@ -202,20 +213,20 @@ void TFrmVisit::readPhoto(int custId)
     }
 }
 
-void TFrmVisit::readMember()
+void TFrmVisit::readMember(VisitReading &reading)
 {
     try {
-        if (const std::optional<QString> name = VisitStore(m_dm.Database()).memberName(fcustid))
+        if (const std::optional<QString> name = reading.memberName(fcustid))
             lblName->setText(*name + u" 님 환영합니다."_s);
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 알림"_s);
     }
 }
 
-void TFrmVisit::readLockers()
+void TFrmVisit::readLockers(VisitReading &reading)
 {
     try {
-        const QList<VisitLocker> lockers = VisitStore(m_dm.Database()).lockers(fcustid);
+        const QList<VisitLocker> lockers = reading.lockers(fcustid);
         const QDate today = m_dm.clock().today();
         QString line;
         for (const VisitLocker &l : lockers) {
@@ -236,17 +247,17 @@ void TFrmVisit::readLockers()
     }
 }
 
-void TFrmVisit::readPrograms()
+void TFrmVisit::readPrograms(VisitReading &reading)
 {
     QList<VisitProgram> programs;
     try {
-        programs = VisitStore(m_dm.Database()).validPrograms(fcustid, m_dm.clock().today());
+        programs = reading.validPrograms(fcustid, m_dm.clock().today());
     } catch (const fb::Error &e) {
         m_dm.ShowError(e, u"오류 알림"_s);
     }
     QList<QVariantList> rows;
     for (const VisitProgram &program : std::as_const(programs))
-        rows << programRow(program);
+        rows << programRow(reading, program);
     // Without a program the grid shows one empty row.
     if (rows.isEmpty())
         rows << QVariantList(ColCount);
@@ -254,7 +265,7 @@ void TFrmVisit::readPrograms()
     updateEntryButton();
 }
 
-QVariantList TFrmVisit::programRow(const VisitProgram &program)
+QVariantList TFrmVisit::programRow(VisitReading &reading, const VisitProgram &program)
 {
     const QDateTime now = m_dm.clock().now();
     const VisitVerdict verdict = decideBeforeCount(program, now);
@@ -263,7 +274,7 @@ QVariantList TFrmVisit::programRow(const VisitProgram &program)
         int used = 0;
         try {
             const auto [from, to] = countWindow(program, now.date());
-            used = VisitStore(m_dm.Database()).usesBetween(fcustid, program.salesId, from, to);
+            used = reading.usesBetween(fcustid, program.salesId, from, to);
         } catch (const fb::Error &e) {
             m_dm.ShowError(e, u"오류 알림"_s);
         }

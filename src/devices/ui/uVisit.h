@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class TDm;
+class VisitReading;
 
 class TFrmVisit : public QWidget
 {
@@ -51,12 +52,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void readPhoto(int custId);
-    void readMember();
-    void readLockers();
-    void readPrograms();
+    void readPhoto(VisitReading &reading, int custId);
+    void readMember(VisitReading &reading);
+    void readLockers(VisitReading &reading);
+    void readPrograms(VisitReading &reading);
     void playSound();
-    QVariantList programRow(const VisitProgram &program);
+    QVariantList programRow(VisitReading &reading, const VisitProgram &program);
     void updateEntryButton();
     void btnOkClick();
     void tmrEntryTimer();
