@@ -63,8 +63,8 @@ void runServiceTask(const BackupEndpoint &endpoint, Xpb &request, const BackupLi
     spb.text(isc_spb_user_name, endpoint.user);
     if (!endpoint.password.isEmpty())
         spb.text(isc_spb_password, endpoint.password);
-    if (endpoint.server.isEmpty())
-        spb.text(isc_spb_config, u"Providers=Engine12"_s);
+    // On a server: the wire encrypted and SRP only, as every attachment of ours.
+    spb.text(isc_spb_config, fb::detail::attachConfig(endpoint.server.isEmpty()));
     IProvider *provider = master()->getDispatcher();
     Status st;
     IService *svc = provider->attachServiceManager(&st, endpoint.serviceManager().toUtf8().constData(), spb.length(),
@@ -111,31 +111,6 @@ void runServiceTask(const BackupEndpoint &endpoint, Xpb &request, const BackupLi
         throw;
     }
     detach();
-}
-
-void dropDatabase(const fb::ConnectParams &params)
-{
-    Xpb dpb(IXpbBuilder::DPB);
-    dpb.text(isc_dpb_user_name, params.user);
-    if (!params.password.isEmpty())
-        dpb.text(isc_dpb_password, params.password);
-    if (params.embedded)
-        dpb.text(isc_dpb_config, u"Providers=Engine12"_s);
-    IProvider *provider = master()->getDispatcher();
-    Status st;
-    IAttachment *att = provider->attachDatabase(&st, params.database.toUtf8().constData(), dpb.length(), dpb.buffer());
-    provider->release();
-    if (st.failed())
-        throw toError(st.raw());
-    att->dropDatabase(&st);
-    if (st.failed()) {
-        const fb::Error e = toError(st.raw());
-        Status st2;
-        att->detach(&st2);
-        if (st2.failed())
-            att->release();
-        throw e;
-    }
 }
 
 // The attachments of everyone else (desks, tools) to the database.
@@ -540,7 +515,7 @@ RestoredDatabase ServerRestore::prepare(const QString &backupFile, const QDateTi
         try {
             fb::ConnectParams p = aliasParams();
             p.database = m_endpoint.databaseOn(copy);
-            dropDatabase(p);
+            dropDatabaseFile(p);
         } catch (const fb::Error &) {
         }
         throw cannotRestore(u"서버 백업 파일을 복원할 수 없습니다. 파일이 손상되었거나 서버가 읽을 수 없는 파일입니다."_s,
@@ -576,7 +551,7 @@ void ServerRestore::discard(const RestoredDatabase &copy) const
     try {
         fb::ConnectParams p = aliasParams();
         p.database = m_endpoint.databaseOn(copy.file);
-        dropDatabase(p);
+        dropDatabaseFile(p);
     } catch (const fb::Error &) {
         // nothing was left to drop
     }

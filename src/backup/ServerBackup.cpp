@@ -122,8 +122,18 @@ fb::ConnectParams copyParams(const BackupEndpoint &endpoint, const QString &path
     return p;
 }
 
-// Drops the database; throws fb::Error when it cannot be reached or dropped.
-void dropDatabase(const fb::ConnectParams &params)
+// "<file without .fbk>.check.fdb", in the folder and with the separators of the file.
+QString copyName(const QString &file)
+{
+    QString base = file;
+    if (base.endsWith(u".fbk"_s, Qt::CaseInsensitive))
+        base.chop(4);
+    return base + u".check.fdb"_s;
+}
+
+} // namespace
+
+void dropDatabaseFile(const fb::ConnectParams &params)
 {
     Xpb dpb(IXpbBuilder::DPB);
     dpb.text(isc_dpb_user_name, params.user);
@@ -145,17 +155,6 @@ void dropDatabase(const fb::ConnectParams &params)
         throw e;
     }
 }
-
-// "<file without .fbk>.check.fdb", in the folder and with the separators of the file.
-QString copyName(const QString &file)
-{
-    QString base = file;
-    if (base.endsWith(u".fbk"_s, Qt::CaseInsensitive))
-        base.chop(4);
-    return base + u".check.fdb"_s;
-}
-
-} // namespace
 
 QString BackupEndpoint::serviceManager() const
 {
@@ -241,7 +240,7 @@ BackupCheck ServerBackup::check(const QString &file, const TableCounts &live, co
     if (restored) {
         try {
             try {
-                dropDatabase(copy);
+                dropDatabaseFile(copy);
             } catch (const fb::Error &) {
                 // A restore that stopped half-way leaves its copy shut down:
                 // brought online first, it can be dropped.
@@ -251,7 +250,7 @@ BackupCheck ServerBackup::check(const QString &file, const TableCounts &live, co
                     .integer(isc_spb_options, isc_spb_prp_db_online);
                 service.start(online);
                 service.readLines({});
-                dropDatabase(copy);
+                dropDatabaseFile(copy);
             }
         } catch (const fb::Error &e) {
             // A restore that failed half-way usually leaves nothing to drop;

@@ -18,6 +18,7 @@
 //    belong to neither snapshot and do not fail the check.
 
 #include "backup/RowCounts.h"
+#include "store/FbClient.h"
 
 #include <QString>
 #include <QStringList>
@@ -105,6 +106,11 @@ public:
 private:
     BackupEndpoint m_endpoint;
 };
+
+// Drops a database (the copy a check or a restore made), the wire as every
+// attachment of ours has it; throws fb::Error when it cannot be reached or
+// dropped.
+void dropDatabaseFile(const fb::ConnectParams &params);
 
 // The verdict's lines, written beside the backup as "<backup>.txt". False
 // when the file could not be written.

@@ -94,6 +94,14 @@ TEST(WireCryptServer, AServerThatDoesNotEncryptIsRefusedInKorean)
          [&] {
              ServerBackup(BackupEndpoint{server, u"SYSDBA"_s, own.password}).backup(u"pomispt"_s, own.dir + u"/x.fbk"_s);
          }},
+        {"dropping a copy",
+         [&] {
+             fb::ConnectParams p;
+             p.database = server + u":pomispt"_s;
+             p.user = u"SYSDBA"_s;
+             p.password = own.password;
+             dropDatabaseFile(p);
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
